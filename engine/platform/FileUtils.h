@@ -1,0 +1,26 @@
+#pragma once
+// Where content files are found. Game code names content by its relative path ("music/x.mp3",
+// "normal.plist"); the engine resolves it against the content root chosen at start-up.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mb {
+
+class FileUtils {
+ public:
+  static FileUtils& shared();
+  void setContentRoot(const std::string& dir);
+  const std::string& contentRoot() const { return root_; }
+  // An absolute path is kept; a relative one is joined to the content root.
+  std::string fullPath(const std::string& path) const;
+  bool exists(const std::string& path) const;
+  std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path) const;
+  std::optional<std::string> readText(const std::string& path) const;
+
+ private:
+  std::string root_ = ".";
+};
+
+}  // namespace mb

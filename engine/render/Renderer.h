@@ -1,0 +1,52 @@
+#pragma once
+// What the node tree draws through. Backends: the SDL renderer (desktop) and the null
+// renderer (headless runs), which only counts what it is given.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Geometry.h"
+
+namespace mb {
+
+struct Color {
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  constexpr bool operator==(const Color&) const = default;
+};
+
+class Texture;
+
+// One textured (or plain) quad: `corners` are the world positions of the source rectangle's
+// bottom-left, bottom-right, top-right and top-left corners, in design coordinates.
+struct Quad {
+  const Texture* texture = nullptr;  // null: filled with `color`
+  Rect source;                       // in texture pixels, origin at the texture's top left
+  Vec2 corners[4];
+  Color color;                       // tint; color.a carries the displayed opacity
+  bool additive = false;             // glow blending (particles)
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void beginFrame() = 0;
+  virtual void drawQuad(const Quad& quad) = 0;
+  virtual void endFrame() = 0;
+  // Saves what the last frame showed as a PNG; false when the backend has no pixels.
+  virtual bool saveScreenshot(const std::string& /*path*/) { return false; }
+};
+
+// Headless: keeps counts only, so tests can see that drawing happened.
+class NullRenderer : public Renderer {
+ public:
+  void beginFrame() override { quadsThisFrame_ = 0; ++frames_; }
+  void drawQuad(const Quad&) override { ++quadsThisFrame_; }
+  void endFrame() override {}
+  int frames() const { return frames_; }
+  int quadsLastFrame() const { return quadsThisFrame_; }
+
+ private:
+  int frames_ = 0;
+  int quadsThisFrame_ = 0;
+};
+
+}  // namespace mb
