@@ -151,7 +151,6 @@ class RepeatForever : public Action {
   void stop() override { inner_->stop(); }
  private:
   Action* inner_ = nullptr;
-  float carry_ = 0;
 };
 
 }  // namespace mb

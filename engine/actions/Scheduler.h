@@ -5,6 +5,7 @@
 // then interval and one-shot timers in the order they were scheduled. Callbacks may add or
 // remove nodes, timers and actions, their own included: what they remove is skipped, what
 // they add starts counting in the next frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class Scheduler {
     unsigned interval;  // frames
     unsigned delay;     // frames before the first firing (interval when none)
     unsigned repeat;    // firings left after the first; kRepeatForever
+    std::uint64_t startFrame = 0;  // frame it was added in: it starts counting after it
     unsigned elapsed = 0;
     bool fired = false;
     bool dead = false;
@@ -54,6 +56,7 @@ class Scheduler {
   struct RunningAction {
     Action* action;  // retained
     Node* target;
+    std::uint64_t startFrame = 0;
     bool dead = false;
   };
 

@@ -3,6 +3,7 @@
 // it; autorelease() hands that reference to the frame's pool, which drops it when the frame
 // ends. Containers (a parent's children, the scheduler during a callback) retain what they
 // hold, so an autoreleased object that nobody retained is gone after the frame.
+#include <cstddef>
 #include <utility>
 #include <vector>
 

@@ -1,0 +1,132 @@
+#include "engine/automation/Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace mb {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+bool toLong(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool toFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  float v = std::strtof(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// The rest of the line after the first n words, so file names and widget names keep their
+// inner spaces.
+std::string restAfter(const std::string& line, size_t n) {
+  size_t pos = 0;
+  for (size_t i = 0; i < n; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+  }
+  pos = line.find_first_not_of(" \t", pos);
+  if (pos == std::string::npos) return "";
+  size_t end = line.find_last_not_of(" \t\r");
+  return line.substr(pos, end - pos + 1);
+}
+
+// Returns "" on success or the reason the line is malformed.
+std::string parseLine(const std::string& line, ScriptCommand& cmd) {
+  auto w = words(line);
+  if (w[0] != "at") return "expected 'at FRAME ...'";
+  if (w.size() < 3) return "missing command";
+  if (!toLong(w[1], cmd.frame) || cmd.frame < 0) return "bad frame number '" + w[1] + "'";
+  const std::string& verb = w[2];
+  if (verb == "touch") {
+    if (w.size() != 7) return "expected 'touch ID begin|move|end|cancel X Y'";
+    long id;
+    if (!toLong(w[3], id) || id < 0 || id > 1000000) return "bad touch id '" + w[3] + "'";
+    cmd.kind = ScriptCommand::Kind::Touch;
+    cmd.touchId = static_cast<int>(id);
+    static const std::pair<const char*, TouchPhase> phases[] = {
+        {"begin", TouchPhase::Began}, {"move", TouchPhase::Moved},
+        {"end", TouchPhase::Ended}, {"cancel", TouchPhase::Cancelled}};
+    auto it = std::find_if(std::begin(phases), std::end(phases),
+                           [&](const auto& p) { return w[4] == p.first; });
+    if (it == std::end(phases)) return "bad touch phase '" + w[4] + "'";
+    cmd.phase = it->second;
+    if (!toFloat(w[5], cmd.location.x) || !toFloat(w[6], cmd.location.y))
+      return "bad touch position";
+    return "";
+  }
+  if (verb == "key") {
+    if (w.size() != 5) return "expected 'key press|release CODE'";
+    if (w[3] != "press" && w[3] != "release") return "bad key action '" + w[3] + "'";
+    long code;
+    if (!toLong(w[4], code) || code < 0 || code > 100000) return "bad key code '" + w[4] + "'";
+    cmd.kind = ScriptCommand::Kind::Key;
+    cmd.pressed = w[3] == "press";
+    cmd.keyCode = static_cast<int>(code);
+    return "";
+  }
+  if (verb == "tap" || verb == "dump" || verb == "screenshot") {
+    cmd.argument = restAfter(line, 3);
+    if (cmd.argument.empty()) return "missing " + std::string(verb == "tap" ? "name" : "file");
+    cmd.kind = verb == "tap"    ? ScriptCommand::Kind::Tap
+               : verb == "dump" ? ScriptCommand::Kind::Dump
+                                : ScriptCommand::Kind::Screenshot;
+    return "";
+  }
+  if (verb == "quit") {
+    if (w.size() != 3) return "'quit' takes nothing after it";
+    cmd.kind = ScriptCommand::Kind::Quit;
+    return "";
+  }
+  return "unknown command '" + verb + "'";
+}
+
+}  // namespace
+
+ParsedScript parseScript(const std::string& text) {
+  ParsedScript script;
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    std::string line = raw.substr(0, raw.find('#'));
+    if (words(line).empty()) continue;
+    ScriptCommand cmd;
+    cmd.line = number;
+    std::string reason = parseLine(line, cmd);
+    if (!reason.empty()) {
+      script.commands.clear();
+      script.error = "line " + std::to_string(number) + ": " + reason;
+      return script;
+    }
+    script.commands.push_back(cmd);
+  }
+  std::stable_sort(script.commands.begin(), script.commands.end(),
+                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+  return script;
+}
+
+}  // namespace mb

@@ -1,0 +1,44 @@
+#pragma once
+// Scripted input: the automation interface tests and bug reports drive the game with.
+// One command a line, '#' starts a comment:
+//   at FRAME touch ID begin|move|end|cancel X Y
+//   at FRAME key press|release CODE
+//   at FRAME tap NAME
+//   at FRAME dump FILE
+//   at FRAME screenshot FILE
+//   at FRAME quit
+// FRAME counts frames already run: "at 0" happens before the first frame, "at 60" after one
+// second of play. Commands of one frame run in the order they are written.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/input/Touch.h"
+
+namespace mb {
+
+struct ScriptCommand {
+  enum class Kind { Touch, Key, Tap, Dump, Screenshot, Quit };
+  Kind kind = Kind::Quit;
+  long frame = 0;
+  int line = 0;
+  int touchId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 location;
+  bool pressed = false;
+  int keyCode = 0;
+  std::string argument;  // widget name or file
+};
+
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;  // sorted by frame, stable
+  std::string error;                    // "" when the whole script is sound
+  bool ok() const { return error.empty(); }
+};
+
+// Parses a script. The first malformed line makes the whole script invalid; the error names
+// the line ("line 3: unknown command 'jump'").
+ParsedScript parseScript(const std::string& text);
+
+}  // namespace mb

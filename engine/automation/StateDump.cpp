@@ -1,0 +1,102 @@
+#include "engine/automation/StateDump.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scene.h"
+#include "engine/store/SettingsStore.h"
+
+namespace mb {
+
+DumpRegistry& DumpRegistry::shared() {
+  static DumpRegistry registry;
+  return registry;
+}
+
+void DumpRegistry::add(const std::string& key, Dumper dumper) {
+  for (auto& [k, d] : dumpers_)
+    if (k == key) {
+      d = std::move(dumper);
+      return;
+    }
+  dumpers_.emplace_back(key, std::move(dumper));
+}
+
+void DumpRegistry::remove(const std::string& key) {
+  std::erase_if(dumpers_, [&](const auto& e) { return e.first == key; });
+}
+
+nlohmann::json DumpRegistry::collect() const {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, dumper] : dumpers_) out[key] = dumper();
+  return out;
+}
+
+nlohmann::json buildStateDump() {
+  Director& director = Director::shared();
+  nlohmann::json dump;
+  dump["frame"] = director.frameCount();
+  Scene* running = director.getRunningScene();
+  dump["scene"] = running ? running->layerClassName() : "";
+  nlohmann::json stack = nlohmann::json::array();
+  for (Scene* s : director.sceneStack()) stack.push_back(s->layerClassName());
+  dump["sceneStack"] = stack;
+  nlohmann::json settings = nlohmann::json::object();
+  for (const auto& [key, value] : SettingsStore::shared().values()) {
+    std::visit(
+        [&](auto v) {
+          using T = decltype(v);
+          if constexpr (std::is_same_v<T, float>) {
+            // JSON has no NaN or infinity: such a value is shown as text.
+            if (std::isfinite(v)) settings[key] = v;
+            else settings[key] = std::to_string(v);
+          } else {
+            settings[key] = v;
+          }
+        },
+        value);
+  }
+  dump["settings"] = settings;
+  nlohmann::json log = nlohmann::json::array();
+  for (const std::string& line : LogBook::shared().recent()) log.push_back(line);
+  dump["log"] = log;
+  nlohmann::json modules = DumpRegistry::shared().collect();
+  for (auto it = modules.begin(); it != modules.end(); ++it) dump[it.key()] = it.value();
+  return dump;
+}
+
+bool writeStateDump(const std::string& path) {
+  std::string text;
+  try {
+    text = buildStateDump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    log("dump: cannot build the state dump: %s", e.what());
+    return false;
+  }
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      log("dump: cannot write %s", path.c_str());
+      return false;
+    }
+    out << text << '\n';
+    out.flush();
+    if (!out) {
+      log("dump: cannot write %s", path.c_str());
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    log("dump: cannot write %s", path.c_str());
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mb

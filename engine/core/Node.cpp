@@ -1,0 +1,306 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/Scheduler.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#endif
+
+namespace mb {
+
+namespace {
+// Insertion counter: ties in z-order keep the order children arrived in.
+unsigned long nextArrival = 0;
+
+Scheduler& scheduler() { return Director::shared().getScheduler(); }
+}  // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+  for (Node* child : children_) {
+    child->parent_ = nullptr;
+    child->release();
+  }
+  children_.clear();
+  // A node dropped without clean-up must not leave the scheduler or the input dispatcher
+  // holding a dangling pointer.
+  if (Director::exists()) {
+    scheduler().unscheduleAll(this);
+    scheduler().removeAllActions(this);
+    Director::shared().getEventDispatcher().removeListenersForNode(this);
+  }
+}
+
+// --- tree ---------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); }
+
+void Node::addChild(Node* child, int zOrder) {
+  if (!child) return;
+  if (child->parent_) {
+    log("Node::addChild: the child already has a parent");
+    return;
+  }
+  insertChild(child, zOrder);
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+  if (!child) return;
+  child->tag_ = tag;
+  addChild(child, zOrder);
+}
+
+void Node::addChild(Node* child, int zOrder, const std::string& name) {
+  if (!child) return;
+  child->name_ = name;
+  addChild(child, zOrder);
+}
+
+void Node::insertChild(Node* child, int zOrder) {
+  child->retain();
+  child->parent_ = this;
+  child->zOrder_ = zOrder;
+  child->arrival_ = ++nextArrival;
+  children_.push_back(child);
+  sortChildren();
+  if (running_) child->onEnter();
+}
+
+void Node::sortChildren() {
+  std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
+    return a->arrival_ < b->arrival_;
+  });
+}
+
+void Node::setLocalZOrder(int z) {
+  if (zOrder_ == z) return;
+  zOrder_ = z;
+  if (parent_) {
+    // A re-ordered node goes behind its new equals, as if it had just arrived.
+    arrival_ = ++nextArrival;
+    parent_->sortChildren();
+  }
+}
+
+void Node::removeFromParent(bool cleanup) {
+  if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+  if (!child || child->parent_ != this) return;
+  detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  if (child->running_) child->onExit();
+  if (cleanup) child->cleanup();
+  // Find it again: onExit or cleanup may have changed the list.
+  it = std::find(children_.begin(), children_.end(), child);
+  if (it != children_.end()) children_.erase(it);
+  child->parent_ = nullptr;
+  child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+  if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+  std::vector<Node*> list = children_;
+  for (Node* child : list) removeChild(child, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+  for (Node* child : children_)
+    if (child->tag_ == tag) return child;
+  return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+  for (Node* child : children_)
+    if (child->name_ == name) return child;
+  return nullptr;
+}
+
+Node* Node::findDescendant(const std::string& name) const {
+  for (Node* child : children_) {
+    if (child->name_ == name) return child;
+    if (Node* found = child->findDescendant(name)) return found;
+  }
+  return nullptr;
+}
+
+bool Node::isAncestorOf(const Node* other) const {
+  for (const Node* p = other ? other->parent_ : nullptr; p; p = p->parent_)
+    if (p == this) return true;
+  return false;
+}
+
+std::string Node::className() const {
+  const char* raw = typeid(*this).name();
+  std::string name = raw;
+#if defined(__GNUG__)
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+  if (status == 0 && demangled) name = demangled.get();
+#endif
+  // Drop namespaces: the dump shows "MainMenu", not "mb::MainMenu".
+  auto colon = name.rfind("::");
+  if (colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+// --- transform ----------------------------------------------------------------------------
+
+Transform Node::nodeToParentTransform() const {
+  // Clockwise degrees: a positive rotation turns +x toward -y.
+  float r = -degreesToRadians(rotation_);
+  float cs = std::cos(r), sn = std::sin(r);
+  Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+  Transform t;
+  t.a = cs * scaleX_;
+  t.b = sn * scaleX_;
+  t.c = -sn * scaleY_;
+  t.d = cs * scaleY_;
+  t.tx = position_.x - (t.a * pivot.x + t.c * pivot.y);
+  t.ty = position_.y - (t.b * pivot.x + t.d * pivot.y);
+  return t;
+}
+
+Transform Node::nodeToWorldTransform() const {
+  Transform t = nodeToParentTransform();
+  for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+  return t;
+}
+
+Rect Node::getBoundingBox() const {
+  return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+Rect Node::getWorldBoundingBox() const {
+  return nodeToWorldTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+Vec2 Node::absoluteScale() const {
+  Vec2 s{scaleX_, scaleY_};
+  for (const Node* p = parent_; p; p = p->parent_) {
+    s.x *= p->scaleX_;
+    s.y *= p->scaleY_;
+  }
+  return s;
+}
+
+// --- appearance ---------------------------------------------------------------------------
+
+bool Node::isVisibleInTree() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->visible_) return false;
+  return true;
+}
+
+float Node::displayedOpacity() const {
+  float o = 1.0f;
+  for (const Node* n = this; n; n = n->parent_) o *= n->opacity_ / 255.0f;
+  return o;
+}
+
+// --- running scene ------------------------------------------------------------------------
+
+void Node::onEnter() {
+  running_ = true;
+  std::vector<Node*> list = children_;
+  for (Node* child : list) {
+    child->retain();
+    if (child->parent_ == this && !child->running_) child->onEnter();
+    child->release();
+  }
+}
+
+void Node::onExit() {
+  running_ = false;
+  std::vector<Node*> list = children_;
+  for (Node* child : list) {
+    child->retain();
+    if (child->parent_ == this && child->running_) child->onExit();
+    child->release();
+  }
+}
+
+void Node::cleanup() {
+  stopAllActions();
+  unscheduleAll();
+  Director::shared().getEventDispatcher().removeListenersForNode(this);
+  std::vector<Node*> list = children_;
+  for (Node* child : list) child->cleanup();
+}
+
+// --- timers -------------------------------------------------------------------------------
+
+void Node::scheduleEveryFrame(const std::string& key, TimerCallback callback) {
+  scheduler().scheduleEveryFrame(this, key, std::move(callback));
+}
+
+void Node::schedule(const std::string& key, float interval, TimerCallback callback,
+                    unsigned repeat, float delay) {
+  scheduler().schedule(this, key, interval, std::move(callback), repeat, delay);
+}
+
+void Node::scheduleOnce(const std::string& key, float delay, TimerCallback callback) {
+  scheduler().schedule(this, key, delay, std::move(callback), 0, delay);
+}
+
+void Node::unschedule(const std::string& key) { scheduler().unschedule(this, key); }
+void Node::unscheduleAll() { scheduler().unscheduleAll(this); }
+bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(this, key); }
+
+// --- actions ------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+  if (!action) return nullptr;
+  scheduler().addAction(action, this);
+  return action;
+}
+
+void Node::stopAction(Action* action) { scheduler().removeAction(action); }
+void Node::stopAllActions() { scheduler().removeAllActions(this); }
+int Node::numberOfRunningActions() const { return scheduler().actionCount(this); }
+
+// --- drawing ------------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const Transform& parentWorld, float parentOpacity) {
+  if (!visible_) return;
+  Transform world = parentWorld * nodeToParentTransform();
+  float opacity = parentOpacity * (opacity_ / 255.0f);
+  // Children may be removed by nothing during drawing, but hold them anyway so a draw
+  // override that changes the tree cannot pull a node out from under the loop.
+  std::vector<Node*> list = children_;
+  size_t i = 0;
+  for (; i < list.size() && list[i]->zOrder_ < 0; ++i) list[i]->visit(renderer, world, opacity);
+  draw(renderer, world, opacity);
+  for (; i < list.size(); ++i) list[i]->visit(renderer, world, opacity);
+}
+
+void Node::forEachInDrawOrder(const std::function<void(Node*)>& fn) {
+  std::vector<Node*> list = children_;
+  size_t i = 0;
+  for (; i < list.size() && list[i]->zOrder_ < 0; ++i) list[i]->forEachInDrawOrder(fn);
+  fn(this);
+  for (; i < list.size(); ++i) list[i]->forEachInDrawOrder(fn);
+}
+
+}  // namespace mb

@@ -1,0 +1,182 @@
+#include "engine/director/Director.h"
+
+#include <algorithm>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/director/Scene.h"
+#include "engine/director/Transition.h"
+#include "engine/render/Renderer.h"
+
+namespace mb {
+
+namespace {
+Director* instance = nullptr;
+}
+
+Director& Director::shared() {
+  // Never destroyed: nodes released during process exit still reach it safely.
+  if (!instance) instance = new Director();
+  return *instance;
+}
+
+bool Director::exists() { return instance != nullptr; }
+
+Director::Director() = default;
+
+void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+
+Size Director::getVisibleSize() const { return view_ ? view_->visibleSize() : Size{800, 480}; }
+
+// --- scenes -------------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+  if (!scene) return;
+  if (!stack_.empty() || !pending_.empty()) {
+    replaceScene(scene);
+    return;
+  }
+  scene->retain();
+  pending_.push_back({Change::Replace, scene});
+}
+
+void Director::replaceScene(Scene* scene) {
+  if (!scene) return;
+  scene->retain();
+  pending_.push_back({Change::Replace, scene});
+}
+
+void Director::pushScene(Scene* scene) {
+  if (!scene) return;
+  scene->retain();
+  pending_.push_back({Change::Push, scene});
+}
+
+void Director::popScene() { pending_.push_back({Change::Pop, nullptr}); }
+
+void Director::applyPendingSceneChanges() {
+  while (!pending_.empty()) {
+    Pending p = pending_.front();
+    pending_.erase(pending_.begin());
+    Scene* previous = getRunningScene();
+    switch (p.change) {
+      case Change::Replace:
+        if (previous == p.scene) {
+          p.scene->release();
+          break;
+        }
+        replaceTop(p.scene);
+        break;
+      case Change::Push:
+        if (previous) {
+          dispatcher_.cancelAllTouches();
+          previous->onExit();
+        }
+        stack_.push_back(p.scene);
+        enterTop(previous);
+        break;
+      case Change::Pop:
+        if (stack_.size() < 2) {
+          log("Director::popScene: no scene below the running one; nothing popped");
+          break;
+        }
+        dispatcher_.cancelAllTouches();
+        stack_.pop_back();
+        if (previous->isRunning()) previous->onExit();
+        previous->cleanup();
+        previous->release();
+        enterTop(nullptr);
+        break;
+    }
+  }
+  bool inTransition = dynamic_cast<TransitionScene*>(getRunningScene()) != nullptr;
+  dispatcher_.setEnabled(!inTransition);
+}
+
+void Director::replaceTop(Scene* scene) {
+  Scene* previous = getRunningScene();
+  if (previous) {
+    dispatcher_.cancelAllTouches();
+    stack_.pop_back();
+  }
+  stack_.push_back(scene);
+  auto* transition = dynamic_cast<TransitionScene*>(scene);
+  if (transition) {
+    // The outgoing scene stays alive inside the transition, frozen, until it ends.
+    transition->start(previous);
+    if (previous && previous->isRunning()) previous->onExit();
+    if (previous) previous->release();
+    enterTop(nullptr);
+    return;
+  }
+  if (previous) {
+    if (previous->isRunning()) previous->onExit();
+    previous->cleanup();
+    previous->release();
+  }
+  enterTop(nullptr);
+}
+
+void Director::enterTop(Scene* /*previous*/) {
+  Scene* top = getRunningScene();
+  if (top && !top->isRunning()) top->onEnter();
+}
+
+// --- running ------------------------------------------------------------------------------
+
+int Director::addFrameStartHook(std::function<void()> hook) {
+  int id = nextHook_++;
+  hooks_.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void Director::removeFrameStartHook(int id) {
+  std::erase_if(hooks_, [id](const auto& h) { return h.first == id; });
+}
+
+bool Director::mainLoop() {
+  if (!animating_) return false;
+  auto hooks = hooks_;
+  for (auto& [id, hook] : hooks) hook();
+  applyPendingSceneChanges();
+  if (!paused_) scheduler_.tick(static_cast<float>(frameInterval_));
+  if (renderer_) {
+    renderer_->beginFrame();
+    if (Scene* scene = getRunningScene()) scene->visit(*renderer_, Transform::identity(), 1.0f);
+    renderer_->endFrame();
+  }
+  AutoreleasePool::shared().drain();
+  GameClock::shared().advanceFrame();
+  ++frames_;
+  return true;
+}
+
+void Director::handleTouch(TouchPhase phase, int touchId, Vec2 location) {
+  dispatcher_.dispatchTouch(phase, touchId, location, getRunningScene());
+}
+
+void Director::handleKey(bool pressed, int keyCode) {
+  dispatcher_.dispatchKey(pressed, keyCode, getRunningScene());
+}
+
+void Director::reset() {
+  for (Pending& p : pending_)
+    if (p.scene) p.scene->release();
+  pending_.clear();
+  dispatcher_.cancelAllTouches();
+  while (!stack_.empty()) {
+    Scene* s = stack_.back();
+    stack_.pop_back();
+    if (s->isRunning()) s->onExit();
+    s->cleanup();
+    s->release();
+  }
+  dispatcher_.removeAll();
+  dispatcher_.setEnabled(true);
+  paused_ = false;
+  animating_ = true;
+  AutoreleasePool::shared().drain();
+}
+
+}  // namespace mb

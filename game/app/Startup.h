@@ -1,0 +1,10 @@
+#pragma once
+// The native start-up entry: the host calls it once when it brings the game up. It creates
+// the application object, whose callbacks the engine then drives.
+
+// Neither argument is read; they stand for the host's environment and its object.
+void moonbladeStart(void* hostEnvironment, void* hostObject);
+
+// Opens the battle of `tollgate` straight away (automation and bug reports), as if it had
+// been tapped on the map.
+void startInTollgate(int tollgate);

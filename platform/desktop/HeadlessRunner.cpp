@@ -1,0 +1,65 @@
+#include "platform/desktop/HeadlessRunner.h"
+
+#include "engine/automation/StateDump.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scene.h"
+#include "engine/render/Renderer.h"
+
+namespace mb::desktop {
+
+int ScriptPlayer::runDue(long frame, bool& quit) {
+  Director& director = Director::shared();
+  while (next_ < script_.commands.size() && script_.commands[next_].frame <= frame) {
+    const ScriptCommand& c = script_.commands[next_++];
+    switch (c.kind) {
+      case ScriptCommand::Kind::Touch:
+        director.handleTouch(c.phase, c.touchId, c.location);
+        break;
+      case ScriptCommand::Kind::Key:
+        director.handleKey(c.pressed, c.keyCode);
+        break;
+      case ScriptCommand::Kind::Tap: {
+        Scene* scene = director.getRunningScene();
+        Node* node = scene ? scene->findDescendant(c.argument) : nullptr;
+        if (!node) {
+          log("script line %d: nothing named '%s' in the running scene", c.line, c.argument.c_str());
+          return 3;
+        }
+        Vec2 centre = node->getWorldBoundingBox().center();
+        // A finger id the script's own touches are unlikely to use.
+        constexpr int kTapFinger = 9999;
+        director.handleTouch(TouchPhase::Began, kTapFinger, centre);
+        director.handleTouch(TouchPhase::Ended, kTapFinger, centre);
+        break;
+      }
+      case ScriptCommand::Kind::Dump:
+        writeStateDump(c.argument);
+        break;
+      case ScriptCommand::Kind::Screenshot:
+        if (renderer_) renderer_->saveScreenshot(c.argument);
+        break;
+      case ScriptCommand::Kind::Quit:
+        quit = true;
+        return 0;
+    }
+  }
+  return 0;
+}
+
+RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& renderer) {
+  Director& director = Director::shared();
+  director.setRenderer(&renderer);
+  RunResult result;
+  for (long frame = 0;; ++frame) {
+    bool quit = false;
+    result.status = player.runDue(frame, quit);
+    if (result.status != 0 || quit) break;
+    if (options.frames >= 0 && frame >= options.frames) break;
+    if (options.frames < 0 && player.finished()) break;
+    director.mainLoop();
+  }
+  return result;
+}
+
+}  // namespace mb::desktop

@@ -1,0 +1,36 @@
+#pragma once
+// Runs frames at the fixed step as fast as the machine allows, feeding scripted input in
+// between, with the null renderer and no display.
+#include "engine/automation/Script.h"
+#include "platform/desktop/Options.h"
+
+namespace mb {
+class Renderer;
+}
+
+namespace mb::desktop {
+
+struct RunResult {
+  int status = 0;
+};
+
+// Executes the script's commands for frame `frame`; returns false when the run must stop
+// (quit, or status set to non-zero).
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(ParsedScript script, Renderer* renderer)
+      : script_(std::move(script)), renderer_(renderer) {}
+  // Runs every command due before frame `frame` runs. Sets `quit` on a quit command and
+  // returns a non-zero exit status on a fatal error.
+  int runDue(long frame, bool& quit);
+  bool finished() const { return next_ >= script_.commands.size(); }
+
+ private:
+  ParsedScript script_;
+  Renderer* renderer_;
+  size_t next_ = 0;
+};
+
+RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& renderer);
+
+}  // namespace mb::desktop

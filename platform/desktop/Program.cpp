@@ -1,0 +1,110 @@
+#include "platform/desktop/Program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/automation/StateDump.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/store/SettingsStore.h"
+#include "platform/desktop/HeadlessRunner.h"
+#include "platform/desktop/WindowRunner.h"
+
+namespace mb::desktop {
+
+namespace {
+
+std::filesystem::path executableDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+// The build puts content beside bin/ (build/content); an installed game keeps it under
+// share/moonblade/content.
+std::string defaultContentDir() {
+  auto dir = executableDir();
+  for (auto candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(candidate, ec))
+      return std::filesystem::weakly_canonical(candidate, ec).string();
+  }
+  return (dir / ".." / "content").lexically_normal().string();
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+}  // namespace
+
+int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
+  ParsedOptions parsed = parseOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::cerr << "moonblade: " << parsed.error << "\n" << usage();
+    return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.help) {
+    std::cout << usage();
+    return 0;
+  }
+
+  // The script is checked before anything starts, so a typo costs no run.
+  ParsedScript script;
+  if (!options.scriptPath.empty()) {
+    std::string text;
+    if (!readFile(options.scriptPath, text)) {
+      std::cerr << "moonblade: cannot read script " << options.scriptPath << "\n";
+      return 2;
+    }
+    script = parseScript(text);
+    if (!script.ok()) {
+      std::cerr << "moonblade: script " << options.scriptPath << ": " << script.error << "\n";
+      return 2;
+    }
+  }
+  if (options.headless && options.frames < 0 && options.scriptPath.empty()) {
+    std::cerr << "moonblade: --headless needs --frames N or a --script\n";
+    return 2;
+  }
+
+  if (options.clock) GameClock::shared().pin(*options.clock);
+  if (options.seed) srand48(*options.seed);
+  FileUtils::shared().setContentRoot(options.contentDir.empty() ? defaultContentDir()
+                                                                 : options.contentDir);
+  std::string dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
+  if (!SettingsStore::shared().open((std::filesystem::path(dataDir) / "settings.txt").string()))
+    log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
+
+  int status = 0;
+  if (options.headless) {
+    NullRenderer renderer;
+    ScriptPlayer player(std::move(script), &renderer);
+    if (entry.start) entry.start();
+    if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
+    status = runHeadless(options, player, renderer).status;
+    if (!options.screenshotPath.empty()) renderer.saveScreenshot(options.screenshotPath);
+  } else {
+    status = runWindowed(options, std::move(script), entry);
+  }
+  if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
+  Director::shared().reset();
+  return status;
+}
+
+}  // namespace mb::desktop

@@ -1,0 +1,21 @@
+#pragma once
+// The desktop program: reads the command line, sets up the engine's services, starts the
+// game and runs its frames (headless, or in a window).
+#include <functional>
+
+#include "platform/desktop/Options.h"
+
+namespace mb::desktop {
+
+// What the program calls to bring the game up, as a phone host would call the native
+// start-up entry, and then to open a tollgate directly when asked to.
+struct GameEntry {
+  std::function<void()> start;
+  std::function<void(int tollgate)> openTollgate;
+};
+
+// Exit statuses: 0 success, 1 start-up failure, 2 bad command line or script, 3 a scripted
+// tap named nothing in the running scene.
+int runProgram(int argc, const char* const* argv, const GameEntry& entry);
+
+}  // namespace mb::desktop

@@ -1,0 +1,10 @@
+// The desktop program's entry point.
+#include "game/app/Startup.h"
+#include "platform/desktop/Program.h"
+
+int main(int argc, char** argv) {
+  mb::desktop::GameEntry entry;
+  entry.start = [] { moonbladeStart(nullptr, nullptr); };
+  entry.openTollgate = [](int tollgate) { startInTollgate(tollgate); };
+  return mb::desktop::runProgram(argc, argv, entry);
+}
