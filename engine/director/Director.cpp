@@ -176,6 +176,7 @@ void Director::reset() {
   dispatcher_.setEnabled(true);
   paused_ = false;
   animating_ = true;
+  frames_ = 0;
   AutoreleasePool::shared().drain();
 }
 

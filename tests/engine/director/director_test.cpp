@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace mb;
+using mbtest::Counted;
+
+namespace {
+
+class DirectorTest : public mbtest::EngineTest {};
+
+struct CountedScene : Scene {
+  static inline int alive = 0;
+  static CountedScene* create() { return makeAutoreleased<CountedScene>(); }
+  CountedScene() { ++alive; }
+  ~CountedScene() override { --alive; }
+};
+
+TEST_F(DirectorTest, SceneChangeTakesEffectAtTheStartOfTheNextFrame) {
+  CountedScene::alive = 0;
+  Director& d = Director::shared();
+  CountedScene* first = CountedScene::create();
+  d.runWithScene(first);
+  EXPECT_EQ(d.getRunningScene(), nullptr);
+  frames(1);
+  EXPECT_EQ(d.getRunningScene(), first);
+  EXPECT_TRUE(first->isRunning());
+  CountedScene* second = CountedScene::create();
+  d.replaceScene(second);
+  EXPECT_EQ(d.getRunningScene(), first);
+  frames(1);
+  EXPECT_EQ(d.getRunningScene(), second);
+  EXPECT_EQ(CountedScene::alive, 1);  // the old scene was released with the change
+}
+
+TEST_F(DirectorTest, SceneReplacedFromInsideATimerCallback) {
+  CountedScene::alive = 0;
+  Director& d = Director::shared();
+  CountedScene* first = CountedScene::create();
+  d.runWithScene(first);
+  frames(1);
+  Node* n = Counted::create();
+  first->addChild(n);
+  int after = 0;
+  CountedScene* second = nullptr;
+  n->schedule("go", 0.1f, [&](float) {
+    second = CountedScene::create();
+    d.replaceScene(second);
+    ++after;  // the callback goes on safely: nothing is released yet
+    EXPECT_EQ(d.getRunningScene(), first);
+    EXPECT_TRUE(n->isRunning());
+  });
+  frames(6);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(d.getRunningScene(), first);
+  frames(1);
+  EXPECT_EQ(d.getRunningScene(), second);
+  EXPECT_EQ(CountedScene::alive, 1);
+  frames(12);
+  EXPECT_EQ(after, 1);  // the old scene's timer died with it
+}
+
+TEST_F(DirectorTest, PushCoversAndPausesThenPopUncoversTheSameScene) {
+  Director& d = Director::shared();
+  Scene* below = runScene();
+  Node* n = Node::create();
+  below->addChild(n);
+  int ticks = 0;
+  n->scheduleEveryFrame("t", [&](float) { ++ticks; });
+  Scene* dialog = Scene::create();
+  d.pushScene(dialog);
+  frames(1);
+  EXPECT_EQ(d.sceneStack().size(), 2u);
+  EXPECT_EQ(d.getRunningScene(), dialog);
+  EXPECT_FALSE(below->isRunning());
+  int before = ticks;
+  frames(10);
+  EXPECT_EQ(ticks, before);
+  d.popScene();
+  frames(1);
+  EXPECT_EQ(d.getRunningScene(), below);
+  EXPECT_TRUE(n->isRunning());
+  frames(2);
+  EXPECT_GT(ticks, before);  // its timers kept and resumed
+}
+
+TEST_F(DirectorTest, PopWithOneSceneIsRefused) {
+  Director& d = Director::shared();
+  Scene* only = runScene();
+  d.popScene();
+  frames(1);
+  EXPECT_EQ(d.getRunningScene(), only);
+}
+
+TEST_F(DirectorTest, StoppedAnimationRunsNoFrame) {
+  Director& d = Director::shared();
+  Scene* s = runScene();
+  int ticks = 0;
+  s->scheduleEveryFrame("t", [&](float) { ++ticks; });
+  d.stopAnimation();
+  auto frameBefore = d.frameCount();
+  EXPECT_FALSE(d.mainLoop());
+  EXPECT_EQ(d.frameCount(), frameBefore);
+  EXPECT_EQ(ticks, 0);
+  d.startAnimation();
+  EXPECT_TRUE(d.mainLoop());
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(DirectorTest, FadeGoesThroughBlackAndHandsOver) {
+  Director& d = Director::shared();
+  Scene* old = runScene();
+  Scene* next = Scene::create();
+  auto* fade = TransitionFade::create(0.5f, next);
+  d.replaceScene(fade);
+  frames(1);
+  EXPECT_EQ(d.getRunningScene(), fade);
+  EXPECT_FALSE(old->isRunning());
+  EXPECT_TRUE(next->isRunning());
+  EXPECT_FALSE(d.getEventDispatcher().isEnabled());
+  frames(14);
+  EXPECT_NEAR(fade->progress(), 0.5f, 0.04f);
+  frames(16);
+  EXPECT_EQ(d.getRunningScene(), next);
+  EXPECT_TRUE(d.getEventDispatcher().isEnabled());
+  EXPECT_EQ(d.sceneStack().size(), 1u);
+}
+
+// Records the black curtain's alpha over the fade.
+struct CurtainRecorder : Renderer {
+  int lastAlpha = -1;
+  void beginFrame() override { lastAlpha = -1; }
+  void drawQuad(const Quad& q) override {
+    if (!q.texture && q.color.r == 0) lastAlpha = q.color.a;
+  }
+  void endFrame() override {}
+};
+
+TEST_F(DirectorTest, FadeCurtainRisesToOpaqueAtTheMiddle) {
+  Director& d = Director::shared();
+  runScene();
+  CurtainRecorder rec;
+  d.setRenderer(&rec);
+  d.replaceScene(TransitionFade::create(0.5f, Scene::create()));
+  std::vector<int> alphas;
+  for (int i = 0; i < 31; ++i) {
+    frames(1);
+    alphas.push_back(rec.lastAlpha);
+  }
+  d.setRenderer(nullptr);
+  EXPECT_LT(alphas.front(), 40);
+  EXPECT_EQ(*std::max_element(alphas.begin(), alphas.end()), 255);
+  EXPECT_EQ(alphas.back(), -1);  // the transition is over: no curtain
+}
+
+TEST_F(DirectorTest, PageTurnHandsOverAfterItsDuration) {
+  Director& d = Director::shared();
+  runScene();
+  Scene* next = Scene::create();
+  d.replaceScene(TransitionPageTurn::create(0.5f, next, false));
+  NullRenderer r;
+  d.setRenderer(&r);
+  frames(31);
+  d.setRenderer(nullptr);
+  EXPECT_EQ(d.getRunningScene(), next);
+}
+
+TEST_F(DirectorTest, ReplacingDuringATransitionReleasesBothScenes) {
+  CountedScene::alive = 0;
+  Director& d = Director::shared();
+  d.runWithScene(CountedScene::create());
+  frames(1);
+  d.replaceScene(TransitionFade::create(0.5f, CountedScene::create()));
+  frames(5);
+  CountedScene* third = CountedScene::create();
+  d.replaceScene(third);
+  frames(1);
+  EXPECT_EQ(d.getRunningScene(), third);
+  EXPECT_EQ(CountedScene::alive, 1);
+}
+
+TEST_F(DirectorTest, FrameStartHooksRunBeforeTheFrame) {
+  Director& d = Director::shared();
+  Scene* s = runScene();
+  std::vector<std::string> seen;
+  int id = d.addFrameStartHook([&] { seen.push_back("hook"); });
+  s->scheduleEveryFrame("t", [&](float) { seen.push_back("update"); });
+  frames(2);
+  d.removeFrameStartHook(id);
+  frames(1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"hook", "update", "hook", "update", "update"}));
+}
+
+}  // namespace
