@@ -1,13 +1,17 @@
 #pragma once
 // The settings store: integer, float and bool values by key, persisted in a small text file.
 // Every write reaches the disk at once and atomically (temporary file, flush, rename), so a
-// crash leaves either the old or the new file, never a damaged one.
+// crash leaves either the old or the new file, never a damaged one. docs/settings-format.md
+// describes the file.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
 
 namespace mb {
+
+// The name of the store file inside the program's data folder.
+inline constexpr char kSettingsFileName[] = "settings.txt";
 
 class SettingsStore {
  public:
@@ -18,33 +22,51 @@ class SettingsStore {
   // memory only.
   static SettingsStore& shared();
 
-  // Opens (or creates) the store file at `path`. A damaged or unreadable file is renamed
-  // aside with a ".damaged" suffix, reported in one log line naming the file, and the store
-  // starts empty. Returns false only when the folder cannot be created or written.
+  // Opens (or creates) the store file at `path`, creating its folder, and replaces the values
+  // held so far by the file's. A damaged or unreadable file is renamed aside with a ".damaged"
+  // suffix (".damaged.1", ... when that exists), reported in one log line naming the file, and
+  // the store starts empty. Returns false only when the folder cannot be created or written;
+  // the store then keeps values in memory and every write tries the file again (and logs).
   bool open(const std::string& path);
   // Forgets the file and every value (tests).
   void close();
   const std::string& path() const { return path_; }
 
+  // A missing key, or a key that holds another kind (an int read with getFloat), gives the
+  // default: kinds are never converted.
   int getInt(const std::string& key, int defaultValue = 0) const;
   float getFloat(const std::string& key, float defaultValue = 0.0f) const;
   bool getBool(const std::string& key, bool defaultValue = false) const;
-  void setInt(const std::string& key, int value);
-  void setFloat(const std::string& key, float value);
-  void setBool(const std::string& key, bool value);
-  bool contains(const std::string& key) const { return values_.count(key) != 0; }
 
+  // Stores the value (replacing one of another kind) and, once open, rewrites the file before
+  // returning. Returns false, and logs one line, when the file could not be written: the value
+  // is then held in memory only. Without an open file the value is held in memory and true is
+  // returned. An empty key is refused (false). Setting the value a key already holds skips the
+  // write while the file is known to match memory.
+  bool setInt(const std::string& key, int value);
+  bool setFloat(const std::string& key, float value);
+  bool setBool(const std::string& key, bool value);
+  // Whether the last set reached the file (true while no file is open).
+  bool lastWriteOk() const { return lastWriteOk_; }
+
+  bool contains(const std::string& key) const { return values_.count(key) != 0; }
   const std::map<std::string, Value>& values() const { return values_; }
 
  private:
-  void set(const std::string& key, Value value);
+  bool set(const std::string& key, Value value);
   bool persist();
 
   std::string path_;
   std::map<std::string, Value> values_;
+  // True when the file on disk holds exactly values_; a failed write clears it so that the
+  // next set writes even if its value is unchanged.
+  bool fileMatches_ = false;
+  bool lastWriteOk_ = true;
 };
 
 // Where saves live by default: $XDG_DATA_HOME/moonblade, else ~/.local/share/moonblade.
+// A relative $XDG_DATA_HOME is ignored, as the XDG rules ask; without any home folder the
+// answer is "moonblade" in the working folder.
 std::string defaultDataDirectory();
 
 }  // namespace mb

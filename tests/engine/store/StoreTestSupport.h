@@ -1,0 +1,118 @@
+#pragma once
+// Helpers for the settings store tests: a private folder under /tmp and whole-file access.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace mb::testing {
+
+// A fresh folder made with mkdtemp and removed with everything in it.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& parent = "/tmp") {
+    std::string pattern = parent + "/moonblade-store-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp failed under " << parent;
+    } else {
+      path_ = buf.data();
+    }
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Names of everything in the folder, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+inline ino_t inodeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A string literal with embedded NUL bytes, all of it.
+template <size_t N>
+std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+inline std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// Floats whose text form is easy to get wrong: signed zero, the denormal range, the extremes,
+// decimals without an exact binary form and sums that differ from the decimal they suggest.
+inline std::vector<float> trickyFloats() {
+  float sum = 1.2f;
+  for (int i = 0; i < 5; ++i) sum += 0.2f;
+  return {0.0f,
+          -0.0f,
+          std::numeric_limits<float>::denorm_min(),
+          -std::numeric_limits<float>::denorm_min(),
+          std::nextafter(FLT_MIN, 0.0f),  // largest denormal
+          FLT_MIN,
+          FLT_MAX,
+          -FLT_MAX,
+          std::nextafter(FLT_MAX, 0.0f),
+          FLT_EPSILON,
+          std::nextafter(1.0f, 2.0f),
+          std::nextafter(1.0f, 0.0f),
+          0.1f,
+          1.1f,
+          1.2f,
+          0.8f,
+          1.4f,
+          sum,
+          1.0f / 3.0f,
+          140.0f,
+          16777216.0f,
+          16777218.0f,
+          123456.789f,
+          -2.5e-38f,
+          std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()};
+}
+
+}  // namespace mb::testing
