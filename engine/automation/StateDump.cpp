@@ -45,9 +45,10 @@ nlohmann::json buildStateDump() {
   for (Scene* s : director.sceneStack()) stack.push_back(s->layerClassName());
   dump["sceneStack"] = stack;
   nlohmann::json settings = nlohmann::json::object();
-  for (const auto& [key, value] : SettingsStore::shared().values()) {
+  for (const auto& entry : SettingsStore::shared().values()) {
+    const std::string& key = entry.first;
     std::visit(
-        [&](auto v) {
+        [&settings, &key](auto v) {
           using T = decltype(v);
           if constexpr (std::is_same_v<T, float>) {
             // JSON has no NaN or infinity: such a value is shown as text.
@@ -57,7 +58,7 @@ nlohmann::json buildStateDump() {
             settings[key] = v;
           }
         },
-        value);
+        entry.second);
   }
   dump["settings"] = settings;
   nlohmann::json log = nlohmann::json::array();

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/director/Scene.h"
 #include "engine/director/Transition.h"
+#include "engine/host/HostBridge.h"
 #include "engine/render/Renderer.h"
 
 namespace mb {
@@ -137,8 +138,10 @@ void Director::removeFrameStartHook(int id) {
 
 bool Director::mainLoop() {
   if (!animating_) return false;
+  // Messages the host posted from its own threads reach the game here, on the main thread.
+  HostInbox::shared().drain();
   auto hooks = hooks_;
-  for (auto& [id, hook] : hooks) hook();
+  for (auto& entry : hooks) entry.second();
   applyPendingSceneChanges();
   if (!paused_) scheduler_.tick(static_cast<float>(frameInterval_));
   if (renderer_) {

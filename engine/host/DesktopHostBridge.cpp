@@ -1,0 +1,20 @@
+#include "engine/host/DesktopHostBridge.h"
+
+#include "engine/core/Log.h"
+
+namespace mb {
+
+bool DesktopHostBridge::callStatic(const std::string& className, const std::string& method,
+                                   const std::string& text, int number) {
+  log("[host] %s %d", text.c_str(), number);
+  calls_.push_back({className, method, text, number});
+  return true;
+}
+
+nlohmann::json DesktopHostBridge::dump() const {
+  nlohmann::json events = nlohmann::json::array();
+  for (const auto& call : calls_) events.push_back({call.text, call.number});
+  return events;
+}
+
+}  // namespace mb

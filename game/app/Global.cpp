@@ -1,0 +1,259 @@
+#include "game/app/Global.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+
+namespace {
+
+// One persisted member: its key in the settings store (the save format's spelling, which
+// is not always the member's) and the value a first run starts with.
+template <class T>
+struct SavedMember {
+  const char* key;
+  T Global::*member;
+  T fallback;
+};
+
+// Each save group writes its keys in this order; creation reads them in the same order.
+constexpr SavedMember<int> kHeroKeys[] = {
+    {"heroHp", &Global::heroHp, 200},
+    {"heroBlood", &Global::heroBlood, 100},
+    {"heroAtk", &Global::heroAtk, 10},
+    {"heroSoul", &Global::heroSoul, 0},
+};
+
+constexpr SavedMember<int> kSkillLevelKeys[] = {
+    {"XiaKanSkillLevel", &Global::xiaKanSkillLevel, 1},
+    {"TiaoXiaKanSkillLevel", &Global::tiaoXiaKanSkillLevel, 1},
+    {"skill1SkillLevel", &Global::skill1SkillLevel, 1},
+    {"skill2SkillLevel", &Global::skill2SkillLevel, 1},
+    {"skill3SkillLevel", &Global::skill3SkillLevel, 1},
+    {"skill4SkillLevel", &Global::skill4SkillLevel, 1},
+};
+
+constexpr SavedMember<float> kSkillDamageKeys[] = {
+    {"XiaKanSkillDamage", &Global::xiaKanSkillDamage, 1.1f},
+    // Misspelt in the save format; kept so that existing saves still load.
+    {"TiaoXiaKanSkillDamege", &Global::tiaoXiaKanSkillDamage, 1.1f},
+    {"skill1SkillDamage", &Global::skill1SkillDamage, 1.2f},
+    {"skill2SkillDamage", &Global::skill2SkillDamage, 1.2f},
+    {"skill3SkillDamage", &Global::skill3SkillDamage, 0.8f},
+    {"skill4SkillDamage", &Global::skill4SkillDamage, 1.4f},
+};
+
+constexpr SavedMember<float> kCoolingKeys[] = {
+    {"skill1CoolingTime", &Global::skill1CoolingTime, 140.0f},
+    {"skill2CoolingTime", &Global::skill2CoolingTime, 140.0f},
+    {"skill3CoolingTime", &Global::skill3CoolingTime, 100.0f},
+    {"skill4CoolingTime", &Global::skill4CoolingTime, 180.0f},
+};
+
+constexpr SavedMember<bool> kComboKeys[] = {
+    {"comboLock6", &Global::comboLock6, true},   {"comboLock7", &Global::comboLock7, true},
+    {"comboLock8", &Global::comboLock8, true},   {"comboLock9", &Global::comboLock9, true},
+    {"comboLock10", &Global::comboLock10, true}, {"comboLock11", &Global::comboLock11, true},
+    {"comboLock12", &Global::comboLock12, true},
+};
+
+constexpr int kBossTollgates[] = {9, 29, 44};
+
+int readStored(const char* key, int fallback) {
+  return mb::SettingsStore::shared().getInt(key, fallback);
+}
+float readStored(const char* key, float fallback) {
+  return mb::SettingsStore::shared().getFloat(key, fallback);
+}
+bool readStored(const char* key, bool fallback) {
+  return mb::SettingsStore::shared().getBool(key, fallback);
+}
+void writeStored(const char* key, int value) { mb::SettingsStore::shared().setInt(key, value); }
+void writeStored(const char* key, float value) {
+  mb::SettingsStore::shared().setFloat(key, value);
+}
+void writeStored(const char* key, bool value) { mb::SettingsStore::shared().setBool(key, value); }
+
+template <class T, size_t N>
+void loadGroup(Global& state, const SavedMember<T> (&group)[N]) {
+  for (const auto& saved : group) state.*saved.member = readStored(saved.key, saved.fallback);
+}
+
+template <class T, size_t N>
+void saveGroup(const Global& state, const SavedMember<T> (&group)[N]) {
+  for (const auto& saved : group) writeStored(saved.key, state.*saved.member);
+}
+
+std::string tollgateLockKey(int n) { return "isTollgateLock" + std::to_string(n); }
+
+bool isTollgateNumber(int n) { return n >= 1 && n <= Global::kTollgateCount; }
+
+}  // namespace
+
+const std::array<EnemyStrength, 8> kEnemyStrengths = {{
+    {1, "enemyBlackNinja", &Global::blackNinjaHp, &Global::blackNinjaAtk, 150, 5, 8},
+    {2, "enemyShootNinja", &Global::shootNinjaHp, &Global::shootNinjaAtk, 130, 5, 5},
+    {3, "enemyZhiZhu", &Global::spiderHp, &Global::spiderAtk, 300, 5, 10},
+    {4, "enemyBoss1", &Global::boss1Hp, &Global::boss1Atk, 800, 0, 10},
+    {5, "enemyBoss2", &Global::boss2Hp, &Global::boss2Atk, 2500, 0, 20},
+    {6, "enemyBoss3", &Global::boss3Hp, &Global::boss3Atk, 5000, 0, 30},
+    {7, "enemyWhiteNinja", &Global::whiteNinjaHp, &Global::whiteNinjaAtk, 500, 5, 15},
+    {8, "enemyGirlNinja", &Global::girlNinjaHp, &Global::girlNinjaAtk, 400, 5, 20},
+}};
+
+const std::array<AttributePurchase, 3> kAttributePurchases = {{
+    {"life", &Global::heroHp, 15},
+    {"blood", &Global::heroBlood, 10},
+    {"atk", &Global::heroAtk, 1},
+}};
+
+const std::array<SkillRow, 6> kSkillRows = {{
+    {1, &Global::skill1SkillLevel, &Global::skill1SkillDamage, &Global::skill1CoolingTime, 1000},
+    {2, &Global::skill2SkillLevel, &Global::skill2SkillDamage, &Global::skill2CoolingTime, 1000},
+    {3, &Global::skill3SkillLevel, &Global::skill3SkillDamage, &Global::skill3CoolingTime, 1200},
+    {4, &Global::skill4SkillLevel, &Global::skill4SkillDamage, &Global::skill4CoolingTime, 1400},
+    {5, &Global::xiaKanSkillLevel, &Global::xiaKanSkillDamage, nullptr, 1100},
+    {6, &Global::tiaoXiaKanSkillLevel, &Global::tiaoXiaKanSkillDamage, nullptr, 1100},
+}};
+
+const EnemyStrength* enemyStrengthFor(int kind) {
+  for (const auto& row : kEnemyStrengths)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+const SkillRow* skillRowFor(int row) {
+  for (const auto& r : kSkillRows)
+    if (r.row == row) return &r;
+  return nullptr;
+}
+
+int skillLevelUpPrice(const SkillRow& row, int level) {
+  return kSkillPricePerLevel * level + row.priceBase;
+}
+
+Global* Global::g = nullptr;
+
+Global* Global::init() {
+  if (!g) g = new Global();
+  return g;
+}
+
+void Global::resetForTests() {
+  if (g) g->release();
+  g = nullptr;
+}
+
+Global::Global() : currentTollgate(1), musicOn(true), soundOn(true) {
+  load();
+  // Strengths follow the tollgate set just above (1) and are not recomputed when the
+  // player moves on: every battle of the run meets the same enemies.
+  for (const auto& row : kEnemyStrengths) {
+    this->*row.hp = row.hpPerTollgate * currentTollgate + row.hpBase;
+    this->*row.atk = row.atkValue;
+  }
+}
+
+void Global::load() {
+  loadGroup(*this, kHeroKeys);
+  loadGroup(*this, kSkillLevelKeys);
+  loadGroup(*this, kSkillDamageKeys);
+  loadGroup(*this, kCoolingKeys);
+  loadGroup(*this, kComboKeys);
+}
+
+void Global::saveHeroData() { saveGroup(*this, kHeroKeys); }
+
+void Global::saveHeroSkillData() {
+  saveGroup(*this, kSkillLevelKeys);
+  saveGroup(*this, kSkillDamageKeys);
+  saveGroup(*this, kCoolingKeys);
+}
+
+void Global::saveHeroComboData() { saveGroup(*this, kComboKeys); }
+
+bool Global::isTollgateUnLock(int n) {
+  if (!isTollgateNumber(n)) {
+    mb::log("-----Global::isTollgateUnLock() error!-----");
+    return true;
+  }
+  if (n == 1) return false;
+  return mb::SettingsStore::shared().getBool(tollgateLockKey(n), true);
+}
+
+void Global::unLockTollgate(int n) {
+  if (!isTollgateNumber(n)) {
+    mb::log("-----Global::unLockTollgate() error!-----");
+    return;
+  }
+  mb::SettingsStore::shared().setBool(tollgateLockKey(n), false);
+}
+
+bool Global::isBossTollgate() {
+  for (int boss : kBossTollgates)
+    if (currentTollgate == boss) return true;
+  return false;
+}
+
+bool* Global::comboLockFor(int step) {
+  if (step < kFirstLockedComboStep || step > kLastComboStep) return nullptr;
+  // The combo keys are listed step by step from the first lockable one.
+  return &(this->*kComboKeys[step - kFirstLockedComboStep].member);
+}
+
+nlohmann::json Global::toJson() const {
+  nlohmann::json j;
+#define MB_DUMP(member) j[#member] = member
+  MB_DUMP(currentTollgate);
+  MB_DUMP(musicOn);
+  MB_DUMP(soundOn);
+  MB_DUMP(heroHp);
+  MB_DUMP(heroBlood);
+  MB_DUMP(heroAtk);
+  MB_DUMP(heroSoul);
+  MB_DUMP(xiaKanSkillLevel);
+  MB_DUMP(tiaoXiaKanSkillLevel);
+  MB_DUMP(skill1SkillLevel);
+  MB_DUMP(skill2SkillLevel);
+  MB_DUMP(skill3SkillLevel);
+  MB_DUMP(skill4SkillLevel);
+  MB_DUMP(xiaKanSkillDamage);
+  MB_DUMP(tiaoXiaKanSkillDamage);
+  MB_DUMP(skill1SkillDamage);
+  MB_DUMP(skill2SkillDamage);
+  MB_DUMP(skill3SkillDamage);
+  MB_DUMP(skill4SkillDamage);
+  MB_DUMP(skill1CoolingTime);
+  MB_DUMP(skill2CoolingTime);
+  MB_DUMP(skill3CoolingTime);
+  MB_DUMP(skill4CoolingTime);
+  MB_DUMP(comboLock6);
+  MB_DUMP(comboLock7);
+  MB_DUMP(comboLock8);
+  MB_DUMP(comboLock9);
+  MB_DUMP(comboLock10);
+  MB_DUMP(comboLock11);
+  MB_DUMP(comboLock12);
+  MB_DUMP(blackNinjaHp);
+  MB_DUMP(blackNinjaAtk);
+  MB_DUMP(shootNinjaHp);
+  MB_DUMP(shootNinjaAtk);
+  MB_DUMP(spiderHp);
+  MB_DUMP(spiderAtk);
+  MB_DUMP(boss1Hp);
+  MB_DUMP(boss1Atk);
+  MB_DUMP(boss2Hp);
+  MB_DUMP(boss2Atk);
+  MB_DUMP(boss3Hp);
+  MB_DUMP(boss3Atk);
+  MB_DUMP(whiteNinjaHp);
+  MB_DUMP(whiteNinjaAtk);
+  MB_DUMP(girlNinjaHp);
+  MB_DUMP(girlNinjaAtk);
+#undef MB_DUMP
+  nlohmann::json locks = nlohmann::json::object();
+  for (int n = 2; n <= kTollgateCount; ++n)
+    locks[std::to_string(n)] = mb::SettingsStore::shared().getBool(tollgateLockKey(n), true);
+  j["isTollgateLock"] = locks;
+  return j;
+}
