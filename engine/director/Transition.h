@@ -45,6 +45,7 @@ class TransitionFade : public TransitionScene {
   static TransitionFade* create(float seconds, Scene* scene) {
     return makeAutoreleased<TransitionFade>(seconds, scene);
   }
+  using Scene::init;
   bool init(float seconds, Scene* scene) { return initTransition(seconds, scene); }
 
  protected:
@@ -58,6 +59,7 @@ class TransitionPageTurn : public TransitionScene {
   static TransitionPageTurn* create(float seconds, Scene* scene, bool backwards = false) {
     return makeAutoreleased<TransitionPageTurn>(seconds, scene, backwards);
   }
+  using Scene::init;
   bool init(float seconds, Scene* scene, bool backwards);
 
  protected:
