@@ -6,6 +6,7 @@ class LevelUpScene : public mb::Layer {
  public:
   static mb::Scene* createScene(int skill);
   static LevelUpScene* create(int skill) { return mb::makeAutoreleased<LevelUpScene>(skill); }
+  using mb::Layer::init;
   bool init(int skill);
   int skill() const { return skill_; }
 

@@ -1,0 +1,60 @@
+#include "engine/ui/detail/FontCache.h"
+
+#include <SDL_ttf.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace mb::uidetail {
+
+FontCache& FontCache::shared() {
+  static FontCache cache;
+  return cache;
+}
+
+FontCache::~FontCache() { closeAll(); }
+
+void FontCache::closeAll() {
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+}
+
+std::string FontCache::locate(const std::string& file) const {
+  FileUtils& files = FileUtils::shared();
+  if (files.exists(file)) return files.fullPath(file);
+  // Only a plain file name may come from the system folder: a path stays a content path.
+  if (file.find('/') == std::string::npos) {
+    std::string system = std::string(kSystemFontFolder) + file;
+    if (files.exists(system)) return system;
+  }
+  return {};
+}
+
+TTF_Font* FontCache::font(const std::string& file, int pixelSize) {
+  auto key = std::make_pair(file, pixelSize);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (failed_.count(file)) return nullptr;
+  if (!ready_ && !initFailed_) {
+    // The font library needs no video: text can be measured in headless runs.
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+      initFailed_ = true;
+      log("Text: the font library cannot start: %s", TTF_GetError());
+    } else {
+      ready_ = true;
+    }
+  }
+  if (!ready_) return nullptr;
+  std::string path = locate(file);
+  TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) {
+    if (failed_.size() >= kMaxRememberedFailures) failed_.clear();
+    failed_.insert(file);
+    log("Text: font \"%s\": %s", file.c_str(), path.empty() ? "not found" : TTF_GetError());
+    return nullptr;
+  }
+  if (fonts_.size() >= kMaxOpenFonts) closeAll();
+  fonts_[key] = font;
+  return font;
+}
+
+}  // namespace mb::uidetail

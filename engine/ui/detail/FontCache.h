@@ -1,0 +1,41 @@
+#pragma once
+// Internal to the widgets: the fonts text labels measure and rasterise with, opened once per
+// file and pixel size. A bare file name that is not content falls back to the system's
+// DejaVu folder, so the engine's default font is always at hand.
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace mb::uidetail {
+
+inline constexpr char kSystemFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
+
+class FontCache {
+ public:
+  static FontCache& shared();
+  ~FontCache();
+  // The font, or null after one log line per file that cannot be opened. The pointer is
+  // good until the next call: callers use it at once and do not keep it.
+  TTF_Font* font(const std::string& file, int pixelSize);
+  std::size_t openFonts() const { return fonts_.size(); }
+
+  // A game uses a handful of fonts and sizes; beyond these the cache starts afresh, so odd
+  // content cannot make it grow without end.
+  static constexpr std::size_t kMaxOpenFonts = 16;
+  static constexpr std::size_t kMaxRememberedFailures = 64;
+
+ private:
+  FontCache() = default;
+  std::string locate(const std::string& file) const;
+  void closeAll();
+
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::set<std::string> failed_;
+  bool ready_ = false;
+  bool initFailed_ = false;
+};
+
+}  // namespace mb::uidetail

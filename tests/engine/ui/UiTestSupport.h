@@ -1,0 +1,74 @@
+#pragma once
+// Shared set-up of the widget tests: the fixture pictures as content, a fresh director, and a
+// renderer that keeps every quad it is given.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/sprite/TextureCache.h"
+#include "engine/ui/UI.h"
+
+namespace mb::testing {
+
+class RecordingRenderer : public Renderer {
+ public:
+  void beginFrame() override { quads.clear(); }
+  void drawQuad(const Quad& quad) override { quads.push_back(quad); }
+  void endFrame() override {}
+  std::vector<Quad> quads;
+};
+
+// Draws one node (and its children) with its parents' transforms and opacity, as a frame
+// would.
+inline std::vector<Quad> drawnQuads(Node* node) {
+  RecordingRenderer renderer;
+  renderer.beginFrame();
+  Node* parent = node->getParent();
+  node->visit(renderer, parent ? parent->nodeToWorldTransform() : Transform::identity(),
+              parent ? parent->displayedOpacity() : 1.0f);
+  return renderer.quads;
+}
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::shared().reset();
+    previousRoot_ = FileUtils::shared().contentRoot();
+    FileUtils::shared().setContentRoot(MB_SOURCE_DIR "/tests/engine/ui/data");
+    TextureCache::shared().removeAll();
+    TextureCache::shared().setDecodePixels(true);
+  }
+  void TearDown() override {
+    Director::shared().reset();
+    TextureCache::shared().removeAll();
+    FileUtils::shared().setContentRoot(previousRoot_);
+  }
+
+  // Puts `content` into a new running scene and runs one frame so the scene is entered.
+  Scene* runScene(Node* content) {
+    Scene* scene = Scene::create();
+    scene->addChild(content);
+    Director::shared().runWithScene(scene);
+    Director::shared().mainLoop();
+    return scene;
+  }
+  void touch(TouchPhase phase, Vec2 at, int id = 0) {
+    Director::shared().handleTouch(phase, id, at);
+  }
+  void tap(Vec2 began, Vec2 ended) {
+    touch(TouchPhase::Began, began);
+    touch(TouchPhase::Moved, ended);
+    touch(TouchPhase::Ended, ended);
+  }
+
+ private:
+  std::string previousRoot_;
+};
+
+}  // namespace mb::testing
