@@ -1,0 +1,48 @@
+#pragma once
+// A picture in memory: its size in pixels and, when it was decoded, its RGBA8 pixels. Sprites
+// and frames share textures by reference; the texture cache keeps one per file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace mb {
+
+class Texture : public Ref {
+ public:
+  // Pixels are RGBA8, rows top first, width * height * 4 bytes; empty for a size-only
+  // texture (headless runs). Null when the size is not positive or the pixel count is wrong.
+  static Texture* create(int width, int height, std::vector<std::uint8_t> pixels = {});
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  bool hasPixels() const { return !pixels_.empty(); }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+  // Where it came from ("map/map.pvr.ccz"), for diagnostics.
+  const std::string& path() const { return path_; }
+  void setPath(std::string path) { path_ = std::move(path); }
+
+  // A slot a renderer uses to keep its uploaded copy with the texture, so the upload happens
+  // once. `release` runs with the handle when it is replaced or the texture dies.
+  using ReleaseHandle = void (*)(void* handle);
+  void setRendererHandle(void* handle, ReleaseHandle release);
+  void* rendererHandle() const { return handle_; }
+
+  Texture() = default;
+  ~Texture() override;
+  bool init(int width, int height, std::vector<std::uint8_t> pixels);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::string path_;
+  void* handle_ = nullptr;
+  ReleaseHandle release_ = nullptr;
+};
+
+}  // namespace mb

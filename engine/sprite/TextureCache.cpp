@@ -1,0 +1,62 @@
+#include "engine/sprite/TextureCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprite/Picture.h"
+
+namespace mb {
+
+TextureCache& TextureCache::shared() {
+  static TextureCache cache;
+  return cache;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+  std::string why;
+  Texture* texture = addImage(path, &why);
+  if (!texture) log("TextureCache: cannot load \"%s\": %s", path.c_str(), why.c_str());
+  return texture;
+}
+
+Texture* TextureCache::addImage(const std::string& path, std::string* error) {
+  if (Texture* cached = textureForKey(path)) return cached;
+  std::string ignored;
+  std::string& why = error ? *error : ignored;
+  auto bytes = FileUtils::shared().readBytes(path);
+  if (!bytes) {
+    why = "file not found";
+    return nullptr;
+  }
+  auto picture = decodePicture(*bytes, decodePixels_, key_ ? &*key_ : nullptr, &why);
+  if (!picture) return nullptr;
+  ++decodes_;
+  Texture* texture = Texture::create(picture->width, picture->height, std::move(picture->pixels));
+  if (!texture) {
+    why = "bad size";
+    return nullptr;
+  }
+  texture->setPath(path);
+  textures_[path] = texture;
+  return texture;
+}
+
+Texture* TextureCache::textureForKey(const std::string& key) const {
+  auto it = textures_.find(key);
+  return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+  if (!texture) return;
+  if (texture->path().empty()) texture->setPath(key);
+  textures_[key] = texture;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+
+void TextureCache::removeAll() { textures_.clear(); }
+
+void TextureCache::setTextureKey(std::uint32_t k0, std::uint32_t k1, std::uint32_t k2, std::uint32_t k3) {
+  key_ = TextureKey{{k0, k1, k2, k3}};
+}
+
+}  // namespace mb

@@ -1,0 +1,53 @@
+#pragma once
+// The picture cache: a file is decoded once, and every later request for the same path gets
+// the same Texture. Headless runs switch pixel decoding off and keep only sizes, read from
+// the file headers.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Ref.h"
+#include "engine/sprite/Texture.h"
+#include "engine/sprite/TextureKey.h"
+
+namespace mb {
+
+class TextureCache {
+ public:
+  static TextureCache& shared();
+
+  // The texture of a picture file (PNG, JPEG or texture container), loading it on the first
+  // request. A missing or undecodable file yields null and one log line naming it.
+  Texture* addImage(const std::string& path);
+  // The same, but a failure is not logged: its reason goes to `error` for the caller's line.
+  Texture* addImage(const std::string& path, std::string* error);
+  // Files already cached; null for a path never loaded (no loading, no log line).
+  Texture* textureForKey(const std::string& key) const;
+  // Registers a texture made in code under `key` (replacing one there).
+  void addTexture(const std::string& key, Texture* texture);
+  void removeTextureForKey(const std::string& key);
+  // Drops every cached texture; sprites that still show one keep it alive.
+  void removeAll();
+  std::size_t count() const { return textures_.size(); }
+
+  // Decode pixels (the default) or sizes only. Affects later loads only.
+  void setDecodePixels(bool decode) { decodePixels_ = decode; }
+  bool decodePixels() const { return decodePixels_; }
+
+  // The 128-bit key that deciphers enciphered textures loaded after the call.
+  void setTextureKey(std::uint32_t k0, std::uint32_t k1, std::uint32_t k2, std::uint32_t k3);
+  void clearTextureKey() { key_.reset(); }
+
+  // How many files were decoded since start (the cache's own test of "once per path").
+  std::size_t decodeCount() const { return decodes_; }
+
+ private:
+  std::unordered_map<std::string, RefPtr<Texture>> textures_;
+  bool decodePixels_ = true;
+  std::optional<TextureKey> key_;  // held in memory only; never logged
+  std::size_t decodes_ = 0;
+};
+
+}  // namespace mb

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "PictureFixture.h"
+#include "engine/sprite/Picture.h"
+#include "engine/sprite/SheetWriter.h"
+
+namespace mb {
+namespace {
+
+using test::patternPixels;
+
+class TextureCacheTest : public test::PictureTest {};
+
+TEST_F(TextureCacheTest, DecodesAFileOncePerPath) {
+  writePicture("darts.png", 5, 4, patternPixels(5, 4));
+  TextureCache& cache = TextureCache::shared();
+  size_t before = cache.decodeCount();
+  Texture* first = cache.addImage("darts.png");
+  ASSERT_NE(first, nullptr);
+  Texture* second = cache.addImage("darts.png");
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(cache.decodeCount(), before + 1);
+  EXPECT_EQ(cache.textureForKey("darts.png"), first);
+  EXPECT_EQ(first->path(), "darts.png");
+
+  // Emptied, the cache decodes the file afresh.
+  cache.removeAll();
+  EXPECT_EQ(cache.textureForKey("darts.png"), nullptr);
+  ASSERT_NE(cache.addImage("darts.png"), nullptr);
+  EXPECT_EQ(cache.decodeCount(), before + 2);
+}
+
+TEST_F(TextureCacheTest, PngPixelsArriveExactly) {
+  auto pixels = patternPixels(6, 3);
+  writePicture("heroPortrait1.png", 6, 3, pixels);
+  Texture* t = TextureCache::shared().addImage("heroPortrait1.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 6);
+  EXPECT_EQ(t->height(), 3);
+  ASSERT_TRUE(t->hasPixels());
+  EXPECT_EQ(t->pixels(), pixels);
+}
+
+TEST_F(TextureCacheTest, JpegDecodesToItsSize) {
+  writePicture("photo.jpg", 33, 17, patternPixels(33, 17), true);
+  Texture* t = TextureCache::shared().addImage("photo.jpg");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->size(), Size(33, 17));
+  EXPECT_EQ(t->pixels().size(), 33u * 17u * 4u);
+}
+
+TEST_F(TextureCacheTest, SizeOnlyModeReadsHeadersOfRealFiles) {
+  writePicture("a.png", 123, 45, patternPixels(123, 45));
+  writePicture("b.jpg", 77, 301, patternPixels(77, 301), true);
+  writeBytes("c.pvr.ccz", encodeTextureContainer(9, 4, patternPixels(9, 4)));
+  TextureCache& cache = TextureCache::shared();
+  cache.setDecodePixels(false);
+  struct Case {
+    const char* path;
+    Size size;
+  } cases[] = {{"a.png", {123, 45}}, {"b.jpg", {77, 301}}, {"c.pvr.ccz", {9, 4}}};
+  for (const Case& c : cases) {
+    Texture* t = cache.addImage(c.path);
+    ASSERT_NE(t, nullptr) << c.path;
+    EXPECT_EQ(t->size(), c.size) << c.path;
+    EXPECT_FALSE(t->hasPixels()) << c.path;
+  }
+}
+
+TEST_F(TextureCacheTest, SizeOnlyJpegFindsTheFrameHeaderPastOtherSegments) {
+  // SOI, an APP1 segment, fill bytes, a DQT-like segment, then SOF2 (progressive) with the size.
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 'E', 'x', 'i', 'f',
+                                    0xFF, 0xFF, 0xFF, 0xDB, 0x00, 0x03, 0x00,
+                                    0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x01, 0x2C, 0x02, 0x58, 0x03, 0, 0, 0,
+                                    0xFF, 0xD9};
+  writeBytes("p.jpg", jpeg);
+  TextureCache::shared().setDecodePixels(false);
+  Texture* t = TextureCache::shared().addImage("p.jpg");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->size(), Size(600, 300));
+}
+
+struct BadFile {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  bool sizeOnly;
+  const char* reason;
+};
+
+class TextureCacheRejects : public test::PictureTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(TextureCacheRejects, WithNullAndOneLogLine) {
+  const BadFile& c = GetParam();
+  writeBytes("bad.png", c.bytes);
+  TextureCache::shared().setDecodePixels(!c.sizeOnly);
+  LogCapture log;
+  EXPECT_EQ(TextureCache::shared().addImage("bad.png"), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("\"bad.png\""), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+  EXPECT_EQ(TextureCache::shared().count(), 0u);
+}
+
+const std::vector<std::uint8_t> kPngStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+
+std::vector<std::uint8_t> pngHeader(std::uint32_t w, std::uint32_t h) {
+  auto b = kPngStart;
+  for (std::uint32_t v : {w, h})
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, TextureCacheRejects,
+    ::testing::Values(
+        BadFile{"NotAPicture", {'G', 'I', 'F', '8', '9', 'a'}, false, "unknown picture format"},
+        BadFile{"EmptyFile", {}, true, "unknown picture format"},
+        BadFile{"TruncatedPngHeader", kPngStart, true, "truncated PNG header"},
+        BadFile{"ZeroSizedPng", pngHeader(0, 5), true, "bad size"},
+        BadFile{"GiantPng", pngHeader(100000, 5), true, "bad size"},
+        BadFile{"PngWithoutData", pngHeader(4, 4), false, "cannot decode"},
+        BadFile{"JpegWithoutFrame", {0xFF, 0xD8, 0xFF, 0xD9}, true, "no JPEG frame header"},
+        BadFile{"JpegSegmentRunsOff", {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 1, 2}, true, "no JPEG frame header"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextureCacheTest, MissingFileYieldsNullAndOneLine) {
+  LogCapture log;
+  EXPECT_EQ(TextureCache::shared().addImage("nowhere/none.png"), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("\"nowhere/none.png\": file not found"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(TextureCacheTest, EnciphersNeedTheKeyCallAndTheKeyIsNeverLogged) {
+  const std::uint32_t k[4] = {0xA1B2C3D4u, 0x11223344u, 0x55667788u, 0x99AABBCCu};
+  TextureKey key{{k[0], k[1], k[2], k[3]}};
+  auto pixels = patternPixels(8, 8);
+  writeBytes("normal.pvr.ccz", encodeTextureContainer(8, 8, pixels, &key));
+  TextureCache& cache = TextureCache::shared();
+  LogCapture log;
+  EXPECT_EQ(cache.addImage("normal.pvr.ccz"), nullptr);
+  cache.setTextureKey(k[0], k[1], k[2] ^ 1, k[3]);
+  EXPECT_EQ(cache.addImage("normal.pvr.ccz"), nullptr);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[0].find("no texture key"), std::string::npos);
+  EXPECT_NE(log.lines()[1].find("wrong texture key"), std::string::npos);
+  cache.setTextureKey(k[0], k[1], k[2], k[3]);
+  Texture* t = cache.addImage("normal.pvr.ccz");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->pixels(), pixels);
+  for (const std::string& line : log.lines())
+    for (std::uint32_t part : k)
+      for (const char* f : {"%08x", "%08X", "%u", "%x"})
+        EXPECT_EQ(line.find(format(f, part)), std::string::npos) << line;
+}
+
+TEST_F(TextureCacheTest, GeneratedTexturesLiveUnderTheirKey) {
+  Texture* made = Texture::create(2, 2, patternPixels(2, 2));
+  ASSERT_NE(made, nullptr);
+  TextureCache::shared().addTexture("<made>", made);
+  EXPECT_EQ(TextureCache::shared().textureForKey("<made>"), made);
+  EXPECT_EQ(made->path(), "<made>");
+  TextureCache::shared().removeTextureForKey("<made>");
+  EXPECT_EQ(TextureCache::shared().textureForKey("<made>"), nullptr);
+}
+
+TEST(Texture, RefusesInconsistentPixelsAndReleasesItsRendererHandle) {
+  EXPECT_EQ(Texture::create(0, 3), nullptr);
+  EXPECT_EQ(Texture::create(2, 2, std::vector<std::uint8_t>(15)), nullptr);
+  static int released = 0;
+  released = 0;
+  {
+    RefPtr<Texture> t(Texture::create(1, 1));
+    int a = 0, b = 0;
+    t->setRendererHandle(&a, [](void*) { ++released; });
+    t->setRendererHandle(&b, [](void*) { ++released; });
+    EXPECT_EQ(released, 1);  // the replaced handle
+    EXPECT_EQ(t->rendererHandle(), &b);
+    AutoreleasePool::shared().drain();
+  }
+  EXPECT_EQ(released, 2);
+}
+
+}  // namespace
+}  // namespace mb

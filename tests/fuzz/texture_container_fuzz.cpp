@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the texture container reader (plain, enciphered, size only) and
+// to the PNG and JPEG header readers. A container that reads must encode and read back the
+// same pixels.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/sprite/Picture.h"
+
+namespace {
+// The key the enciphered corpus file was made with.
+const mb::TextureKey kKey{{0x4D6F6F6Eu, 0x626C6164u, 0x65466175u, 0x7A7A6572u}};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::span<const std::uint8_t> bytes(data, size);
+  mb::readTextureContainer(bytes, false, nullptr);
+  mb::readTextureContainer(bytes, true, &kKey);
+  mb::decodePicture(bytes, false, &kKey);
+  auto picture = mb::readTextureContainer(bytes, true, nullptr);
+  if (!picture) return 0;
+  auto encoded = mb::encodeTextureContainer(picture->width, picture->height, picture->pixels);
+  auto back = mb::readTextureContainer(encoded, true, nullptr);
+  if (!back || back->pixels != picture->pixels) __builtin_trap();
+  return 0;
+}
