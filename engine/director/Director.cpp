@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/director/Scene.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/director/Transition.h"
 #include "engine/host/HostBridge.h"
 #include "engine/render/Renderer.h"
@@ -140,6 +141,9 @@ bool Director::mainLoop() {
   if (!animating_) return false;
   // Messages the host posted from its own threads reach the game here, on the main thread.
   HostInbox::shared().drain();
+  // Animation files finished on the loader thread are handed over here, one a frame, so the
+  // frame each one arrives in does not depend on the machine's speed.
+  ArmatureDataManager::shared().pollCompletions();
   auto hooks = hooks_;
   for (auto& entry : hooks) entry.second();
   applyPendingSceneChanges();

@@ -1,0 +1,70 @@
+#pragma once
+// Shared set-up of the armature tests: the fixture folder as content root, a fresh director,
+// empty caches, and the hand-made "knight" armature loaded.
+//
+// The knight: root > body > arm > hand. At rest the body stands at (0, 30), the arm at
+// (15, 20) on the body turned 90 degrees clockwise, and the hand 30 along the arm, which puts
+// the hand at (15, 20) in the armature. Movements: "idle" (20 frames, looping, blend 4, the
+// body bobs 4 up at frame 10, event "step" on frame 0) and "slash" (12 frames, once, blend 6,
+// the arm swings from 0 back to 90 degrees easing out, the hand shows its second picture at
+// half opacity from frame 8, event "hit" on frame 6).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/sprite/TextureCache.h"
+
+namespace mb::testing {
+
+inline const std::string kFixtureRoot = MB_SOURCE_DIR "/tests/engine/armature/data";
+
+class ArmatureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::shared().reset();
+    previousRoot_ = FileUtils::shared().contentRoot();
+    FileUtils::shared().setContentRoot(kFixtureRoot);
+    TextureCache::shared().removeAll();
+    SpriteFrameCache::shared().removeAll();
+    ArmatureDataManager::shared().removeAll();
+    ArmatureDataManager::shared().setDisplayFactory(nullptr);
+    ASSERT_TRUE(ArmatureDataManager::shared().addArmatureFileInfo("knight/knight.ExportJson"));
+  }
+
+  void TearDown() override {
+    ArmatureDataManager::shared().removeAll();
+    Director::shared().reset();
+    AutoreleasePool::shared().drain();
+    TextureCache::shared().removeAll();
+    FileUtils::shared().setContentRoot(previousRoot_);
+  }
+
+  // A knight held by the test (not only by the frame's pool).
+  RefPtr<Armature> makeKnight() {
+    Armature* a = Armature::create("knight");
+    EXPECT_NE(a, nullptr);
+    return RefPtr<Armature>(a);
+  }
+
+ private:
+  std::string previousRoot_;
+};
+
+// Keeps every quad it is given.
+class RecordingRenderer : public Renderer {
+ public:
+  void beginFrame() override { quads.clear(); }
+  void drawQuad(const Quad& quad) override { quads.push_back(quad); }
+  void endFrame() override {}
+  std::vector<Quad> quads;
+};
+
+}  // namespace mb::testing
