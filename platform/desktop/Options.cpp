@@ -28,6 +28,7 @@ std::string usage() {
          "  --script FILE         scripted input (see the README)\n"
          "  --dump FILE           write the game state as JSON at exit\n"
          "  --screenshot FILE     save the last frame as PNG at exit\n"
+         "  --screenshot N:FILE   save the frame N as PNG (the window keeps running)\n"
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
          "  --clock SECONDS       pin the clock to SECONDS, advancing with game time\n"
          "  --seed N              seed the random generator with N\n"
@@ -35,8 +36,15 @@ std::string usage() {
          "  --content DIR         where the content files are\n"
          "  --fullscreen          start in full screen\n"
          "  --window-scale N      window of 800N x 480N pixels\n"
-         "  --help                this text\n";
+         "  --music-volume N      music volume 0..100\n"
+         "  --sfx-volume N        sound effects volume 0..100\n"
+         "  --mute                no sound at all\n"
+         "  --version             the program's version\n"
+         "  --help                this text\n"
+         "Controls: press F1 in the game, or see docs/controls.md.\n";
 }
+
+std::string versionLine() { return std::string("moonblade ") + MB_VERSION; }
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
@@ -61,7 +69,23 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       {"--frames", number(0, 1LL << 40, [&](long long n) { o.frames = static_cast<long>(n); })},
       {"--script", text(o.scriptPath)},
       {"--dump", text(o.dumpPath)},
-      {"--screenshot", text(o.screenshotPath)},
+      {"--screenshot", Handler([&o](const std::string& v) -> std::string {
+         // "FRAME:FILE" names a frame; anything else is a file saved at exit.
+         auto colon = v.find(':');
+         long long frame;
+         if (colon != std::string::npos && colon > 0 && toLongLong(v.substr(0, colon), frame)) {
+           if (frame < 0) return "bad frame '" + v.substr(0, colon) + "'";
+           if (colon + 1 >= v.size()) return "no file after the frame";
+           o.screenshotFrame = static_cast<long>(frame);
+           o.screenshotPath = v.substr(colon + 1);
+           return "";
+         }
+         if (v.empty()) return "empty value";
+         o.screenshotPath = v;
+         return "";
+       })},
+      {"--music-volume", number(0, 100, [&](long long n) { o.musicVolume = static_cast<int>(n); })},
+      {"--sfx-volume", number(0, 100, [&](long long n) { o.sfxVolume = static_cast<int>(n); })},
       {"--tollgate", number(1, 44, [&](long long n) { o.tollgate = static_cast<int>(n); })},
       {"--clock", number(0, 1LL << 40, [&](long long n) { o.clock = n; })},
       {"--seed", number(-(1LL << 31), (1LL << 31) - 1, [&](long long n) { o.seed = static_cast<long>(n); })},
@@ -81,6 +105,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (arg == "--headless") o.headless = true;
     else if (arg == "--fullscreen") o.fullscreen = true;
     else if (arg == "--help" || arg == "-h") o.help = true;
+    else if (arg == "--version") o.version = true;
+    else if (arg == "--mute") o.mute = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (!inlineValue) {
         if (i + 1 >= argc) {

@@ -10,7 +10,8 @@ struct Options {
   long frames = -1;              // headless: frames to run (-1: until the script quits)
   std::string scriptPath;
   std::string dumpPath;          // written at exit
-  std::string screenshotPath;    // written at exit (needs a renderer)
+  std::string screenshotPath;    // written at exit, or after frame screenshotFrame (needs pixels)
+  std::optional<long> screenshotFrame;  // "--screenshot FRAME:FILE": the frame to save
   std::optional<int> tollgate;   // start straight in the battle of this tollgate
   std::optional<long long> clock;  // pin time() to this second
   std::optional<long> seed;      // srand48 at start
@@ -18,7 +19,11 @@ struct Options {
   std::string contentDir;        // where content files are found
   bool fullscreen = false;
   int windowScale = 1;
+  std::optional<int> musicVolume;  // 0..100; unset: the config folder's setting
+  std::optional<int> sfxVolume;    // 0..100
+  bool mute = false;
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedOptions {
@@ -28,5 +33,7 @@ struct ParsedOptions {
 
 ParsedOptions parseOptions(int argc, const char* const* argv);
 std::string usage();
+// "moonblade 0.1.0"
+std::string versionLine();
 
 }  // namespace mb::desktop

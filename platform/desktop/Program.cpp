@@ -13,10 +13,12 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
+#include "engine/host/HostBridge.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "platform/desktop/HeadlessRunner.h"
+#include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/WindowRunner.h"
 
 namespace mb::desktop {
@@ -63,6 +65,10 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     std::cout << usage();
     return 0;
   }
+  if (options.version) {
+    std::cout << versionLine() << "\n";
+    return 0;
+  }
 
   // The script is checked before anything starts, so a typo costs no run.
   ParsedScript script;
@@ -91,6 +97,12 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   if (!SettingsStore::shared().open((std::filesystem::path(dataDir) / "settings.txt").string()))
     log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
 
+  // The program is the game's host: its events go to the log and the state dump.
+  auto hostBridge = std::make_unique<ProgramHost>();
+  const ProgramHost& host = *hostBridge;
+  HostBridge::install(std::move(hostBridge));
+  DumpRegistry::shared().add("hostEvents", [] { return dumpHostEvents(); });
+
   int status = 0;
   if (options.headless) {
     NullRenderer renderer;
@@ -100,10 +112,12 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     status = runHeadless(options, player, renderer).status;
     if (!options.screenshotPath.empty()) renderer.saveScreenshot(options.screenshotPath);
   } else {
-    status = runWindowed(options, std::move(script), entry);
+    status = runWindowed(options, std::move(script), entry, host);
   }
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   Director::shared().reset();
+  DumpRegistry::shared().remove("hostEvents");
+  HostBridge::install(nullptr);
   return status;
 }
 

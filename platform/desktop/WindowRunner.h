@@ -1,11 +1,16 @@
 #pragma once
-// Runs the game in a desktop window with real-time pacing.
+// Runs the game in a desktop window in real time: SDL events in, one frame per 1/60 s tick,
+// the script's commands in between (a script can drive a visible game).
 #include "engine/automation/Script.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Program.h"
 
 namespace mb::desktop {
 
-int runWindowed(const Options& options, ParsedScript script, const GameEntry& entry);
+class ProgramHost;
+
+// `host` is the installed host bridge; its "Exit" ends the run with status 0.
+int runWindowed(const Options& options, ParsedScript script, const GameEntry& entry,
+                const ProgramHost& host);
 
 }  // namespace mb::desktop

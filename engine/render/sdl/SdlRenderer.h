@@ -1,0 +1,71 @@
+#pragma once
+// The renderer over an SDL_Renderer: a window's (accelerated or software) or an off-screen
+// surface's. Quads arrive in design coordinates and are stretched to the target's output
+// with exact fit; consecutive quads of one texture and blend become one SDL_RenderGeometry
+// call. Each mb::Texture is uploaded the first time it is drawn and its copy is kept in the
+// texture's renderer slot, so nothing is uploaded again frame after frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+
+namespace mb {
+
+// A frame's pixels: RGBA8, rows top first.
+struct FramePixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  // The pixel at (x, y) from the top left; transparent black outside.
+  Color at(int x, int y) const;
+};
+
+class SdlRenderer : public Renderer {
+ public:
+  // Draws on `target`, which it does not own and which must outlive it. `design` is the
+  // coordinate space the quads use.
+  explicit SdlRenderer(SDL_Renderer* target, Size design = {800, 480});
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void beginFrame() override;
+  void drawQuad(const Quad& quad) override;
+  // Submits the frame's batches and, when presenting, shows them.
+  void endFrame() override;
+  // Draws the last frame again into the target and writes it as PNG.
+  bool saveScreenshot(const std::string& path) override;
+  // The last frame's pixels. The frame is drawn again into the target (a presented back
+  // buffer holds nothing reliable), so call it between frames.
+  bool readLastFrame(FramePixels& out);
+
+  // A window shows each frame; an off-screen surface keeps it without presenting.
+  void setPresents(bool presents) { presents_ = presents; }
+  SDL_Renderer* target() const { return target_; }
+
+  struct Stats {
+    int quads = 0;     // in the last frame
+    int batches = 0;   // SDL_RenderGeometry calls of the last frame
+    long uploads = 0;  // textures uploaded since the renderer was made
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct Frame;
+  struct Uploads;
+  void submit();
+
+  SDL_Renderer* target_;
+  Size design_;
+  bool presents_ = true;
+  std::unique_ptr<Frame> frame_;
+  std::unique_ptr<Uploads> uploads_;
+  Stats stats_;
+};
+
+}  // namespace mb

@@ -1,0 +1,185 @@
+#include "platform/desktop/Controls.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace mb::desktop {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> splitList(const std::string& s) {
+  // Every comma separates two items, so "J," holds an empty one (and is refused).
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t comma; (comma = s.find(',', start)) != std::string::npos; start = comma + 1)
+    out.push_back(trim(s.substr(start, comma - start)));
+  out.push_back(trim(s.substr(start)));
+  return out;
+}
+
+// Calls `setting` with each "name = value" line; what it answers ("" when fine) is the
+// reason a line is reported.
+void forEachSetting(const std::string& text, const std::string& fileName,
+                    std::vector<std::string>& problems,
+                    const std::function<std::string(const std::string&, const std::string&)>& setting) {
+  std::stringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line = trim(line);
+    if (line.empty()) continue;
+    std::string why;
+    auto eq = line.find('=');
+    if (eq == std::string::npos) why = "expected NAME = VALUE";
+    else why = setting(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    if (!why.empty()) problems.push_back(format("%s line %d: %s", fileName.c_str(), number, why.c_str()));
+  }
+}
+
+const ControlInfo* controlNamed(const std::string& name) {
+  for (const ControlInfo& c : kControls)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+// Names to SDL codes; "" when every name is known, else the reason.
+std::string keyCodes(const std::string& list, std::vector<int>& out) {
+  for (const std::string& name : splitList(list)) {
+    if (name.empty()) return "empty key name";
+    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return "unknown key '" + name + "'";
+    out.push_back(key);
+  }
+  return "";
+}
+
+std::string buttonCodes(const std::string& list, std::vector<int>& out) {
+  for (const std::string& name : splitList(list)) {
+    if (name.empty()) return "empty button name";
+    SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return "unknown gamepad button '" + name + "'";
+    out.push_back(b);
+  }
+  return "";
+}
+
+std::string namesOf(const std::map<int, Control>& bound, Control control,
+                    const char* (*nameOf)(int)) {
+  std::string out;
+  for (const auto& [code, c] : bound) {
+    if (c != control) continue;
+    if (!out.empty()) out += ", ";
+    out += nameOf(code);
+  }
+  return out;
+}
+
+}  // namespace
+
+const ControlInfo& controlInfo(Control control) {
+  for (const ControlInfo& c : kControls)
+    if (c.control == control) return c;
+  return kControls.front();
+}
+
+Bindings::Bindings() {
+  for (const ControlInfo& c : kControls) {
+    std::vector<int> keys, buttons;
+    keyCodes(c.defaultKeys, keys);
+    if (*c.defaultButtons) buttonCodes(c.defaultButtons, buttons);
+    bindKeys(c.control, keys);
+    bindButtons(c.control, buttons);
+  }
+}
+
+void Bindings::bindKeys(Control control, const std::vector<int>& keys) {
+  std::erase_if(keys_, [control](const auto& e) { return e.second == control; });
+  for (int k : keys) keys_[k] = control;
+}
+
+void Bindings::bindButtons(Control control, const std::vector<int>& buttons) {
+  std::erase_if(buttons_, [control](const auto& e) { return e.second == control; });
+  for (int b : buttons) buttons_[b] = control;
+}
+
+Bindings Bindings::parse(const std::string& text, const std::string& fileName,
+                         std::vector<std::string>& problems) {
+  Bindings bindings;
+  forEachSetting(text, fileName, problems, [&](const std::string& name, const std::string& value) {
+    bool pad = name.rfind("pad ", 0) == 0;
+    std::string controlName = pad ? trim(name.substr(4)) : name;
+    const ControlInfo* info = controlNamed(controlName);
+    if (!info) return "unknown control '" + controlName + "'";
+    if (value.empty()) return std::string(pad ? "no button given" : "no key given");
+    std::vector<int> codes;
+    std::string why = pad ? buttonCodes(value, codes) : keyCodes(value, codes);
+    if (!why.empty()) return why;
+    if (pad) bindings.bindButtons(info->control, codes);
+    else bindings.bindKeys(info->control, codes);
+    return std::string();
+  });
+  return bindings;
+}
+
+bool Bindings::forKey(int keycode, Control& out) const {
+  auto it = keys_.find(keycode);
+  if (it == keys_.end()) return false;
+  out = it->second;
+  return true;
+}
+
+bool Bindings::forButton(int button, Control& out) const {
+  auto it = buttons_.find(button);
+  if (it == buttons_.end()) return false;
+  out = it->second;
+  return true;
+}
+
+std::string Bindings::keysOf(Control control) const {
+  return namesOf(keys_, control, [](int k) { return SDL_GetKeyName(k); });
+}
+
+std::string Bindings::buttonsOf(Control control) const {
+  return namesOf(buttons_, control, [](int b) {
+    const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
+    return n ? n : "?";
+  });
+}
+
+std::string configDirectory() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/moonblade";
+  const char* home = std::getenv("HOME");
+  if (home && home[0]) return std::string(home) + "/.config/moonblade";
+  return "";
+}
+
+Volumes parseVolumes(const std::string& text, const std::string& fileName,
+                     std::vector<std::string>& problems) {
+  Volumes volumes;
+  forEachSetting(text, fileName, problems, [&](const std::string& name, const std::string& value) {
+    int* field = name == "music-volume" ? &volumes.music : name == "sfx-volume" ? &volumes.sfx : nullptr;
+    if (!field) return "unknown setting '" + name + "'";
+    char* end = nullptr;
+    long v = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || v < 0 || v > 100)
+      return "volume must be 0 to 100, not '" + value + "'";
+    *field = static_cast<int>(v);
+    return std::string();
+  });
+  return volumes;
+}
+
+}  // namespace mb::desktop

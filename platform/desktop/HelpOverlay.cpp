@@ -1,0 +1,80 @@
+#include "platform/desktop/HelpOverlay.h"
+
+#include "engine/core/Node.h"
+#include "engine/ui/Text.h"
+
+namespace mb::desktop {
+
+namespace {
+
+// A plain filled rectangle the size of its content.
+class Backdrop : public Node {
+ public:
+  static Backdrop* create(Size size, Color color) {
+    Backdrop* b = makeAutoreleased<Backdrop>();
+    if (b) {
+      b->setContentSize(size);
+      b->color_ = color;
+    }
+    return b;
+  }
+  void draw(Renderer& renderer, const Transform& world, float opacity) override {
+    Quad q;
+    const Size& s = getContentSize();
+    q.corners[0] = world.apply({0, 0});
+    q.corners[1] = world.apply({s.width, 0});
+    q.corners[2] = world.apply({s.width, s.height});
+    q.corners[3] = world.apply({0, s.height});
+    q.color = color_;
+    q.color.a = static_cast<std::uint8_t>(color_.a * opacity);
+    renderer.drawQuad(q);
+  }
+
+ private:
+  Color color_;
+};
+
+constexpr float kLineHeight = 22.0f;
+constexpr float kFontSize = 16.0f;
+
+}  // namespace
+
+std::vector<std::string> helpLines(const Bindings& bindings) {
+  std::vector<std::string> lines = {"Controls (F1 closes this help)"};
+  for (const ControlInfo& c : kControls) {
+    std::string line = std::string(c.description) + ": " + bindings.keysOf(c.control);
+    std::string pad = bindings.buttonsOf(c.control);
+    if (!pad.empty()) line += "   gamepad: " + pad;
+    lines.push_back(line);
+  }
+  lines.push_back("Mouse or touch screen: touch the screen's controls directly.");
+  return lines;
+}
+
+HelpOverlay::HelpOverlay(Renderer& inner, const Bindings& bindings)
+    : inner_(inner), lines_(helpLines(bindings)) {}
+
+HelpOverlay::~HelpOverlay() = default;
+
+void HelpOverlay::endFrame() {
+  if (shown_) {
+    if (!panel_) {
+      float height = kLineHeight * static_cast<float>(lines_.size()) + 20;
+      Backdrop* back = Backdrop::create({760, height}, {0, 0, 0, 200});
+      back->setPosition(20, (480 - height) / 2);
+      float y = height - 10 - kLineHeight / 2;
+      for (const std::string& line : lines_) {
+        Text* text = Text::create(line, Text::kDefaultFont, kFontSize);
+        text->setAnchorPoint({0, 0.5f});
+        text->setPosition(16, y);
+        back->addChild(text);
+        y -= kLineHeight;
+      }
+      panel_ = back;
+    }
+    panel_->visit(inner_, Transform::identity(), 1.0f);
+  }
+  inner_.endFrame();
+}
+
+}  // namespace mb::desktop

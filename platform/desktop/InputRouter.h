@@ -1,0 +1,60 @@
+#pragma once
+// Turns SDL's input events into what the game takes: the mouse is touch 0, each finger of a
+// touch screen a touch of its own, keys and gamepad buttons the controls of the bindings.
+// Gamepads are opened as they are plugged in and closed as they go.
+#include <cstdint>
+#include <map>
+#include <set>
+
+#include "platform/desktop/Controls.h"
+#include "platform/desktop/VirtualControls.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace mb {
+class View;
+}
+
+namespace mb::desktop {
+
+// What an event asks of the window itself.
+enum class WindowRequest { None, Quit, ToggleFullscreen, ToggleHelp };
+
+class InputRouter {
+ public:
+  static constexpr int kMouseTouch = 0;
+  static constexpr int kFirstFingerTouch = 1;
+  static constexpr int kStickRange = 32767;
+
+  InputRouter(Bindings bindings, VirtualControls& controls)
+      : bindings_(std::move(bindings)), controls_(controls) {}
+  ~InputRouter();
+  InputRouter(const InputRouter&) = delete;
+  InputRouter& operator=(const InputRouter&) = delete;
+
+  // `view` maps window coordinates to design coordinates.
+  WindowRequest handle(const SDL_Event& event, const View& view);
+  // Lets go of every touch and control (focus lost).
+  void releaseAll();
+  const Bindings& bindings() const { return bindings_; }
+  size_t gamepadCount() const { return pads_.size(); }
+
+ private:
+  struct Pad {
+    _SDL_GameController* controller;
+    std::set<int> held;  // buttons down, released if the pad goes away
+  };
+  WindowRequest key(bool pressed, int keycode, bool alt, bool repeat);
+  WindowRequest button(Pad& pad, bool pressed, int button);
+  int fingerTouch(std::int64_t finger, bool allocate);
+
+  Bindings bindings_;
+  VirtualControls& controls_;
+  std::map<int, Pad> pads_;                 // by joystick instance id
+  std::map<std::int64_t, int> fingers_;     // SDL finger id -> touch id
+  bool mouseDown_ = false;
+  float stickX_ = 0, stickY_ = 0;
+};
+
+}  // namespace mb::desktop

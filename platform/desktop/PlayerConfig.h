@@ -1,0 +1,21 @@
+#pragma once
+// The player's files in the config folder, read once at start: controls.conf (key and
+// gamepad bindings) and settings.conf (sound volumes). A missing file means the defaults;
+// each bad line is logged with its line number.
+#include <string>
+
+#include "platform/desktop/Controls.h"
+#include "platform/desktop/Options.h"
+
+namespace mb::desktop {
+
+struct PlayerConfig {
+  Bindings bindings;
+  Volumes volumes;
+};
+
+// Reads the files of `folder` ("" reads nothing); the command line's volumes win over the
+// file's.
+PlayerConfig loadPlayerConfig(const std::string& folder, const Options& options);
+
+}  // namespace mb::desktop

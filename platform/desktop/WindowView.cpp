@@ -1,0 +1,67 @@
+#include "platform/desktop/WindowView.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+
+namespace mb::desktop {
+
+std::unique_ptr<WindowView> WindowView::open(const std::string& title, const WindowSettings& settings) {
+  std::unique_ptr<WindowView> view(new WindowView());
+  view->title_ = title;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  view->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kDesignWidth * settings.scale, kDesignHeight * settings.scale, flags);
+  if (!view->window_) {
+    log("window: cannot open: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(view->window_, kDesignWidth / 4, kDesignHeight / 4);
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  view->target_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!view->target_) {
+    log("window: no accelerated renderer (%s); drawing in software", SDL_GetError());
+    view->target_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!view->target_) {
+    log("window: cannot draw: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(view->target_, &info) == 0)
+    view->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  view->renderer_ = std::make_unique<SdlRenderer>(view->target_, Size(kDesignWidth, kDesignHeight));
+  return view;
+}
+
+WindowView::~WindowView() {
+  // Uploaded textures go with the SDL renderer, so the renderer forgets them first.
+  renderer_.reset();
+  if (target_) SDL_DestroyRenderer(target_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+Size WindowView::frameSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return {static_cast<float>(kDesignWidth), static_cast<float>(kDesignHeight)};
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::string WindowView::rendererName() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(target_, &info) != 0) return "unknown";
+  return info.name;
+}
+
+bool WindowView::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void WindowView::toggleFullscreen() {
+  if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    log("window: cannot switch full screen: %s", SDL_GetError());
+}
+
+}  // namespace mb::desktop

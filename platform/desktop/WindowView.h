@@ -1,0 +1,49 @@
+#pragma once
+// The game's view on the desktop: an SDL window with its renderer. SDL's accelerated
+// renderer with vsync is asked for first, its software renderer otherwise (the dummy video
+// driver, or no GL at all).
+#include <memory>
+#include <string>
+
+#include "engine/director/View.h"
+#include "engine/render/sdl/SdlRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace mb::desktop {
+
+struct WindowSettings {
+  int scale = 1;  // the window opens at 800 * scale x 480 * scale
+  bool fullscreen = false;
+};
+
+class WindowView : public View {
+ public:
+  static constexpr int kDesignWidth = 800;
+  static constexpr int kDesignHeight = 480;
+
+  // Null (with a log line) when SDL cannot open a window; SDL's video must be initialised.
+  static std::unique_ptr<WindowView> open(const std::string& title, const WindowSettings& settings);
+  ~WindowView() override;
+
+  // The window's size in the units of its mouse and finger events.
+  Size frameSize() const override;
+  SdlRenderer& renderer() { return *renderer_; }
+  SDL_Window* window() const { return window_; }
+  // The SDL renderer's name ("opengl", "software").
+  std::string rendererName() const;
+  bool vsync() const { return vsync_; }
+
+  void toggleFullscreen();
+  bool fullscreen() const;
+
+ private:
+  WindowView() = default;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* target_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  bool vsync_ = false;
+};
+
+}  // namespace mb::desktop

@@ -1,0 +1,209 @@
+// The SDL renderer drawing real pixels on an off-screen canvas (no display needed).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Node.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scene.h"
+#include "engine/render/sdl/PixelCanvas.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/Texture.h"
+
+using namespace mb;
+
+namespace {
+
+// A texture of one colour; `split` makes its left half `left` instead.
+Texture* solid(int w, int h, Color c, std::optional<Color> left = std::nullopt) {
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Color k = (left && x < w / 2) ? *left : c;
+      std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = k.r; p[1] = k.g; p[2] = k.b; p[3] = k.a;
+    }
+  return Texture::create(w, h, std::move(px));
+}
+
+Quad box(float x, float y, float w, float h, Color c, const Texture* t = nullptr) {
+  Quad q;
+  q.texture = t;
+  if (t) q.source = {0, 0, t->size().width, t->size().height};
+  q.corners[0] = {x, y};
+  q.corners[1] = {x + w, y};
+  q.corners[2] = {x + w, y + h};
+  q.corners[3] = {x, y + h};
+  q.color = c;
+  return q;
+}
+
+// Design (x, y) with y up to the canvas pixel with y down.
+Color designPixel(const FramePixels& px, float x, float y) {
+  return px.at(static_cast<int>(x * px.width / 800.0f), static_cast<int>((480 - y) * px.height / 480.0f));
+}
+
+void expectNear(Color got, Color want, int tolerance = 8) {
+  EXPECT_NEAR(got.r, want.r, tolerance);
+  EXPECT_NEAR(got.g, want.g, tolerance);
+  EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::shared().reset();
+    canvas = PixelCanvas::create();
+    ASSERT_TRUE(canvas);
+  }
+  void TearDown() override {
+    canvas.reset();
+    AutoreleasePool::shared().drain();
+  }
+  std::unique_ptr<PixelCanvas> canvas;
+};
+
+TEST_F(SdlRendererTest, FilledAndTexturedQuadsLandWhereTheDesignPutsThem) {
+  Texture* green = solid(8, 8, {0, 255, 0, 255});
+  SdlRenderer& r = canvas->renderer();
+  r.beginFrame();
+  r.drawQuad(box(0, 0, 100, 100, {255, 0, 0, 255}));           // bottom-left: red fill
+  r.drawQuad(box(700, 380, 100, 100, {255, 255, 255, 255}, green));  // top-right: green picture
+  r.drawQuad(box(300, 200, 200, 80, {0, 0, 255, 128}));        // half-transparent blue
+  r.endFrame();
+  FramePixels px = canvas->pixels();
+  ASSERT_EQ(px.width, 800);
+  ASSERT_EQ(px.height, 480);
+  expectNear(designPixel(px, 50, 50), {255, 0, 0, 255});
+  expectNear(designPixel(px, 750, 430), {0, 255, 0, 255});
+  expectNear(designPixel(px, 400, 240), {0, 0, 128, 255}, 10);  // blended over black
+  expectNear(designPixel(px, 400, 400), {0, 0, 0, 255});
+  expectNear(designPixel(px, 50, 430), {0, 0, 0, 255});
+}
+
+TEST_F(SdlRendererTest, SourceRectangleTintAndMirroringAreHonoured) {
+  // Left half yellow, right half cyan; the quad shows only the right half, tinted, and a
+  // second quad mirrors the whole picture.
+  Texture* pic = solid(16, 16, {0, 255, 255, 255}, Color{255, 255, 0, 255});
+  SdlRenderer& r = canvas->renderer();
+  r.beginFrame();
+  Quad right = box(0, 0, 200, 200, {255, 255, 255, 255}, pic);
+  right.source = {8, 0, 8, 16};
+  r.drawQuad(right);
+  Quad tinted = box(300, 0, 100, 100, {255, 0, 255, 255}, pic);  // cyan * magenta = blue
+  tinted.source = {8, 0, 8, 16};
+  r.drawQuad(tinted);
+  Quad mirrored = box(500, 0, 200, 200, {255, 255, 255, 255}, pic);
+  std::swap(mirrored.corners[0], mirrored.corners[1]);
+  std::swap(mirrored.corners[2], mirrored.corners[3]);
+  r.drawQuad(mirrored);
+  r.endFrame();
+  FramePixels px = canvas->pixels();
+  expectNear(designPixel(px, 20, 100), {0, 255, 255, 255});
+  expectNear(designPixel(px, 180, 100), {0, 255, 255, 255});
+  expectNear(designPixel(px, 350, 50), {0, 0, 255, 255});
+  expectNear(designPixel(px, 520, 100), {0, 255, 255, 255});  // mirrored: cyan on the left
+  expectNear(designPixel(px, 680, 100), {255, 255, 0, 255});
+}
+
+TEST_F(SdlRendererTest, AdditiveQuadsAddLight) {
+  SdlRenderer& r = canvas->renderer();
+  r.beginFrame();
+  r.drawQuad(box(0, 0, 400, 480, {100, 0, 0, 255}));
+  Quad glow = box(200, 0, 400, 480, {0, 120, 0, 255});
+  glow.additive = true;
+  r.drawQuad(glow);
+  r.endFrame();
+  FramePixels px = canvas->pixels();
+  expectNear(designPixel(px, 100, 240), {100, 0, 0, 255});
+  expectNear(designPixel(px, 300, 240), {100, 120, 0, 255});
+  expectNear(designPixel(px, 500, 240), {0, 120, 0, 255});
+}
+
+TEST_F(SdlRendererTest, TexturesUploadOnceAndQuadsBatchByTextureAndBlend) {
+  Texture* a = solid(4, 4, {255, 0, 0, 255});
+  Texture* b = solid(4, 4, {0, 0, 255, 255});
+  SdlRenderer& r = canvas->renderer();
+  for (int frame = 0; frame < 5; ++frame) {
+    r.beginFrame();
+    for (int i = 0; i < 10; ++i) r.drawQuad(box(i * 10.0f, 0, 8, 8, {255, 255, 255, 255}, a));
+    for (int i = 0; i < 10; ++i) r.drawQuad(box(i * 10.0f, 100, 8, 8, {255, 255, 255, 255}, b));
+    Quad glow = box(0, 200, 8, 8, {255, 255, 255, 255}, b);
+    glow.additive = true;
+    r.drawQuad(glow);
+    r.endFrame();
+  }
+  EXPECT_EQ(r.stats().uploads, 2);
+  EXPECT_EQ(r.stats().quads, 21);
+  EXPECT_EQ(r.stats().batches, 3);
+}
+
+TEST_F(SdlRendererTest, ATextureThatDiesReleasesItsUploadAndARendererThatDiesLetsGoOfItsTextures) {
+  RefPtr<Texture> kept = solid(4, 4, {255, 0, 0, 255});
+  {
+    RefPtr<Texture> shortLived = solid(4, 4, {0, 255, 0, 255});
+    SdlRenderer& r = canvas->renderer();
+    r.beginFrame();
+    r.drawQuad(box(0, 0, 10, 10, {255, 255, 255, 255}, kept.get()));
+    r.drawQuad(box(20, 0, 10, 10, {255, 255, 255, 255}, shortLived.get()));
+    r.endFrame();
+    EXPECT_NE(shortLived->rendererHandle(), nullptr);
+    r.beginFrame();  // the frame no longer holds the texture
+    r.endFrame();
+  }
+  AutoreleasePool::shared().drain();
+  // The canvas (and its SDL renderer) goes first; the texture lives on and draws again on a
+  // new canvas with a fresh upload.
+  canvas = PixelCanvas::create();
+  SdlRenderer& again = canvas->renderer();
+  again.beginFrame();
+  again.drawQuad(box(0, 0, 100, 100, {255, 255, 255, 255}, kept.get()));
+  again.endFrame();
+  EXPECT_EQ(again.stats().uploads, 1);
+  expectNear(designPixel(canvas->pixels(), 50, 50), {255, 0, 0, 255});
+}
+
+TEST_F(SdlRendererTest, ASceneOfSpritesDrawsInZOrderWithOpacityAndScreenshotsAsPng) {
+  Scene* scene = Scene::create();
+  Sprite* back = Sprite::createWithTexture(solid(32, 32, {255, 0, 0, 255}));
+  back->setPosition(400, 240);
+  back->setScale(10);
+  scene->addChild(back, 0);
+  Sprite* front = Sprite::createWithTexture(solid(32, 32, {0, 0, 255, 255}));
+  front->setPosition(200, 240);
+  front->setScale(4);
+  scene->addChild(front, 5);
+  Sprite* faded = Sprite::createWithTexture(solid(32, 32, {255, 255, 255, 255}));
+  faded->setPosition(500, 240);
+  faded->setScale(3);
+  faded->setOpacity(128);
+  scene->addChild(faded, 5);
+  SdlRenderer& r = canvas->renderer();
+  r.beginFrame();
+  scene->visit(r, Transform::identity(), 1.0f);
+  r.endFrame();
+  FramePixels px = canvas->pixels();
+  expectNear(designPixel(px, 400, 240), {255, 0, 0, 255});
+  expectNear(designPixel(px, 200, 240), {0, 0, 255, 255});
+  expectNear(designPixel(px, 500, 240), {255, 128, 128, 255}, 10);
+
+  std::string path = (std::filesystem::temp_directory_path() / "mb-render-test.png").string();
+  ASSERT_TRUE(r.saveScreenshot(path));
+  SDL_Surface* png = IMG_Load(path.c_str());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->w, 800);
+  EXPECT_EQ(png->h, 480);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + 240 * rgba->pitch + 200 * 4;
+  EXPECT_NEAR(p[2], 255, 8);  // blue
+  EXPECT_NEAR(p[0], 0, 8);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(png);
+  std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The real program in a real X server (Xvfb) for 300 frames: it must run, exit cleanly and
+// show a picture on the game's first menu.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool xvfbStarts() {
+  if (!fs::exists("/usr/bin/xvfb-run")) return false;
+  int rc = std::system("xvfb-run -a true >/dev/null 2>&1");
+  return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+}
+
+TEST(XvfbSmokeTest, ThreeHundredFramesShowTheMainMenu) {
+  if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
+  char tmpl[] = "/tmp/mb-smoke-XXXXXX";
+  fs::path dir = mkdtemp(tmpl);
+  std::string shot = (dir / "frame300.png").string();
+  std::string dump = (dir / "state.json").string();
+  std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
+  // The test environment picks SDL's dummy video driver; this run wants the X server.
+  std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
+                    " xvfb-run -a -s '-screen 0 1024x768x24' " + exe + " --frames 300 --screenshot 300:" + shot +
+                    " --dump " + dump + " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() +
+                    " 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::ifstream logFile(dir / "log.txt");
+  std::string log((std::istreambuf_iterator<char>(logFile)), {});
+  ASSERT_TRUE(WIFEXITED(rc)) << log;
+  ASSERT_EQ(WEXITSTATUS(rc), 0) << log;
+
+  SDL_Surface* png = IMG_Load(shot.c_str());
+  ASSERT_NE(png, nullptr) << "no screenshot: " << log;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  EXPECT_EQ(rgba->w, 800);
+  EXPECT_EQ(rgba->h, 480);
+  std::set<std::uint32_t> colours;
+  long lit = 0;
+  for (int y = 0; y < rgba->h; y += 4)
+    for (int x = 0; x < rgba->w; x += 4) {
+      const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      colours.insert(static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+      if (p[0] + p[1] + p[2] > 30) ++lit;
+    }
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(png);
+  EXPECT_GT(colours.size(), 16u) << "the screenshot is blank";
+  EXPECT_GT(lit, 800L * 480 / 16 / 10) << "less than a tenth of the screen is lit";
+
+  std::ifstream in(dump);
+  auto state = nlohmann::json::parse(in);
+  EXPECT_EQ(state["frame"], 300);
+  EXPECT_EQ(state["scene"], "MainMenu");
+  fs::remove_all(dir);
+}
+
+}  // namespace
