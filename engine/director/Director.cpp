@@ -181,6 +181,7 @@ void Director::reset() {
   }
   dispatcher_.removeAll();
   dispatcher_.setEnabled(true);
+  hooks_.clear();
   paused_ = false;
   animating_ = true;
   frames_ = 0;

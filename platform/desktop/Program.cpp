@@ -16,6 +16,7 @@
 #include "engine/host/HostBridge.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/sprite/TextureCache.h"
 #include "engine/store/SettingsStore.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/ProgramHost.h"
@@ -105,6 +106,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
 
   int status = 0;
   if (options.headless) {
+    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper.
+    TextureCache::shared().setDecodePixels(false);
     NullRenderer renderer;
     ScriptPlayer player(std::move(script), &renderer);
     if (entry.start) entry.start();
