@@ -1,0 +1,21 @@
+#include "game/effects/OneShotEffects.h"
+
+#include <cstdlib>
+#include <string>
+
+bool SwordLight::myinit() {
+  if (!OneShotEffect<SwordLight>::myinit()) return false;
+  // Never left unturned: 1..360 degrees.
+  setRotation(static_cast<float>(lrand48() % 360 + 1));
+  return true;
+}
+
+enemyBeenHitBlood* enemyBeenHitBlood::create(int variant) {
+  return mb::makeAutoreleased<enemyBeenHitBlood>(variant);
+}
+
+bool enemyBeenHitBlood::myinit(int variant) {
+  if (!setUpEffectNode(*this, "enemyBeenHitBlood" + std::to_string(variant))) return false;
+  scheduleEffectRemoval(*this, kLife);
+  return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The battle's button layer: the attack button and four skill buttons with their cool-down
+// bars, from the layout "ControllerScene/ControllerScene.ExportJson". The attack button walks
+// the combo chain on the ground (up to twelve slashes, as far as the steps are unlocked) or
+// the four air slashes, unless a special attack takes the click; skill buttons fire a skill
+// when it has cooled down and the hero stands or runs. A 0.1 s tick refills the cool-downs.
+//
+// The flying sword of skill 3 goes to the parent layer: through its BattleField interface
+// when the parent is a battle, otherwise it is simply added to the parent.
+#include <nlohmann/json.hpp>
+
+#include "engine/director/Scene.h"
+
+namespace mb {
+class Button;
+class LoadingBar;
+class Widget;
+}  // namespace mb
+
+class Hero;
+class HRocker;
+
+class ControllerScene : public mb::Layer {
+ public:
+  static constexpr const char* kLayoutFile = "ControllerScene/ControllerScene.ExportJson";
+  // Tags of the buttons: the attack button, then skills 1..4.
+  static constexpr int kAttackTag = 0;
+
+  static ControllerScene* create();
+  bool init() override;
+
+  void setHero(Hero* h) { hero = h; }
+  void setJoysticj(HRocker* rocker) { joystick = rocker; }
+
+  // The click callback of all five buttons; the widget's tag picks the button.
+  void AtkTouchEvent(mb::Widget* widget);
+  // The special attacks of the attack button; true when one of them took the click.
+  bool canUseSkill();
+  // The cool-down tick, every 0.1 s.
+  void skillColdDownCallBack(float dt);
+
+  // "comboKan", "comboJump".
+  nlohmann::json toJson() const;
+
+  int comboKan = 1;
+  int comboJump = 1;
+  Hero* hero = nullptr;
+  HRocker* joystick = nullptr;
+  mb::LoadingBar* skill1Bar = nullptr;
+  mb::LoadingBar* skill2Bar = nullptr;
+  mb::LoadingBar* skill3Bar = nullptr;
+  mb::LoadingBar* skill4Bar = nullptr;
+  mb::Size visibleSize;
+
+  // The bar of skill i (1..4), or null.
+  mb::LoadingBar* skillBarFor(int i) const;
+
+ private:
+  void attack();
+  void airSlash();
+  void groundCombo();
+  void useSkill(int i);
+  // The extras of skills 1 and 3.
+  void moonKanLaunch();
+  void launchSwordFly();
+  mb::Node* layoutRoot = nullptr;
+};

@@ -1,0 +1,214 @@
+#include "game/hero/Hero.h"
+
+#include "engine/armature/Armature.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsBody.h"
+#include "game/app/Global.h"
+#include "game/hero/HitBox.h"
+
+namespace {
+const char* const kHeroArmature = "hero";
+constexpr mb::PhysicsBitmask kHeroContactMask = 1;
+}  // namespace
+
+Hero* Hero::create() { return mb::makeAutoreleased<Hero>(); }
+
+Hero::Hero() = default;
+Hero::~Hero() = default;
+
+bool Hero::init() {
+  if (!mb::Node::init()) return false;
+  atkType = HeroAtk::kNone;
+  faceRight = true;
+  jumpLocked = false;
+  downPressed = false;
+
+  const Global* global = Global::init();
+  maxHp = hp = global->heroHp;
+  maxBlood = blood = global->heroBlood;
+  atk = global->heroAtk;
+  skill1Cooling = global->skill1CoolingTime;
+  skill2Cooling = global->skill2CoolingTime;
+  skill3Cooling = global->skill3CoolingTime;
+  skill4Cooling = global->skill4CoolingTime;
+
+  // Without its picture the hero has no size, no body and no movements to play.
+  armature = mb::Armature::create(kHeroArmature);
+  if (!armature) {
+    mb::log("Hero::init: the armature \"%s\" is not loaded", kHeroArmature);
+    return false;
+  }
+  addChild(armature);
+
+  // Not playZhunBei: its guard would refuse, the state being standing ready already.
+  state = HERO_ZHUNBEI;
+  armature->getAnimation()->play(heroAction(HeroActionId::ZhunBei).movement);
+
+  const mb::Size size = armature->getContentSize();
+  armature->setPosition(size.width * 0.5f, size.height / 4);
+  setContentSize(size);
+
+  body = mb::PhysicsBody::createBox(mb::Size(size.height, size.height));
+  body->getFirstShape()->setRestitution(0);
+  body->getFirstShape()->setFriction(0);
+  body->setContactTestBitmask(kHeroContactMask);
+
+  scheduleEveryFrame(kUpdateTimer, [this](float dt) { update(dt); });
+  schedule(kBloodReduceTimer, kBloodReduceInterval, [this](float dt) { bloodReduce(dt); });
+  return true;
+}
+
+void Hero::update(float) {
+  if (armature->getAnimation()->isPlaying()) return;
+  switch (state) {
+    case HERO_ZHUNBEI:
+      atkType = HeroAtk::kNone;
+      break;
+    case HERO_KAN:
+    case HERO_JIZHONG:
+      // The running slash carries the run's speed; it stops with the slash.
+      if (atkType == HeroAtk::kRunKan) body->setVelocity({0, body->getVelocity().y});
+      atkType = HeroAtk::kNone;
+      playZhunBei();
+      break;
+    case HERO_TIAOKAN:
+      // An air attack that has ended turns back into falling.
+      atkType = HeroAtk::kNone;
+      playTiao();
+      break;
+    case HERO_RUN:
+      armature->getAnimation()->play(heroAction(HeroActionId::Run).movement);
+      break;
+    case HERO_TIAO:
+      break;
+    case HERO_DAO:
+      // Every frame, so the fallen hero does not slide.
+      body->setVelocity({0, body->getVelocity().y});
+      break;
+  }
+}
+
+void Hero::getHurt(int damage) {
+  hp -= damage;
+  if (hp <= 0) {
+    playDao();
+    return;
+  }
+  if (state != HERO_TIAO && state != HERO_TIAOKAN && atkType != HeroAtk::kTiaoXiaKan) playJiZhong();
+}
+
+void Hero::bloodReduce(float) {
+  // The drain never fells the hero by itself; the next blow does.
+  if (blood > 0)
+    blood -= 1;
+  else
+    hp -= 1;
+}
+
+void Hero::play(HeroActionId id) {
+  const HeroAction& action = heroAction(id);
+  if (guardedBy(action, state)) return;
+  state = action.state;
+  if (action.atkType != kKeepAtkType) atkType = action.atkType;
+  armature->getAnimation()->play(action.movement);
+  if (id != HeroActionId::ZhunBei) playMusic();
+}
+
+void Hero::playKan(int n) {
+  if (n < 1 || n > 12) return;
+  play(static_cast<HeroActionId>(static_cast<int>(HeroActionId::Kan1) + n - 1));
+}
+
+void Hero::playTiaoKan(int n) {
+  if (n < 1 || n > 4) return;
+  play(static_cast<HeroActionId>(static_cast<int>(HeroActionId::TiaoKan1) + n - 1));
+}
+
+void Hero::playZhunBei() { play(HeroActionId::ZhunBei); }
+void Hero::playKan1() { play(HeroActionId::Kan1); }
+void Hero::playKan2() { play(HeroActionId::Kan2); }
+void Hero::playKan3() { play(HeroActionId::Kan3); }
+void Hero::playKan4() { play(HeroActionId::Kan4); }
+void Hero::playKan5() { play(HeroActionId::Kan5); }
+void Hero::playKan6() { play(HeroActionId::Kan6); }
+void Hero::playKan7() { play(HeroActionId::Kan7); }
+void Hero::playKan8() { play(HeroActionId::Kan8); }
+void Hero::playKan9() { play(HeroActionId::Kan9); }
+void Hero::playKan10() { play(HeroActionId::Kan10); }
+void Hero::playKan11() { play(HeroActionId::Kan11); }
+void Hero::playKan12() { play(HeroActionId::Kan12); }
+void Hero::playRunKan() { play(HeroActionId::RunKan); }
+void Hero::playXiaKan() { play(HeroActionId::XiaKan); }
+void Hero::playTiaoXiaKan() { play(HeroActionId::TiaoXiaKan); }
+void Hero::playXiaQianKan() { play(HeroActionId::XiaQianKan); }
+void Hero::playJianFeng() { play(HeroActionId::JianFeng); }
+void Hero::playDaFengChe() { play(HeroActionId::DaFengChe); }
+void Hero::playMoonKan() { play(HeroActionId::MoonKan); }
+void Hero::playTiaoKan1() { play(HeroActionId::TiaoKan1); }
+void Hero::playTiaoKan2() { play(HeroActionId::TiaoKan2); }
+void Hero::playTiaoKan3() { play(HeroActionId::TiaoKan3); }
+void Hero::playTiaoKan4() { play(HeroActionId::TiaoKan4); }
+void Hero::playRun() { play(HeroActionId::Run); }
+void Hero::playTiao() { play(HeroActionId::Tiao); }
+void Hero::playJiZhong() { play(HeroActionId::JiZhong); }
+void Hero::playDao() { play(HeroActionId::Dao); }
+
+void Hero::playMusic() {
+  if (!Global::init()->soundOn) return;
+  // The shout first, the slash right after: both play together.
+  for (const char* sound : heroSoundsFor(state, atkType))
+    mb::AudioEngine::shared().playEffect(sound, false, 1.0f, 0.0f, 1.0f);
+}
+
+mb::Size Hero::getHurtContentSize() const { return getContentSize(); }
+
+mb::Size Hero::getAtkContentSize() const {
+  if (atkType < 0 || atkType >= HeroAtk::kCount) return {};
+  const AtkReach& reach = kAtkReach[static_cast<size_t>(atkType)];
+  const mb::Size size = getContentSize();
+  return {reach.width * size.width, reach.height * size.height};
+}
+
+mb::Rect Hero::hurtBox() const { return hurtBoxAt(getPosition(), getHurtContentSize()); }
+
+mb::Rect Hero::attackBox() const {
+  return attackBoxAt(getPosition(), getHurtContentSize(), getAtkContentSize(), faceRight);
+}
+
+float* Hero::skillCoolingFor(int i) {
+  static constexpr float Hero::*kCounters[] = {&Hero::skill1Cooling, &Hero::skill2Cooling,
+                                               &Hero::skill3Cooling, &Hero::skill4Cooling};
+  if (i < 1 || i > 4) return nullptr;
+  return &(this->*kCounters[i - 1]);
+}
+
+const std::string& Hero::currentMovement() const {
+  return armature->getAnimation()->getCurrentMovementID();
+}
+
+nlohmann::json Hero::toJson() const {
+  const mb::Vec2 v = body->getVelocity();
+  return {
+      {"atkType", atkType},
+      {"faceRight", faceRight},
+      {"jumpLocked", jumpLocked},
+      {"downPressed", downPressed},
+      {"maxHp", maxHp},
+      {"hp", hp},
+      {"maxBlood", maxBlood},
+      {"blood", blood},
+      {"atk", atk},
+      {"skill1Cooling", skill1Cooling},
+      {"skill2Cooling", skill2Cooling},
+      {"skill3Cooling", skill3Cooling},
+      {"skill4Cooling", skill4Cooling},
+      {"state", static_cast<int>(state)},
+      {"armature", armature->getArmatureName()},
+      {"x", getPositionX()},
+      {"y", getPositionY()},
+      {"vx", v.x},
+      {"vy", v.y},
+      {"movement", currentMovement()},
+  };
+}

@@ -1,0 +1,173 @@
+// The hero's play operations, run on a real hero with the stand-in armature and a recording
+// audio backend. The expected rows are written out here, independently of the game's table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/hero/Hero.h"
+#include "tests/game/hero/HeroTestSupport.h"
+
+namespace {
+
+using Play = void (Hero::*)();
+
+struct Row {
+  const char* name;
+  Play play;
+  std::vector<HEROSTATE> guards;
+  HEROSTATE state;
+  int atkType;  // -1: kept
+  const char* movement;
+  std::vector<std::string> sounds;
+};
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> kRows = {
+      {"playZhunBei", &Hero::playZhunBei, {HERO_ZHUNBEI}, HERO_ZHUNBEI, 0, "zhunbei", {}},
+      {"playKan1", &Hero::playKan1, {HERO_KAN}, HERO_KAN, 2, "kan1", {"music/shoutKan1.mp3", "music/kan1.mp3"}},
+      {"playKan2", &Hero::playKan2, {HERO_KAN}, HERO_KAN, 3, "kan2", {"music/kan2.mp3"}},
+      {"playKan3", &Hero::playKan3, {HERO_KAN}, HERO_KAN, 4, "kan3", {"music/shoutKan3.mp3", "music/kan3.mp3"}},
+      {"playKan4", &Hero::playKan4, {HERO_KAN}, HERO_KAN, 5, "kan4", {"music/kan5.mp3"}},
+      {"playKan5", &Hero::playKan5, {HERO_KAN}, HERO_KAN, 6, "kan5", {"music/shoutKan5.mp3", "music/kan4.mp3"}},
+      {"playKan6", &Hero::playKan6, {HERO_KAN}, HERO_KAN, 7, "kan6", {"music/kan5.mp3"}},
+      {"playKan7", &Hero::playKan7, {HERO_KAN}, HERO_KAN, 8, "kan7", {"music/shoutKan7.mp3", "music/kan2.mp3"}},
+      {"playKan8", &Hero::playKan8, {HERO_KAN}, HERO_KAN, 9, "kan8", {"music/kan8.mp3"}},
+      {"playKan9", &Hero::playKan9, {HERO_KAN}, HERO_KAN, 10, "kan9", {"music/shoutKan9.mp3", "music/kan9.mp3"}},
+      {"playKan10", &Hero::playKan10, {HERO_KAN}, HERO_KAN, 11, "kan10", {"music/kan10.mp3"}},
+      {"playKan11", &Hero::playKan11, {HERO_KAN}, HERO_KAN, 12, "kan11", {"music/shoutKan11.mp3", "music/kan11.mp3"}},
+      {"playKan12", &Hero::playKan12, {HERO_KAN}, HERO_KAN, 13, "kan12", {"music/kan12.mp3"}},
+      {"playRunKan", &Hero::playRunKan, {HERO_KAN}, HERO_KAN, 1, "runkan", {"music/kan4.mp3"}},
+      {"playXiaKan", &Hero::playXiaKan, {HERO_KAN}, HERO_KAN, 14, "feralswipe", {"music/skill5.mp3"}},
+      {"playTiaoXiaKan", &Hero::playTiaoXiaKan, {HERO_KAN}, HERO_KAN, 15, "lunarpounce", {"music/skill6.mp3"}},
+      {"playXiaQianKan", &Hero::playXiaQianKan, {HERO_KAN}, HERO_KAN, 17, "savagefang", {"music/shoutSkill2.mp3", "music/skill2.mp3"}},
+      {"playJianFeng", &Hero::playJianFeng, {HERO_KAN}, HERO_KAN, 18, "soultempest", {"music/skill3.mp3"}},
+      {"playDaFengChe", &Hero::playDaFengChe, {HERO_KAN}, HERO_KAN, 19, "rabidcyclone", {"music/shoutSkill4.mp3", "music/skill4.mp3"}},
+      {"playMoonKan", &Hero::playMoonKan, {HERO_KAN}, HERO_TIAOKAN, 16, "risingmoonslash", {"music/kan1.mp3"}},
+      {"playTiaoKan1", &Hero::playTiaoKan1, {HERO_TIAOKAN}, HERO_TIAOKAN, 2, "kongzhongkan1", {"music/kan1.mp3"}},
+      {"playTiaoKan2", &Hero::playTiaoKan2, {HERO_TIAOKAN}, HERO_TIAOKAN, 3, "kongzhongkan2", {"music/kan1.mp3"}},
+      {"playTiaoKan3", &Hero::playTiaoKan3, {HERO_TIAOKAN}, HERO_TIAOKAN, 4, "kongzhongkan3", {"music/kan1.mp3"}},
+      {"playTiaoKan4", &Hero::playTiaoKan4, {HERO_TIAOKAN}, HERO_TIAOKAN, 5, "kongzhongkan4", {"music/kan1.mp3"}},
+      {"playRun", &Hero::playRun, {HERO_RUN}, HERO_RUN, -1, "run", {"music/zou.mp3"}},
+      {"playTiao", &Hero::playTiao, {HERO_TIAO}, HERO_TIAO, -1, "tiao", {"music/tiao.mp3"}},
+      {"playJiZhong", &Hero::playJiZhong, {HERO_JIZHONG, HERO_KAN}, HERO_JIZHONG, 0, "jizhong", {"music/jizhong.mp3"}},
+      {"playDao", &Hero::playDao, {HERO_DAO}, HERO_DAO, 0, "dao", {"music/heroKill.MP3"}},
+  };
+  return kRows;
+}
+
+const HEROSTATE kAllStates[] = {HERO_ZHUNBEI, HERO_KAN, HERO_TIAOKAN, HERO_RUN,
+                                HERO_TIAO,    HERO_JIZHONG, HERO_DAO};
+
+bool guarded(const Row& row, HEROSTATE s) {
+  for (HEROSTATE g : row.guards)
+    if (g == s) return true;
+  return false;
+}
+
+class HeroActionTest : public herotest::HeroTest {};
+
+// Every operation from every state it accepts: the state, the code (kept where the row keeps
+// it), the movement and the sounds in order.
+TEST_F(HeroActionTest, EveryOperationFromEveryAcceptedState) {
+  Hero* hero = addHero();
+  ASSERT_NE(hero, nullptr);
+  for (const Row& row : rows()) {
+    for (HEROSTATE from : kAllStates) {
+      if (guarded(row, from)) continue;
+      SCOPED_TRACE(std::string(row.name) + " from state " + std::to_string(from));
+      hero->setState(from);
+      hero->atkType = 7;
+      takeSounds();
+      (hero->*row.play)();
+      EXPECT_EQ(hero->getState(), row.state);
+      EXPECT_EQ(hero->atkType, row.atkType < 0 ? 7 : row.atkType);
+      EXPECT_EQ(hero->currentMovement(), row.movement);
+      EXPECT_TRUE(hero->armature->getAnimation()->isPlaying());
+      EXPECT_EQ(takeSounds(), row.sounds);
+    }
+  }
+}
+
+// Called in a guarding state an operation changes nothing: not the movement (which keeps its
+// playhead), not the code, and it makes no sound.
+TEST_F(HeroActionTest, GuardStateMakesTheOperationDoNothing) {
+  Hero* hero = addHero();
+  ASSERT_NE(hero, nullptr);
+  for (const Row& row : rows()) {
+    for (HEROSTATE guard : row.guards) {
+      SCOPED_TRACE(std::string(row.name) + " in state " + std::to_string(guard));
+      hero->armature->getAnimation()->play("kan3");
+      hero->armature->getAnimation()->advance(3);
+      hero->setState(guard);
+      hero->atkType = 9;
+      takeSounds();
+      (hero->*row.play)();
+      EXPECT_EQ(hero->getState(), guard);
+      EXPECT_EQ(hero->atkType, 9);
+      EXPECT_EQ(hero->currentMovement(), "kan3");
+      EXPECT_EQ(hero->armature->getAnimation()->getCurrentFrame(), 3);
+      EXPECT_TRUE(takeSounds().empty());
+    }
+  }
+}
+
+TEST_F(HeroActionTest, SecondSlashDuringTheFirstDoesNothing) {
+  Hero* hero = addHero();
+  ASSERT_NE(hero, nullptr);
+  hero->playKan1();
+  takeSounds();
+  run(3);
+  hero->playKan2();
+  EXPECT_EQ(hero->currentMovement(), "kan1");
+  EXPECT_EQ(hero->atkType, 2);
+  EXPECT_TRUE(takeSounds().empty());
+}
+
+TEST_F(HeroActionTest, MoonSlashMayReplaceAnAirSlashButNotAGroundAttack) {
+  Hero* hero = addHero();
+  ASSERT_NE(hero, nullptr);
+  hero->playTiao();
+  hero->playTiaoKan2();
+  hero->playMoonKan();
+  EXPECT_EQ(hero->currentMovement(), "risingmoonslash");
+  EXPECT_EQ(hero->getState(), HERO_TIAOKAN);
+  EXPECT_EQ(hero->atkType, 16);
+
+  hero->setState(HERO_ZHUNBEI);
+  hero->playKan5();
+  hero->playMoonKan();
+  EXPECT_EQ(hero->currentMovement(), "kan5");
+  EXPECT_EQ(hero->atkType, 6);
+}
+
+TEST_F(HeroActionTest, WithSoundOffEveryOperationStillActsSilently) {
+  Global::init()->soundOn = false;
+  Hero* hero = addHero();
+  ASSERT_NE(hero, nullptr);
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.name);
+    hero->setState(row.state == HERO_ZHUNBEI ? HERO_RUN : HERO_ZHUNBEI);
+    (hero->*row.play)();
+    EXPECT_EQ(hero->getState(), row.state);
+    EXPECT_EQ(hero->currentMovement(), row.movement);
+  }
+  EXPECT_TRUE(takeSounds().empty());
+}
+
+TEST_F(HeroActionTest, SoundsArePlayedOnceAtPlainSettings) {
+  Hero* hero = addHero();
+  ASSERT_NE(hero, nullptr);
+  audio->clearCalls();
+  hero->playKan3();
+  ASSERT_EQ(audio->calls().size(), 2u);
+  for (const mb::AudioCall& call : audio->calls()) {
+    EXPECT_EQ(call.call, "playEffect");
+    EXPECT_FALSE(call.loop);
+    EXPECT_EQ(call.pitch, 1.0f);
+    EXPECT_EQ(call.pan, 0.0f);
+    EXPECT_EQ(call.gain, 1.0f);
+  }
+}
+
+}  // namespace
