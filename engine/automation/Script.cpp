@@ -116,7 +116,18 @@ ParsedScript parseScript(const std::string& text) {
     if (words(line).empty()) continue;
     ScriptCommand cmd;
     cmd.line = number;
-    std::string reason = parseLine(line, cmd);
+    std::string reason;
+    auto w = words(line);
+    if (w[0] == "seed" || w[0] == "clock") {
+      long value = 0;
+      if (w.size() != 2 || !toLong(w[1], value) || (w[0] == "clock" && value < 0))
+        reason = "expected '" + w[0] + " N' with a whole number N";
+      else if (w[0] == "seed") script.seed = value;
+      else script.clock = value;
+      if (reason.empty()) continue;
+    } else {
+      reason = parseLine(line, cmd);
+    }
     if (!reason.empty()) {
       script.commands.clear();
       script.error = "line " + std::to_string(number) + ": " + reason;

@@ -7,6 +7,8 @@
 //   at FRAME dump FILE
 //   at FRAME screenshot FILE
 //   at FRAME quit
+//   seed N       (the random seed of the run, unless the command line gives one)
+//   clock T0     (the pinned clock of the run, unless the command line gives one)
 // FRAME counts frames already run: "at 0" happens before the first frame, "at 60" after one
 // second of play. Commands of one frame run in the order they are written.
 #include <optional>
@@ -33,6 +35,8 @@ struct ScriptCommand {
 
 struct ParsedScript {
   std::vector<ScriptCommand> commands;  // sorted by frame, stable
+  std::optional<long> seed;
+  std::optional<long long> clock;
   std::string error;                    // "" when the whole script is sound
   bool ok() const { return error.empty(); }
 };

@@ -160,10 +160,24 @@ bool Director::mainLoop() {
 }
 
 void Director::handleTouch(TouchPhase phase, int touchId, Vec2 location) {
+  if (inputObserver_) {
+    InputEvent e;
+    e.phase = phase;
+    e.touchId = touchId;
+    e.location = location;
+    inputObserver_(frames_, e);
+  }
   dispatcher_.dispatchTouch(phase, touchId, location, getRunningScene());
 }
 
 void Director::handleKey(bool pressed, int keyCode) {
+  if (inputObserver_) {
+    InputEvent e;
+    e.isKey = true;
+    e.pressed = pressed;
+    e.keyCode = keyCode;
+    inputObserver_(frames_, e);
+  }
   dispatcher_.dispatchKey(pressed, keyCode, getRunningScene());
 }
 

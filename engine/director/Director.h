@@ -18,6 +18,16 @@ namespace mb {
 class Renderer;
 class Scene;
 
+// One input as the platform handed it over (for recording a run).
+struct InputEvent {
+  bool isKey = false;
+  TouchPhase phase = TouchPhase::Began;
+  int touchId = 0;
+  Vec2 location;
+  bool pressed = false;
+  int keyCode = 0;
+};
+
 class Director {
  public:
   static Director& shared();
@@ -71,6 +81,9 @@ class Director {
   // Input from the platform, in design coordinates; dropped during transitions.
   void handleTouch(TouchPhase phase, int touchId, Vec2 location);
   void handleKey(bool pressed, int keyCode);
+  // Sees every input before it is dispatched, with the number of frames run so far.
+  using InputObserver = std::function<void(std::uint64_t frame, const InputEvent& event)>;
+  void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
 
   // Drops every scene, timer and listener and starts afresh (tests and shutdown).
   void reset();
@@ -95,6 +108,7 @@ class Director {
   std::vector<Pending> pending_;
   std::vector<std::pair<int, std::function<void()>>> hooks_;
   int nextHook_ = 1;
+  InputObserver inputObserver_;
   double frameInterval_ = 1.0 / 60.0;
   bool paused_ = false;
   bool animating_ = true;

@@ -27,6 +27,7 @@ std::string usage() {
          "  --frames N            run N frames at the fixed 1/60 s step, then exit\n"
          "  --script FILE         scripted input (see the README)\n"
          "  --dump FILE           write the game state as JSON at exit\n"
+         "  --record FILE         write every input as a script that replays the run\n"
          "  --screenshot FILE     save the last frame as PNG at exit\n"
          "  --screenshot N:FILE   save the frame N as PNG (the window keeps running)\n"
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
@@ -69,6 +70,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       {"--frames", number(0, 1LL << 40, [&](long long n) { o.frames = static_cast<long>(n); })},
       {"--script", text(o.scriptPath)},
       {"--dump", text(o.dumpPath)},
+      {"--record", text(o.recordPath)},
       {"--screenshot", Handler([&o](const std::string& v) -> std::string {
          // "FRAME:FILE" names a frame; anything else is a file saved at exit.
          auto colon = v.find(':');

@@ -10,6 +10,7 @@ struct Options {
   long frames = -1;              // headless: frames to run (-1: until the script quits)
   std::string scriptPath;
   std::string dumpPath;          // written at exit
+  std::string recordPath;        // every input of the run, as a script that replays it
   std::string screenshotPath;    // written at exit, or after frame screenshotFrame (needs pixels)
   std::optional<long> screenshotFrame;  // "--screenshot FRAME:FILE": the frame to save
   std::optional<int> tollgate;   // start straight in the battle of this tollgate

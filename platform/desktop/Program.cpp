@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "engine/automation/InputRecorder.h"
 #include "engine/automation/StateDump.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -90,8 +93,22 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     return 2;
   }
 
-  if (options.clock) GameClock::shared().pin(*options.clock);
-  if (options.seed) srand48(*options.seed);
+  // The command line wins over what a recorded script says; a recorded run always has both,
+  // so that its replay is the same run.
+  std::optional<long> seed = options.seed ? options.seed : script.seed;
+  std::optional<long long> clock = options.clock ? options.clock : script.clock;
+  if (!options.recordPath.empty()) {
+    std::time_t now = std::time(nullptr);
+    if (!seed) seed = static_cast<long>(now & 0x7fffffff);
+    if (!clock) clock = static_cast<long long>(now);
+  }
+  if (clock) GameClock::shared().pin(*clock);
+  if (seed) srand48(*seed);
+  InputRecorder recorder;
+  if (!options.recordPath.empty() && !recorder.start(options.recordPath, *seed, *clock)) {
+    std::cerr << "moonblade: cannot write " << options.recordPath << "\n";
+    return 1;
+  }
   FileUtils::shared().setContentRoot(options.contentDir.empty() ? defaultContentDir()
                                                                  : options.contentDir);
   std::string dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
@@ -117,6 +134,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   } else {
     status = runWindowed(options, std::move(script), entry, host);
   }
+  recorder.finish(Director::shared().frameCount());
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   Director::shared().reset();
   DumpRegistry::shared().remove("hostEvents");
