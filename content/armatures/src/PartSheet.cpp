@@ -1,0 +1,121 @@
+#include "content/armatures/src/PartSheet.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "content/src/art/Painter.h"
+#include "engine/sprite/SheetWriter.h"
+
+namespace mb::content::armatures {
+namespace {
+
+Image toStraightRgba(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  Image image;
+  image.width = cairo_image_surface_get_width(surface);
+  image.height = cairo_image_surface_get_height(surface);
+  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < image.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      std::uint8_t* out = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+      auto straight = [a](std::uint32_t c) {
+        return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0);
+      };
+      out[0] = straight((p >> 16) & 0xff);
+      out[1] = straight((p >> 8) & 0xff);
+      out[2] = straight(p & 0xff);
+      out[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  // Clear pixels take the colour of a drawn neighbour, so filtering at a picture's edge
+  // blends toward the picture's own colour instead of black.
+  const std::vector<std::uint8_t> drawn = image.rgba;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      std::uint8_t* px = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+      if (px[3] != 0) continue;
+      for (int d = 0; d < 4; ++d) {
+        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+        if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
+        const std::uint8_t* n = drawn.data() + (static_cast<std::size_t>(ny) * image.width + nx) * 4;
+        if (n[3] == 0) continue;
+        px[0] = n[0], px[1] = n[1], px[2] = n[2];
+        break;
+      }
+    }
+  return image;
+}
+
+}  // namespace
+
+Image renderPart(const PartSpec& part) {
+  const double R = part.resolution;
+  const int w = std::max(1, static_cast<int>(std::ceil((part.box[2] - part.box[0]) * R)));
+  const int h = std::max(1, static_cast<int>(std::ceil((part.box[3] - part.box[1]) * R)));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.clear ? 4 : w, part.clear ? 4 : h);
+  cairo_t* cr = cairo_create(surface);
+  if (!part.clear) {
+    // Shapes are written in the bone's space, y up, in design units.
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, R, 0, 0, -R, -part.box[0] * R, part.box[3] * R);
+    cairo_set_matrix(cr, &m);
+    static const nlohmann::json kNoSymbols = nlohmann::json::object();
+    Painter painter(kNoSymbols, part.palette);
+    painter.draw(cr, part.shapes, part.box[2] - part.box[0], part.box[3] - part.box[1], nullptr);
+  }
+  const cairo_status_t status = cairo_status(cr);
+  Image image = toStraightRgba(surface);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(part.name + ": cairo: " + cairo_status_to_string(status));
+  return image;
+}
+
+std::string sheetPlistName(const ArmatureSpec& spec) { return spec.name + ".plist"; }
+std::string sheetTextureName(const ArmatureSpec& spec) { return spec.name + ".pvr.ccz"; }
+
+void writePartSheet(const ArmatureSpec& spec, const std::filesystem::path& folder) {
+  std::vector<Image> images;
+  std::vector<Size> sizes;
+  for (const auto& part : spec.parts) {
+    try {
+      images.push_back(renderPart(part));
+    } catch (const std::exception& e) {
+      throw std::runtime_error(part.name + ": " + e.what());
+    }
+    sizes.emplace_back(static_cast<float>(images.back().width), static_cast<float>(images.back().height));
+  }
+  const auto packed = packSheet(sizes, 2048, 2);
+  if (!packed) throw std::runtime_error(spec.name + ": the parts do not fit on one sheet");
+  const int tw = static_cast<int>(packed->size.width), th = static_cast<int>(packed->size.height);
+  std::vector<std::uint8_t> texture(static_cast<std::size_t>(tw) * th * 4, 0);
+  std::vector<SheetFrame> frames;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const Image& im = images[i];
+    const int ox = static_cast<int>(packed->positions[i].x), oy = static_cast<int>(packed->positions[i].y);
+    for (int y = 0; y < im.height; ++y)
+      std::copy_n(im.rgba.data() + static_cast<std::size_t>(y) * im.width * 4, static_cast<std::size_t>(im.width) * 4,
+                  texture.data() + (static_cast<std::size_t>(oy + y) * tw + ox) * 4);
+    SheetFrame frame;
+    frame.name = spec.parts[i].name;
+    frame.rect = Rect(static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(im.width), static_cast<float>(im.height));
+    frame.sourceSize = Size(static_cast<float>(im.width), static_cast<float>(im.height));
+    frames.push_back(frame);
+  }
+  std::filesystem::create_directories(folder);
+  const std::string texturePath = (folder / sheetTextureName(spec)).string();
+  if (!writeTextureContainer(texturePath, tw, th, texture)) throw std::runtime_error("cannot write " + texturePath);
+  const std::string plistPath = (folder / sheetPlistName(spec)).string();
+  if (!writeSpritePlist(plistPath, sheetTextureName(spec), packed->size, frames))
+    throw std::runtime_error("cannot write " + plistPath);
+}
+
+}  // namespace mb::content::armatures
