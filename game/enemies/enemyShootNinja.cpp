@@ -1,0 +1,58 @@
+#include "game/enemies/enemyShootNinja.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "game/battle/GameScene.h"
+#include "game/enemies/Dart.h"
+#include "game/hero/Hero.h"
+
+namespace {
+constexpr float kLookInterval = 1.0f;
+constexpr int kThrow = 5;
+}  // namespace
+
+bool enemyShootNinja::init() {
+  if (!Enemy::init()) return false;
+  armature->setScaleX(-1);
+  takeStrength();
+  heroPos = hero->getPosition();
+  schedule("getHeroPosition", kLookInterval, [this](float dt) { getHeroPosition(dt); });
+  return true;
+}
+
+void enemyShootNinja::getHeroPosition(float) { heroPos = hero->getPosition(); }
+
+void enemyShootNinja::onFrameEvent(mb::Bone*, const std::string&, int, int) {
+  if (atkKind != kThrow) return;
+  GameScene* scene = battle();
+  if (!scene) return;
+  const mb::Vec2 hand = throwingPoint();
+  throwDart(*scene, hand, heroPos, distance);
+}
+
+void enemyShootNinja::LongDistanceConduct() {
+  if (state == ENEMY_JUMP) return;
+  approach();
+}
+
+void enemyShootNinja::ShortDistanceConduct() {
+  static constexpr std::array<ConductRow, 3> kDraw = {{
+      {6, false, &enemyShootNinja::playShoot, 0},
+      {8, true, &enemyShootNinja::moveJump, 0},
+      {10, false, &enemyShootNinja::playYinShen, 0},
+  }};
+  if (airSlashWhileJumping()) return;
+  runConduct(kDraw, static_cast<int>(lrand48() % 10 + 1));
+}
+
+void enemyShootNinja::NearDistanceConduct() {
+  static constexpr std::array<ConductRow, 3> kDraw = {{
+      {1, false, &enemyShootNinja::playKan1, 0},
+      {2, false, &enemyShootNinja::playKan2, 0},
+      {3, false, &enemyShootNinja::moveJump, 0},
+  }};
+  if (airSlashWhileJumping()) return;
+  stopMoving();
+  runConduct(kDraw, static_cast<int>(lrand48() % 3 + 1));
+}

@@ -1,0 +1,629 @@
+// The base behaviour every kind shares, through real enemies (mostly black ninjas) in a real
+// battle layer: set-up, bands, the state guards, hits and the soul reward, death and removal,
+// wandering off, vanishing and the boxes.
+#include <cmath>
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "engine/armature/Armature.h"
+#include "engine/particles/ParticleMeteor.h"
+#include "game/effects/Effects.h"
+#include "game/enemies/enemyBlackNinja.h"
+#include "game/enemies/enemyBoss1.h"
+#include "game/enemies/enemyBoss2.h"
+#include "game/enemies/enemyBoss3.h"
+#include "game/enemies/enemyGirlNinja.h"
+#include "game/enemies/enemyShootNinja.h"
+#include "game/enemies/enemyWhiteNinja.h"
+#include "game/enemies/enemyZhiZhu.h"
+#include "tests/game/enemies/EnemyBattle.h"
+
+namespace enemytest {
+namespace {
+
+using Factory = std::function<Enemy*(int, Hero*)>;
+
+struct KindCase {
+  int id;
+  Factory make;
+  int Global::*hp;
+  int Global::*atk;
+  mb::Size size;          // the fixture armature's content size
+  mb::Vec2 armatureScale;
+  mb::Vec2 armatureAt;    // where the set-up places the armature
+};
+
+class EnemyBaseTest : public EnemyBattle {
+ protected:
+  enemyBlackNinja* ninja(float dx, float y = -1) {
+    return spawn<enemyBlackNinja>(1, kHeroX + dx, y);
+  }
+  int count(const std::function<bool(mb::Node*)>& is) const {
+    int n = 0;
+    for (mb::Node* child : battle->getChildren()) n += is(child) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(EnemyBaseTest, EveryKindIsSetUpWithItsArmatureStrengthBodyAndPlacement) {
+  const KindCase cases[] = {
+      {1, enemyBlackNinja::myCraete, &Global::blackNinjaHp, &Global::blackNinjaAtk, {100, 140}, {-1, 1}, {50, 35}},
+      {2, enemyShootNinja::myCraete, &Global::shootNinjaHp, &Global::shootNinjaAtk, {100, 140}, {-1, 1}, {50, 35}},
+      {3, enemyZhiZhu::myCraete, &Global::spiderHp, &Global::spiderAtk, {120, 80}, {-1, 1}, {48, 20}},
+      {4, enemyBoss1::myCraete, &Global::boss1Hp, &Global::boss1Atk, {200, 240}, {-1, 1}, {40, 60}},
+      {5, enemyBoss2::myCraete, &Global::boss2Hp, &Global::boss2Atk, {160, 200}, {1.8f, 1.8f}, {115.2f, 90}},
+      {6, enemyBoss3::myCraete, &Global::boss3Hp, &Global::boss3Atk, {220, 260}, {-1, 0.8f}, {70.4f, 52}},
+      {7, enemyWhiteNinja::myCraete, &Global::whiteNinjaHp, &Global::whiteNinjaAtk, {100, 140}, {-1, 1}, {50, 35}},
+      {8, enemyGirlNinja::myCraete, &Global::girlNinjaHp, &Global::girlNinjaAtk, {90, 150}, {1.7f, 1.7f}, {32.4f, 67.5f}},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.id));
+    Enemy* enemy = c.make(c.id, hero);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->getId(), c.id);
+    EXPECT_EQ(enemy->hero, hero);
+    EXPECT_EQ(enemy->state, ENEMY_READY);
+    EXPECT_EQ(enemy->movement(), "zhunbei");
+    EXPECT_EQ(enemy->maxHp, global->*c.hp);
+    EXPECT_EQ(enemy->hp, enemy->maxHp);
+    EXPECT_EQ(enemy->atk, global->*c.atk);
+    EXPECT_EQ(enemy->atkKind, 0);
+    EXPECT_TRUE(enemy->faceRight);
+    EXPECT_FALSE(enemy->alreadyBeHurt);
+    EXPECT_FALSE(enemy->alreadyHit);
+    EXPECT_EQ(enemy->stopCount, 0);
+    EXPECT_EQ(enemy->getContentSize(), c.size);
+    EXPECT_FLOAT_EQ(enemy->armature->getScaleX(), c.armatureScale.x);
+    EXPECT_FLOAT_EQ(enemy->armature->getScaleY(), c.armatureScale.y);
+    EXPECT_NEAR(enemy->armature->getPositionX(), c.armatureAt.x, 1e-3);
+    EXPECT_NEAR(enemy->armature->getPositionY(), c.armatureAt.y, 1e-3);
+    // A square body with the armature's height as its side, answering contacts as an enemy.
+    ASSERT_NE(enemy->getBody(), nullptr);
+    EXPECT_EQ(enemy->getBody()->getFirstShape()->getSize(), mb::Size(c.size.height, c.size.height));
+    EXPECT_EQ(enemy->getBody()->getFirstShape()->getRestitution(), 0.0f);
+    EXPECT_EQ(enemy->getBody()->getContactTestBitmask(), 16u);
+  }
+}
+
+TEST_F(EnemyBaseTest, AKindWithoutItsArmatureIsNotMade) {
+  mb::ArmatureDataManager::shared().removeAll();
+  EXPECT_EQ(enemyBlackNinja::myCraete(1, hero), nullptr);
+}
+
+TEST_F(EnemyBaseTest, BandThresholdsFallIntoTheNearerBand) {
+  struct BandCase {
+    int id;
+    Factory make;
+    int distance;
+    int band;
+  };
+  // Thresholds of the fixture sizes: the base 105 / 210 (width 100), the spider 84 / 336
+  // (120), BOSS1 84.0000033 / 195.9999967 (200, single-precision factors), BOSS2 179.2 / 448
+  // (160), BOSS3 246.4 / 539 (220); two screen widths are 1600.
+  const BandCase cases[] = {
+      {1, enemyBlackNinja::myCraete, 0, DIST_NEAR},    {1, enemyBlackNinja::myCraete, 105, DIST_NEAR},
+      {1, enemyBlackNinja::myCraete, 106, DIST_SHORT}, {1, enemyBlackNinja::myCraete, 210, DIST_SHORT},
+      {1, enemyBlackNinja::myCraete, 211, DIST_LONG},  {1, enemyBlackNinja::myCraete, 1600, DIST_LONG},
+      {1, enemyBlackNinja::myCraete, 1601, DIST_TOO_LONG},
+      {3, enemyZhiZhu::myCraete, 84, DIST_NEAR},       {3, enemyZhiZhu::myCraete, 85, DIST_SHORT},
+      {3, enemyZhiZhu::myCraete, 336, DIST_SHORT},     {3, enemyZhiZhu::myCraete, 337, DIST_LONG},
+      {3, enemyZhiZhu::myCraete, 1600, DIST_LONG},     {3, enemyZhiZhu::myCraete, 1601, DIST_TOO_LONG},
+      {4, enemyBoss1::myCraete, 84, DIST_NEAR},        {4, enemyBoss1::myCraete, 85, DIST_SHORT},
+      {4, enemyBoss1::myCraete, 195, DIST_SHORT},      {4, enemyBoss1::myCraete, 196, DIST_LONG},
+      {4, enemyBoss1::myCraete, 100000, DIST_LONG},
+      {5, enemyBoss2::myCraete, 179, DIST_NEAR},       {5, enemyBoss2::myCraete, 180, DIST_SHORT},
+      {5, enemyBoss2::myCraete, 448, DIST_SHORT},      {5, enemyBoss2::myCraete, 449, DIST_LONG},
+      {5, enemyBoss2::myCraete, 100000, DIST_LONG},
+      {6, enemyBoss3::myCraete, 246, DIST_NEAR},       {6, enemyBoss3::myCraete, 247, DIST_SHORT},
+      {6, enemyBoss3::myCraete, 539, DIST_SHORT},      {6, enemyBoss3::myCraete, 540, DIST_LONG},
+      {6, enemyBoss3::myCraete, 100000, DIST_LONG},
+      {7, enemyWhiteNinja::myCraete, 210, DIST_SHORT}, {7, enemyWhiteNinja::myCraete, 211, DIST_LONG},
+      {8, enemyGirlNinja::myCraete, 94, DIST_NEAR},    {8, enemyGirlNinja::myCraete, 95, DIST_SHORT},
+      {2, enemyShootNinja::myCraete, 1601, DIST_TOO_LONG},
+  };
+  for (const BandCase& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.id) + " at " + std::to_string(c.distance));
+    Enemy* enemy = c.make(c.id, hero);
+    ASSERT_NE(enemy, nullptr);
+    // Through the frame step, which measures the distance from the positions.
+    battle->addChild(enemy);
+    enemy->setPosition(kHeroX - static_cast<float>(c.distance) - 0.5f, 300);
+    enemy->update(0);
+    EXPECT_EQ(enemy->distance, static_cast<float>(c.distance));
+    EXPECT_EQ(enemy->calculateDistance(), c.band);
+    enemy->removeFromParent();
+  }
+}
+
+TEST_F(EnemyBaseTest, TheLongBandRunsTowardTheHero) {
+  enemyBlackNinja* left = ninja(-400);
+  enemyBlackNinja* right = ninja(400);
+  // Set down on the floor, each first sits out the landing's pause of five steps.
+  EXPECT_EQ(framesUntil([&] { return left->state == ENEMY_MOVE; }, 20), 6);
+  EXPECT_EQ(left->state, ENEMY_MOVE);
+  EXPECT_EQ(left->movement(), "run");
+  EXPECT_FLOAT_EQ(left->getBody()->getVelocity().x, 250);
+  EXPECT_EQ(right->state, ENEMY_MOVE);
+  EXPECT_FLOAT_EQ(right->getBody()->getVelocity().x, -250);
+  const float before = left->getPositionX();
+  frames(10);
+  EXPECT_GT(left->getPositionX(), before + 30);
+}
+
+TEST_F(EnemyBaseTest, WanderingOffRemovesTheEnemyAtOnceWithoutSoul) {
+  enemyBlackNinja* far = ninja(1700);
+  enemyBlackNinja* near = ninja(400);
+  ASSERT_EQ(battle->spawnedEnemyNum, 2);
+  ASSERT_EQ(battle->aliveEnemyNum, 2);
+  mb::RefPtr<Enemy> keep(far);
+  frames(1);
+  EXPECT_FALSE(inBattle(far));
+  EXPECT_EQ(far->getParent(), nullptr);
+  EXPECT_TRUE(inBattle(near));
+  EXPECT_EQ(battle->spawnedEnemyNum, 1);
+  EXPECT_EQ(battle->aliveEnemyNum, 1);
+  EXPECT_EQ(battle->soulNum, 0);
+  EXPECT_EQ(far->movement(), "zhunbei");
+}
+
+TEST_F(EnemyBaseTest, OffsetZeroKeepsTheFacingAndEitherSideTurnsTowardTheHero) {
+  enemyBlackNinja* enemy = ninja(0, 300);
+  enemy->stopCount = 1000;  // stand still: only the facing is watched
+  frames(3);
+  EXPECT_EQ(enemy->offsetX, 0.0f);
+  EXPECT_TRUE(enemy->faceRight);
+  EXPECT_FLOAT_EQ(enemy->getScaleX(), 0.7f);
+
+  enemy->setPositionX(kHeroX + 50);
+  frames(1);
+  EXPECT_FALSE(enemy->faceRight);
+  EXPECT_FLOAT_EQ(enemy->getScaleX(), -0.7f);
+  EXPECT_FLOAT_EQ(enemy->getScaleY(), 0.7f);
+
+  enemy->setPositionX(kHeroX);
+  frames(1);
+  EXPECT_FALSE(enemy->faceRight);
+
+  enemy->setPositionX(kHeroX - 50);
+  frames(1);
+  EXPECT_TRUE(enemy->faceRight);
+  EXPECT_FLOAT_EQ(enemy->getScaleX(), 0.7f);
+}
+
+TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
+  struct GuardCase {
+    const char* name;
+    void (Enemy::*op)();
+    int state;
+    int atkKind;  // -1: unchanged from the 0 of a fresh enemy
+    const char* movement;
+  };
+  const GuardCase cases[] = {
+      {"playKan1", &Enemy::playKan1, ENEMY_ATTACK, 1, "kan1"},
+      {"playKan2", &Enemy::playKan2, ENEMY_ATTACK, 2, "kan2"},
+      {"playKan3", &Enemy::playKan3, ENEMY_ATTACK, 3, "kan3"},
+      {"playKan4", &Enemy::playKan4, ENEMY_ATTACK, 4, "kan4"},
+      {"playShoot", &Enemy::playShoot, ENEMY_ATTACK, 5, "shoot"},
+      {"playTiaoAtk", &Enemy::playTiaoAtk, ENEMY_ATTACK, 6, "kongzhongkan"},
+      {"playTiao", &Enemy::playTiao, ENEMY_JUMP, -1, "tiao"},
+      {"playJiZhong", &Enemy::playJiZhong, ENEMY_HURT, -1, "jizhong"},
+      {"playJiZhong2", &Enemy::playJiZhong2, ENEMY_HURT, -1, "jidao"},
+      {"playJiZhong3", &Enemy::playJiZhong3, ENEMY_HURT, -1, "xuanzhuan"},
+      {"playDao", &Enemy::playDao, ENEMY_DEAD, -1, "dao"},
+      {"playYinShen", &Enemy::playYinShen, ENEMY_VANISH, -1, "yinshen"},
+      {"playKongZhongZhunBei", &Enemy::playKongZhongZhunBei, ENEMY_AIR_READY, 0, "kongzhongzhunbei"},
+      {"playMove", &Enemy::playMove, ENEMY_MOVE, -1, "run"},
+  };
+  for (const GuardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    mb::RefPtr<Enemy> enemy(enemyBlackNinja::myCraete(1, hero));
+    (enemy.get()->*c.op)();
+    EXPECT_EQ(enemy->state, c.state);
+    EXPECT_EQ(enemy->atkKind, c.atkKind < 0 ? 0 : c.atkKind);
+    EXPECT_EQ(enemy->movement(), c.movement);
+    enemy->armature->getAnimation()->advance(5);
+    // The same operation again: the movement is not restarted. Another one of the same state
+    // does nothing either.
+    (enemy.get()->*c.op)();
+    EXPECT_EQ(enemy->armature->getAnimation()->getCurrentFrame(), 5);
+    if (c.state == ENEMY_ATTACK) {
+      enemy->playKan2();
+      enemy->playShoot();
+      EXPECT_EQ(enemy->atkKind, c.atkKind);
+      EXPECT_EQ(enemy->movement(), c.movement);
+    }
+  }
+  // The ready state guards itself too: a fresh enemy is ready already.
+  mb::RefPtr<Enemy> fresh(enemyBlackNinja::myCraete(1, hero));
+  fresh->armature->getAnimation()->advance(7);
+  fresh->playZhunbei();
+  EXPECT_EQ(fresh->armature->getAnimation()->getCurrentFrame(), 7);
+}
+
+TEST_F(EnemyBaseTest, LowLifeVariantsAppearOnTheNextReady) {
+  mb::RefPtr<Enemy> enemy(enemyBlackNinja::myCraete(1, hero));
+  enemy->maxHp = 100;
+  enemy->hp = 30;  // exactly 30 %: low life
+  EXPECT_EQ(enemy->movement(), "zhunbei");
+  enemy->playZhunbei();
+  EXPECT_EQ(enemy->movement(), "zhunbei");  // already ready: nothing changes
+  enemy->playMove();
+  EXPECT_EQ(enemy->movement(), "run2");
+  enemy->playZhunbei();
+  EXPECT_EQ(enemy->movement(), "zhunbei2");
+  enemy->hp = 31;
+  enemy->playMove();
+  EXPECT_EQ(enemy->movement(), "run");
+  enemy->playZhunbei();
+  EXPECT_EQ(enemy->movement(), "zhunbei");
+}
+
+TEST_F(EnemyBaseTest, ASurvivedHitReactsByHurtTypeAndPaysTheHeroFourBlood) {
+  struct HitCase {
+    int hurtType;
+    const char* movement;
+    int state;
+  };
+  const HitCase cases[] = {
+      {1, "jizhong", ENEMY_HURT}, {2, "jidao", ENEMY_HURT}, {3, "xuanzhuan", ENEMY_HURT},
+      {0, "zhunbei", ENEMY_READY}, {4, "zhunbei", ENEMY_READY},
+  };
+  for (const HitCase& c : cases) {
+    SCOPED_TRACE("hurtType " + std::to_string(c.hurtType));
+    enemyBlackNinja* enemy = ninja(50, 300);
+    hero->blood = 50;
+    const int hp = enemy->hp;
+    enemy->getHurt(7, c.hurtType);
+    EXPECT_EQ(enemy->hp, hp - 7);
+    EXPECT_EQ(enemy->state, c.state);
+    EXPECT_EQ(enemy->movement(), c.movement);
+    EXPECT_EQ(hero->blood, 54);
+    EXPECT_EQ(battle->soulNum, 0);
+    enemy->recycling2();
+  }
+  // The bonus stops at the game state's heroBlood.
+  enemyBlackNinja* enemy = ninja(50, 300);
+  hero->blood = global->heroBlood - 2;
+  enemy->getHurt(1, 1);
+  EXPECT_EQ(hero->blood, global->heroBlood);
+}
+
+TEST_F(EnemyBaseTest, AHitInTheAirAlwaysSpins) {
+  enemyBlackNinja* jumping = ninja(50);
+  jumping->moveJump();
+  ASSERT_EQ(jumping->state, ENEMY_JUMP);
+  jumping->getHurt(1, 1);
+  EXPECT_EQ(jumping->movement(), "xuanzhuan");
+
+  enemyBlackNinja* slashing = ninja(-50, 300);
+  slashing->playTiaoAtk();
+  slashing->getHurt(1, 2);
+  EXPECT_EQ(slashing->movement(), "xuanzhuan");
+  EXPECT_EQ(slashing->state, ENEMY_HURT);
+}
+
+TEST_F(EnemyBaseTest, AFatalHitPaysTheKillSoulAndSendsTheSoulToTheHero) {
+  global->currentTollgate = 12;
+  enemyBlackNinja* enemy = ninja(60, 300);
+  hero->blood = 50;
+  battle->soulNum = 3;
+  forgetSounds();
+  enemy->getHurt(enemy->hp, 1);  // exactly 0 dies
+  EXPECT_EQ(enemy->hp, 0);
+  EXPECT_EQ(enemy->state, ENEMY_DEAD);
+  EXPECT_EQ(enemy->movement(), "dao");
+  EXPECT_EQ(battle->soulNum, 3 + 14);
+  EXPECT_EQ(hero->blood, 50);  // no bonus for the kill
+  EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"music/enemyKill.mp3"});
+  mb::ParticleMeteor* soul = nullptr;
+  for (mb::Node* child : battle->getChildren())
+    if (auto* m = dynamic_cast<mb::ParticleMeteor*>(child)) soul = m;
+  ASSERT_NE(soul, nullptr);
+  EXPECT_EQ(soul->getLocalZOrder(), 100);
+  EXPECT_FLOAT_EQ(soul->getScale(), 0.4f);
+  EXPECT_EQ(soul->getPosition(), enemy->getPosition());
+
+  // Up by a third of the screen and 40 in 0.5 s, a 0.4 s wait, then to the hero in 0.5 s.
+  const mb::Vec2 start = soul->getPosition();
+  frames(30);
+  EXPECT_NEAR(soul->getPositionY(), start.y + 480.0f / 3 + 40, 0.5);
+  hero->setPosition(kHeroX + 100, kHeroY);  // the soul flies where the hero stood at the kill
+  frames(24 + 30);
+  EXPECT_NEAR(soul->getPositionX(), kHeroX, 0.5);
+  EXPECT_NEAR(soul->getPositionY(), kHeroY, 0.5);
+  mb::RefPtr<mb::Node> keep(soul);
+  frames(13);
+  EXPECT_EQ(soul->getParent(), nullptr);
+}
+
+TEST_F(EnemyBaseTest, AHitOnADeadEnemyChangesOnlyItsLife) {
+  enemyBlackNinja* enemy = ninja(60, 300);
+  enemy->getHurt(enemy->hp + 5, 1);
+  ASSERT_EQ(enemy->state, ENEMY_DEAD);
+  const int soul = battle->soulNum;
+  hero->blood = 10;
+  enemy->armature->getAnimation()->advance(4);
+  forgetSounds();
+  for (int hurtType : {1, 2, 3}) enemy->getHurt(10, hurtType);
+  EXPECT_EQ(enemy->hp, -35);
+  EXPECT_EQ(enemy->state, ENEMY_DEAD);
+  EXPECT_EQ(enemy->armature->getAnimation()->getCurrentFrame(), 4);  // "dao" not restarted
+  EXPECT_EQ(battle->soulNum, soul);
+  EXPECT_EQ(hero->blood, 10);
+  EXPECT_TRUE(effectsPlayed().empty());
+}
+
+TEST_F(EnemyBaseTest, TheDeadLowerTheAliveCountWhenDaoEndsAndLeaveFourSecondsLater) {
+  enemyBlackNinja* enemy = ninja(60);
+  ninja(-60);
+  mb::RefPtr<Enemy> keep(enemy);
+  enemy->getHurt(enemy->hp, 1);
+  ASSERT_EQ(battle->aliveEnemyNum, 2);
+  // "dao" lasts 30 frames; the frame step sees it over in the frame after.
+  const int until = framesUntil([&] { return battle->aliveEnemyNum == 1; }, 100);
+  EXPECT_EQ(until, 31);
+  EXPECT_EQ(battle->spawnedEnemyNum, 2);
+  EXPECT_TRUE(inBattle(enemy));
+  EXPECT_FALSE(enemy->isScheduled("update"));
+  EXPECT_FALSE(enemy->isScheduled("AIConduct"));
+  frames(239);
+  EXPECT_TRUE(inBattle(enemy));
+  frames(1);
+  EXPECT_FALSE(inBattle(enemy));
+  EXPECT_EQ(enemy->getParent(), nullptr);
+  EXPECT_EQ(battle->aliveEnemyNum, 1);
+  EXPECT_EQ(battle->enemyList.size(), 1u);
+}
+
+TEST_F(EnemyBaseTest, LeavingWhenNotInTheListDoesNothing) {
+  enemyBlackNinja* enemy = ninja(60);
+  battle->enemyList.clear();
+  enemy->recycling2();
+  EXPECT_EQ(enemy->getParent(), battle);
+}
+
+TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwentySteps) {
+  enemyBlackNinja* enemy = ninja(60, 300);
+  enemy->stopCount = 1000;
+  frames(1);
+  enemy->playKan1();
+  enemy->alreadyHit = enemy->alreadyBeHurt = true;
+  srand48(77);
+  const long expected = (lrand48() % 3 + 1) * 40;
+  srand48(77);
+  enemy->stopCount = 0;
+  enemy->armature->getAnimation()->advance(20);  // "kan1" is over
+  enemy->update(0);
+  EXPECT_EQ(enemy->state, ENEMY_READY);
+  EXPECT_EQ(enemy->movement(), "zhunbei");
+  EXPECT_EQ(enemy->stopCount, expected);
+  EXPECT_EQ(enemy->atkKind, 0);
+  EXPECT_FALSE(enemy->alreadyHit);
+  EXPECT_FALSE(enemy->alreadyBeHurt);
+
+  // Farther than half a screen: ready without a pause.
+  enemyBlackNinja* far = ninja(401, 300);
+  far->playKan1();
+  far->armature->getAnimation()->advance(20);
+  far->update(0);
+  EXPECT_EQ(far->state, ENEMY_READY);
+  EXPECT_EQ(far->stopCount, 0);
+
+  // While the pause lasts the AI step only holds the enemy still.
+  enemy->getBody()->setVelocity({100, 0});
+  enemy->AIConduct(0);
+  EXPECT_EQ(enemy->stopCount, expected - 1);
+  EXPECT_EQ(enemy->getBody()->getVelocity().x, 0.0f);
+  EXPECT_EQ(enemy->state, ENEMY_READY);
+}
+
+TEST_F(EnemyBaseTest, TheAiStepLeavesBusyEnemiesAlone) {
+  for (void (Enemy::*busy)() : {&Enemy::playKan1, &Enemy::playJiZhong, &Enemy::playYinShen, &Enemy::playDao}) {
+    enemyBlackNinja* enemy = ninja(400, 300);  // the long band would make it run
+    (enemy->*busy)();
+    const int state = enemy->state;
+    enemy->stopCount = 3;
+    enemy->AIConduct(0);
+    EXPECT_EQ(enemy->state, state);
+    EXPECT_EQ(enemy->stopCount, 3);
+    enemy->recycling2();
+  }
+}
+
+TEST_F(EnemyBaseTest, AVanishedNinjaComesBackReadyAtARandomXWithTheLandingCloud) {
+  enemyBlackNinja* enemy = ninja(500, 300);
+  enemy->stopCount = 1000;
+  enemy->playYinShen();
+  enemy->alreadyHit = true;
+  srand48(99);
+  const float x = static_cast<float>(lrand48() % 800 + 1);
+  srand48(99);
+  enemy->armature->getAnimation()->advance(20);
+  enemy->update(0);
+  EXPECT_EQ(enemy->state, ENEMY_READY);
+  EXPECT_FALSE(enemy->alreadyHit);
+  EXPECT_EQ(enemy->getPositionX(), x);
+  enemyShowLand* land = nullptr;
+  for (mb::Node* child : battle->getChildren())
+    if (auto* l = dynamic_cast<enemyShowLand*>(child)) land = l;
+  ASSERT_NE(land, nullptr);
+  EXPECT_EQ(land->getLocalZOrder(), 100);
+  EXPECT_FLOAT_EQ(land->getScale(), 0.6f);
+  EXPECT_EQ(land->getPosition(), mb::Vec2(x, 300 - 20));
+  EXPECT_TRUE(land->getAnimation()->isPlaying());
+}
+
+TEST_F(EnemyBaseTest, AnAirSlashEndsInTheJumpAndTheLandingMakesItReady) {
+  enemyBlackNinja* enemy = ninja(-150);
+  frames(1);
+  enemy->stopCount = 1000;
+  enemy->moveJump();
+  EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().y, 800);
+  EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().x, 125);
+  EXPECT_EQ(effectsPlayed().back(), "music/tiao.mp3");
+  enemy->playTiaoAtk();
+  enemy->alreadyHit = true;
+  framesUntil([&] { return enemy->state != ENEMY_ATTACK; }, 30);
+  EXPECT_EQ(enemy->state, ENEMY_JUMP);
+  EXPECT_EQ(enemy->movement(), "tiao");
+  EXPECT_EQ(enemy->atkKind, 0);
+  EXPECT_FALSE(enemy->alreadyHit);
+  // The battle's contact handler settles the landing: ready, and five more steps of pause
+  // (the AI step of the same frame counts one of them down).
+  int before = enemy->stopCount;
+  for (int i = 0; i < 120 && enemy->state != ENEMY_READY; ++i) {
+    before = enemy->stopCount;
+    frames(1);
+  }
+  EXPECT_EQ(enemy->state, ENEMY_READY);
+  EXPECT_EQ(enemy->stopCount, before + 5 - 1);
+  frames(60);
+  EXPECT_NEAR(enemy->getPositionY(), standingY(140), 1);
+}
+
+TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
+  struct SoundCase {
+    int id;
+    Factory make;
+    const char* attack;
+    const char* death;
+  };
+  const SoundCase cases[] = {
+      {1, enemyBlackNinja::myCraete, "music/enemyKan.mp3", "music/enemyKill.mp3"},
+      {3, enemyZhiZhu::myCraete, "music/enemy3Kan.mp3", "music/enemyKill.mp3"},
+      {4, enemyBoss1::myCraete, "music/enemy4Kan.mp3", "music/BossKill.mp3"},
+      {5, enemyBoss2::myCraete, "music/enemy5Kan.mp3", "music/BossKill.mp3"},
+      {6, enemyBoss3::myCraete, "music/enemy6Kan.mp3", "music/BossKill.mp3"},
+      {8, enemyGirlNinja::myCraete, "music/enemyKan.mp3", "music/enemyKill.mp3"},
+  };
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.id));
+    mb::RefPtr<Enemy> enemy(c.make(c.id, hero));
+    forgetSounds();
+    enemy->playKan1();
+    enemy->playJiZhong();
+    enemy->playYinShen();  // no sound of its own
+    enemy->playZhunbei();
+    enemy->playDao();
+    EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{c.attack, "music/enemyHurt.mp3", c.death}));
+  }
+  global->soundOn = false;
+  mb::RefPtr<Enemy> quiet(enemyBlackNinja::myCraete(1, hero));
+  forgetSounds();
+  quiet->playKan4();
+  quiet->moveJump();
+  quiet->playDao();
+  EXPECT_TRUE(effectsPlayed().empty());
+  EXPECT_EQ(quiet->movement(), "dao");
+}
+
+TEST_F(EnemyBaseTest, BaseBoxesByAttackKind) {
+  mb::RefPtr<Enemy> enemy(enemyBlackNinja::myCraete(1, hero));
+  const mb::Size expected[] = {{0, 0}, {100, 140}, {100, 140}, {100, 140}, {130, 140}, {0, 0}, {100, 140}};
+  for (int kind = 0; kind <= 6; ++kind) {
+    enemy->atkKind = kind;
+    EXPECT_EQ(enemy->getAtkContentSize(), expected[kind]) << "atkKind " << kind;
+  }
+  EXPECT_EQ(enemy->getHurtContentSize(), mb::Size(100, 140));
+}
+
+TEST_F(EnemyBaseTest, KillSoulsByKind) {
+  global->currentTollgate = 7;
+  const std::pair<Factory, int> kinds[] = {
+      {enemyBlackNinja::myCraete, 2}, {enemyShootNinja::myCraete, 1}, {enemyZhiZhu::myCraete, 3},
+      {enemyBoss1::myCraete, 10},     {enemyBoss2::myCraete, 20},     {enemyBoss3::myCraete, 30},
+      {enemyWhiteNinja::myCraete, 5}, {enemyGirlNinja::myCraete, 6}};
+  int id = 1;
+  for (const auto& kind : kinds) {
+    mb::RefPtr<Enemy> enemy(kind.first(id, hero));
+    EXPECT_EQ(enemy->getKillSoul(), 7 + kind.second) << "kind " << id;
+    ++id;
+  }
+  mb::RefPtr<Enemy> stray(enemyBlackNinja::myCraete(1, hero));
+  stray->setId(9);
+  EXPECT_EQ(stray->getKillSoul(), 0);
+}
+
+TEST_F(EnemyBaseTest, TheHitBloodSitsOnTheEnemy) {
+  enemyBlackNinja* enemy = ninja(60);
+  enemy->hitEnemyBloodEffects(1);
+  enemyBeenHitBlood* blood = nullptr;
+  for (mb::Node* child : enemy->getChildren())
+    if (auto* b = dynamic_cast<enemyBeenHitBlood*>(child)) blood = b;
+  ASSERT_NE(blood, nullptr);
+  EXPECT_EQ(blood->getLocalZOrder(), 100);
+  EXPECT_FLOAT_EQ(blood->getScale(), 0.5f);
+  EXPECT_NEAR(blood->getPositionX(), 70, 1e-3);
+  EXPECT_NEAR(blood->getPositionY(), 140 * 0.7 - 20, 1e-3);
+  EXPECT_TRUE(blood->getAnimation()->isPlaying());
+}
+
+TEST_F(EnemyBaseTest, TheDumpShowsTheEnemysState) {
+  enemyBlackNinja* enemy = ninja(60, 300);
+  enemy->playKan2();
+  enemy->getBody()->setVelocity({12, -3});
+  const nlohmann::json dump = enemy->toJson();
+  EXPECT_EQ(dump["id"], 1);
+  EXPECT_EQ(dump["state"], ENEMY_ATTACK);
+  EXPECT_EQ(dump["hp"], enemy->hp);
+  EXPECT_EQ(dump["maxHp"], enemy->maxHp);
+  EXPECT_EQ(dump["atk"], enemy->atk);
+  EXPECT_EQ(dump["atkKind"], 2);
+  EXPECT_EQ(dump["faceRight"], true);
+  EXPECT_EQ(dump["alreadyBeHurt"], false);
+  EXPECT_EQ(dump["alreadyHit"], false);
+  EXPECT_EQ(dump["stopCount"], 0);
+  EXPECT_EQ(dump["x"], kHeroX + 60);
+  EXPECT_EQ(dump["y"], 300);
+  EXPECT_EQ(dump["vx"], 12);
+  EXPECT_EQ(dump["vy"], -3);
+  EXPECT_EQ(dump["movement"], "kan2");
+}
+
+TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
+  // All eight kinds on one stage, hit now and then, until most have died and left: every
+  // state they pass through is one of the known ones and the counters stay consistent.
+  const Factory kinds[] = {enemyBlackNinja::myCraete, enemyShootNinja::myCraete, enemyZhiZhu::myCraete,
+                           enemyBoss1::myCraete,      enemyBoss2::myCraete,      enemyBoss3::myCraete,
+                           enemyWhiteNinja::myCraete, enemyGirlNinja::myCraete};
+  int id = 1;
+  for (const Factory& make : kinds) {
+    Enemy* enemy = make(id, hero);
+    ASSERT_NE(enemy, nullptr);
+    battle->addChild(enemy, 0);
+    enemy->playZhunbei();
+    enemy->setScale(Enemy::kDrawScale);
+    battle->enemyList.push_back(enemy);
+    enemy->setPosition(static_cast<float>(80 * id), 170);
+    ++battle->spawnedEnemyNum;
+    ++battle->aliveEnemyNum;
+    ++id;
+  }
+  const std::set<int> known = {ENEMY_READY, ENEMY_ATTACK, ENEMY_MOVE, ENEMY_JUMP,
+                               ENEMY_HURT,  ENEMY_DEAD,   ENEMY_VANISH, ENEMY_AIR_READY};
+  std::set<int> seen;
+  for (int frame = 0; frame < 1200; ++frame) {
+    frames(1);
+    if (frame % 15 == 0 && !battle->enemyList.empty()) {
+      Enemy* target = battle->enemyList[static_cast<size_t>(frame / 15) % battle->enemyList.size()];
+      target->getHurt(std::max(1, target->maxHp / 6), 1 + frame / 15 % 3);
+    }
+    for (Enemy* enemy : battle->enemyList) {
+      ASSERT_TRUE(known.count(enemy->state)) << enemy->state;
+      seen.insert(enemy->state);
+      ASSERT_EQ(enemy->getParent(), battle);
+    }
+  }
+  EXPECT_GE(seen.size(), 5u);
+  EXPECT_LT(battle->enemyList.size(), 8u);
+  // Every enemy that has finished dying (or wandered off) lowered the alive count once; the
+  // ones still fighting or falling are counted until "dao" ends.
+  int fighting = 0;
+  for (Enemy* enemy : battle->enemyList) fighting += enemy->isScheduled("update") ? 1 : 0;
+  EXPECT_EQ(battle->aliveEnemyNum, fighting);
+}
+
+}  // namespace
+}  // namespace enemytest
