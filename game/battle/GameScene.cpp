@@ -1,12 +1,238 @@
+// The battle layer's set-up, its landing rules and its accessors.
 #include "game/battle/GameScene.h"
 
+#include <cstdio>
+
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LabelAtlas.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/LoadingBar.h"
+#include "game/app/Global.h"
 #include "game/app/HostEvents.h"
-#include "game/screens/ScreenScene.h"
+#include "game/battle/BattleDump.h"
+#include "game/battle/BattleScene.h"
+#include "game/battle/BattleTables.h"
+#include "game/battle/EnemyFactories.h"
+#include "game/effects/OneShotEffects.h"
+#include "game/enemies/Enemy.h"
+#include "game/hero/HitBox.h"
+#include "game/hero/ControllerScene.h"
+#include "game/hero/HRocker.h"
+#include "game/hero/Hero.h"
 
-mb::Scene* GameScene::createScene() { return sceneWithLayer<GameScene>(); }
+namespace {
 
-bool GameScene::init() {
+constexpr const char* kHudLayout = "GameScene_1/GameScene_1.ExportJson";
+
+// Contact-test masks of the three kinds of body, and their pairs.
+constexpr mb::PhysicsBitmask kHeroMask = 1;
+constexpr mb::PhysicsBitmask kEnemyMask = 16;
+constexpr mb::PhysicsBitmask kGroundMask = 4096;
+constexpr mb::PhysicsBitmask kHeroWithEnemy = kHeroMask | kEnemyMask;
+constexpr mb::PhysicsBitmask kHeroWithGround = kHeroMask | kGroundMask;
+constexpr mb::PhysicsBitmask kEnemyWithGround = kEnemyMask | kGroundMask;
+
+constexpr float kHeroStartY = 170;
+constexpr float kLandingEffectY = 130;
+// How long after landing the hero may climb again.
+constexpr float kJumpRelockSeconds = 0.3f;
+constexpr int kLandingPause = 5;
+
+// A map layer sprite; a frame that is missing (already logged by the cache) gives an empty
+// sprite, so the pair still scrolls and nothing downstream needs to ask.
+mb::Sprite* mapSprite(const std::string& frame) {
+  mb::Sprite* sprite = mb::Sprite::createWithSpriteFrameName(frame);
+  return sprite ? sprite : mb::Sprite::create();
+}
+
+std::string digits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", n);
+  return text;
+}
+
+}  // namespace
+
+mb::Scene* GameScene::createScene() {
+  BattleScene* scene = BattleScene::create();
+  GameScene* layer = create(scene->getPhysicsWorld());
+  if (!layer) return nullptr;
+  scene->addChild(layer);
+  return scene;
+}
+
+GameScene* GameScene::running() {
+  mb::Scene* scene = mb::Director::shared().getRunningScene();
+  if (auto* transition = dynamic_cast<mb::TransitionScene*>(scene)) scene = transition->inScene();
+  if (!scene) return nullptr;
+  return dynamic_cast<GameScene*>(scene->layer());
+}
+
+bool GameScene::init(mb::PhysicsWorld* world) {
   if (!Layer::init()) return false;
+  registerBattleDump();
+  physicsWorld = world;
+  Global* global = Global::init();
+  const int tollgate = global->currentTollgate;
+  makeEnemy = [](int kind, Hero* target) -> Enemy* {
+    EnemyFactory factory = enemyFactoryFor(kind);
+    return factory ? factory(kind, target) : nullptr;
+  };
+
+  visibleSize = mb::Director::shared().getVisibleSize();
+  spawnedEnemyNum = aliveEnemyNum = enemyKindNum = 0;
+  isGameEnd = false;
+  maxComboNum = comboNum = soulNum = 0;
+
+  addEdge();
+
+  // The map: a still backdrop and four pairs that scroll at their own fractions of the run.
+  mapIndex = mapIndexFor(tollgate);
+  const std::array<std::string, 5> frames = mapFrameNames(mapIndex);
+  mb::Sprite* backdrop = mapSprite(frames[0]);
+  addChild(backdrop, 0);
+  backdrop->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+  mb::Sprite** pairs[4][2] = {{&mapLayer4A, &mapLayer4B},
+                              {&mapLayer3A, &mapLayer3B},
+                              {&mapLayer2A, &mapLayer2B},
+                              {&mapLayer1A, &mapLayer1B}};
+  for (int i = 0; i < 4; ++i) {
+    const int z = i == 3 ? 100 : 0;  // the foreground pair is drawn in front of the hero
+    for (mb::Sprite** slot : pairs[i]) {
+      *slot = mapSprite(frames[static_cast<size_t>(i) + 1]);
+      addChild(*slot, z);
+      (*slot)->setPosition(200, visibleSize.height / 2);
+    }
+  }
+
+  hero = Hero::create();
+  if (hero) {
+    addChild(hero, 99);
+    hero->setPosition(visibleSize.width / 3, kHeroStartY);
+    hero->setScale(kFighterScale);
+    if (physicsWorld && hero->getPhysicsBody()) physicsWorld->attach(hero->getPhysicsBody(), hero);
+  } else {
+    mb::log("-----GameScene::init(): the hero could not be made-----");
+  }
+
+  controller = ControllerScene::create();
+  if (controller) {
+    addChild(controller, 100);
+    controller->setHero(hero);
+  }
+
+  mb::Sprite* knob = mapSprite("control_joystick.png");
+  mb::Sprite* base = mapSprite("control_baseboard.png");
+  rocker = HRocker::HRockerWithCenter({100, 100}, 60, knob, base, false);
+  if (rocker) {
+    addChild(rocker, 101);
+    if (controller) controller->setJoysticj(rocker);
+  }
+
+  if (mb::Widget* hud = mb::LayoutReader::widgetFromFile(kHudLayout)) {
+    addChild(hud, 0);
+    hpBar = mb::findWidgetAs<mb::LoadingBar>(hud, "hpBar");
+    bloodBar = mb::findWidgetAs<mb::LoadingBar>(hud, "bloodBar");
+    soulLabel = mb::findWidgetAs<mb::LabelAtlas>(hud, "soul");
+    comboPic = mb::findWidgetAs<mb::ImageView>(hud, "comboPic");
+    if (comboPic) comboPicHome = comboPic->getPosition();
+    comboNumLabel = mb::findWidgetAs<mb::LabelAtlas>(hud, "comboNum");
+    heroPortrait = mb::findWidgetAs<mb::ImageView>(hud, "heroPortrait");
+    if (auto* pause = mb::findWidgetAs<mb::Button>(hud, "pauseButton"))
+      pause->addClickEventListener([this](mb::Widget* sender) { PauseClickCallBack(sender); });
+  }
+  if (soulLabel) soulLabel->setStringValue(digits(soulNum));
+  if (comboNumLabel) comboNumLabel->setStringValue(digits(comboNum));
+
+  enemyKindNum = kindCountOf(enemyKindTable[static_cast<size_t>(tollgateRow(tollgate))]);
+
+  if (physicsWorld)
+    physicsWorld->setContactBeginCallback([this](mb::PhysicsContact& c) { return contactBegin(c); });
+
+  scheduleEveryFrame("battle.update", [this](float dt) { update(dt); });
+  schedule("battle.CollisionDetection", 0.1f, [this](float dt) { CollisionDetection(dt); });
+  schedule("battle.DartsCollision", 0.2f, [this](float dt) { DartsCollision(dt); });
+  schedule("battle.SwordFlyCollision", 0.2f, [this](float dt) { SwordFlyCollision(dt); });
+  schedule("battle.SilkCollision", 0.2f, [this](float dt) { SilkCollision(dt); });
+  schedule("battle.HeroStateShow", 0.2f, [this](float dt) { HeroStateShow(dt); });
+  schedule("battle.addEnemy", 2.0f, [this](float dt) { addEnemy(dt); });
+  schedule("battle.HeroPortraitShow", 1.0f, [this](float dt) { HeroPortraitShow(dt); });
+  if (global->isBossTollgate()) scheduleOnce("battle.addBoss", 1.0f, [this](float dt) { addBoss(dt); });
+
+  if (global->musicOn)
+    mb::AudioEngine::shared().playBackgroundMusic(battleMusicFor(mapIndex, global->isBossTollgate()), true);
+
   sendHostEvent(HostEvent::EnterGame);
   return true;
 }
+
+void GameScene::addEdge() {
+  const mb::Size box(visibleSize.width * 2, visibleSize.height * 2);
+  mb::PhysicsBody* body = mb::PhysicsBody::createEdgeBox(box, mb::PhysicsMaterial(0.1f, 0.5f, 0.5f), 1);
+  body->getFirstShape()->setFriction(0.4f);
+  mb::Node* edge = mb::Node::create();
+  body->setContactTestBitmask(kGroundMask);
+  edge->setPosition(visibleSize.width / 2, visibleSize.height + 90);
+  addChild(edge);
+  if (physicsWorld) physicsWorld->attach(body, edge);
+}
+
+bool GameScene::contactBegin(mb::PhysicsContact& contact) {
+  const mb::PhysicsBitmask maskA = contact.getShapeA()->getContactTestBitmask();
+  const mb::PhysicsBitmask maskB = contact.getShapeB()->getContactTestBitmask();
+  const mb::PhysicsBitmask pair = maskA | maskB;
+
+  // Fighters pass through each other: melee is decided by rectangles.
+  if (pair == kHeroWithEnemy || pair == kEnemyMask) return false;
+
+  if (pair == kHeroWithGround) {
+    if (!hero || hero->state == HERO_DAO) return true;
+    const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
+    if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
+    mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(TiaoXiaKanEffect::create())
+                                          : static_cast<mb::Armature*>(JumpDownEffect::create());
+    if (landing) {
+      addChild(landing, 0);
+      landing->setScale(kFighterScale);
+      landing->setPosition(hero->getPositionX(), kLandingEffectY);
+      landing->getAnimation()->playWithIndex(0);
+    }
+    if (controller) controller->comboJump = 1;
+    hero->playZhunBei();
+    // A plain pause: the hero keeps moving under physics while it runs.
+    Hero* landed = hero;
+    hero->runAction(mb::Sequence::create(
+        {mb::DelayTime::create(kJumpRelockSeconds), mb::CallFunc::create([landed] { landed->jumpLocked = false; })}));
+    return true;
+  }
+
+  if (pair == kEnemyWithGround) {
+    mb::Node* node = maskA == kEnemyMask ? contact.getNodeA() : contact.getNodeB();
+    auto* enemy = dynamic_cast<Enemy*>(node);
+    if (!enemy || enemy->state == ENEMY_DEAD) return true;
+    if (enemy->state == ENEMY_HURT) {
+      if (enemy->armature) enemy->armature->getAnimation()->play("jidao");
+    } else {
+      enemy->playZhunbei();
+    }
+    enemy->atkKind = 0;
+    enemy->setAlreadyBeHurt(false);
+    enemy->setAlreadyHit(false);
+    enemy->stopCount += kLandingPause;
+    return true;
+  }
+  return true;
+}
+
+int GameScene::getComboNum() { return comboNum; }
+void GameScene::setComboNum(int n) { comboNum = n; }
+int GameScene::getSoulNum() { return soulNum; }
+void GameScene::setSoulNum(int n) { soulNum = n; }

@@ -1,10 +1,163 @@
 #pragma once
-// The battle on the current tollgate.
-#include "engine/director/Scene.h"
+// The battle layer: one instance runs one tollgate from the first frame to the win or defeat
+// panel. It owns, as children, the map layers, the hero, the controls, the joystick, every
+// enemy, every missile and every effect. Its four lists hold non-owning pointers; a missile
+// leaves its list and the layer in one place (removeDart, removeSilk, removeSwordFly), and an
+// enemy erases itself from enemyList before it leaves the layer.
+//
+// Timers while the battle runs: every frame the frame loop (update); every 0.1 s the melee
+// pass; every 0.2 s the dart, silk and flying-sword passes and the bars; every 1.0 s the
+// portrait; every 2.0 s the spawner; once after 1.0 s the boss on a boss tollgate; once after
+// 2.0 s the end panel, scheduled by the frame loop.
+#include <functional>
+#include <string>
+#include <vector>
 
-class GameScene : public mb::Layer {
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Geometry.h"
+#include "engine/director/Scene.h"
+#include "game/hero/BattleField.h"
+
+namespace mb {
+class Armature;
+class ImageView;
+class LabelAtlas;
+class LoadingBar;
+class PhysicsContact;
+class PhysicsWorld;
+class Sprite;
+class Widget;
+}  // namespace mb
+
+class Hero;
+class HRocker;
+class ControllerScene;
+class Enemy;
+
+class GameScene : public mb::Layer, public BattleField {
  public:
+  // A new scene with its own physics world (stepped by the frame loop, gravity (0, -2000))
+  // and one battle layer on Global's currentTollgate. Null when the layer's set-up fails.
   static mb::Scene* createScene();
-  static GameScene* create() { return mb::makeAutoreleased<GameScene>(); }
-  bool init() override;
+  // The battle layer on `world`, which must outlive it (the scene's world does).
+  static GameScene* create(mb::PhysicsWorld* world) { return mb::makeAutoreleased<GameScene>(world); }
+  using mb::Layer::init;
+  bool init(mb::PhysicsWorld* world);
+
+  // The battle layer of the running scene (or of the scene a transition is bringing in), or
+  // null when no battle runs. The state dump reads the battle through this.
+  static GameScene* running();
+
+  // Enemies reach these through the layer they are children of.
+  virtual int getComboNum();
+  virtual void setComboNum(int n);
+  virtual int getSoulNum();
+  virtual void setSoulNum(int n);
+
+  // ---- set-up ----------------------------------------------------------------------------
+  // The ground, walls and ceiling as one edge box: floor at y 90, walls off screen.
+  void addEdge();
+  // Whether the two shapes of a starting contact collide; settles landing heroes and enemies.
+  bool contactBegin(mb::PhysicsContact& contact);
+
+  // ---- frame loop, hero movement and scrolling ----------------------------------------------
+  // The frame loop: physics step, end tests, the hero's band, joystick to run/turn/jump and
+  // scrolling, enemies following the map.
+  void update(float dt);
+  // One step of the run speed; the direction (-1 left, 1 right) does not matter because the
+  // world scrolls instead of the hero.
+  void HeroMove(int direction);
+  // Scrolls a layer pair `step` points left (hero walking right) and leapfrogs it.
+  void MapRightMove(mb::Sprite* first, mb::Sprite* second, int step);
+  // Scrolls a layer pair `step` points right (hero walking left) and leapfrogs it.
+  void MapLeftMove(mb::Sprite* first, mb::Sprite* second, int step);
+  bool isHeroCanRun();
+  bool isHeroCanJump();
+  void HeroTurnAround();
+
+  // ---- spawning -----------------------------------------------------------------------------
+  void addEnemy(float dt);
+  void addBoss(float dt);
+  // Builds an enemy of a kind for the spawner: the kinds' own factories (EnemyFactories.h)
+  // unless a test puts its own in.
+  std::function<Enemy*(int kind, Hero* hero)> makeEnemy;
+
+  // ---- melee and missiles -------------------------------------------------------------------
+  void CollisionDetection(float dt);
+  void DartsCollision(float dt);
+  void SilkCollision(float dt);
+  void SwordFlyCollision(float dt);
+  // Each erases the missile from its list and removes its node from the layer; a missile that
+  // is not in its list is left alone.
+  void removeDart(mb::Sprite* dart);
+  void removeSilk(mb::Armature* silk);
+  void removeSwordFly(mb::Sprite* sword);
+  // Takes a flying sword from the controls: a child of the layer, appended to swordFlyList.
+  void addSwordFly(mb::Sprite* sword) override;
+
+  // ---- HUD and hit feedback -------------------------------------------------------------------
+  void HeroStateShow(float dt);
+  void HeroPortraitShow(float dt);
+  void hitEnemySwordLightEffects(mb::Vec2 point);
+  void hitEnemyExplosionEffects(mb::Vec2 point);
+  void hitHeroExplosionEffects(mb::Vec2 point);
+  void hitHeroSpecialEffects();
+  void hitBloodEffect(mb::Vec2 point, int kind);
+
+  // ---- end of the battle and pause ----------------------------------------------------------
+  void showGameWin(float dt);
+  void showGameOver(float dt);
+  void loseBlood(float dt);
+  void PauseClickCallBack(mb::Widget* sender);
+  void showGamePause();
+  void ResumeCallBack(mb::Widget* sender);
+  void menuCallBack(mb::Widget* sender);
+  void returnMenu(mb::Widget* sender);
+  void retry(mb::Widget* sender);
+  void nextMission(mb::Widget* sender);
+
+  // The battle as the state dump shows it.
+  nlohmann::json toJson() const;
+
+  // ---- members ------------------------------------------------------------------------------
+  std::vector<Enemy*> enemyList;          // live enemies in spawn order (dead ones until they leave)
+  std::vector<mb::Sprite*> dartList;      // darts in flight
+  std::vector<mb::Sprite*> swordFlyList;  // flying swords in flight
+  std::vector<mb::Armature*> silkList;    // spider silk in flight
+  int spawnedEnemyNum = 0;
+  int aliveEnemyNum = 0;
+  int enemyKindNum = 0;
+  int mapIndex = 1;
+  int runStep = 0;  // the hero's horizontal speed this frame, the scroll of the nearest pair
+
+  mb::PhysicsWorld* physicsWorld = nullptr;  // the scene's; not owned
+  Hero* hero = nullptr;
+  HRocker* rocker = nullptr;
+  ControllerScene* controller = nullptr;
+  mb::Widget* pauseLayer = nullptr;
+
+  mb::Sprite* mapLayer4A = nullptr;
+  mb::Sprite* mapLayer4B = nullptr;
+  mb::Sprite* mapLayer3A = nullptr;
+  mb::Sprite* mapLayer3B = nullptr;
+  mb::Sprite* mapLayer2A = nullptr;
+  mb::Sprite* mapLayer2B = nullptr;
+  mb::Sprite* mapLayer1A = nullptr;
+  mb::Sprite* mapLayer1B = nullptr;
+
+  mb::LoadingBar* hpBar = nullptr;
+  mb::LoadingBar* bloodBar = nullptr;
+  mb::ImageView* heroPortrait = nullptr;
+  mb::LabelAtlas* soulLabel = nullptr;
+  mb::LabelAtlas* comboNumLabel = nullptr;
+  mb::ImageView* comboPic = nullptr;
+  mb::Vec2 comboPicHome;
+  mb::LoadingBar* overBloodBar = nullptr;
+
+  mb::Size visibleSize;
+  bool isGameEnd = false;
+  int maxComboNum = 0;
+  int comboNum = 0;
+  int soulNum = 0;
 };

@@ -1,0 +1,39 @@
+#include "game/battle/EnemyFactories.h"
+
+#include <array>
+
+#include "game/enemies/enemyBlackNinja.h"
+#include "game/enemies/enemyBoss1.h"
+#include "game/enemies/enemyBoss2.h"
+#include "game/enemies/enemyBoss3.h"
+#include "game/enemies/enemyGirlNinja.h"
+#include "game/enemies/enemyShootNinja.h"
+#include "game/enemies/enemyWhiteNinja.h"
+#include "game/enemies/enemyZhiZhu.h"
+
+namespace {
+
+template <class Kind>
+Enemy* craete(int kind, Hero* hero) {
+  return Kind::myCraete(kind, hero);
+}
+
+// Index = kind number; index 0 is no kind.
+constexpr std::array<EnemyFactory, 9> kFactories = {
+    nullptr,
+    &craete<enemyBlackNinja>,
+    &craete<enemyShootNinja>,
+    &craete<enemyZhiZhu>,
+    &craete<enemyBoss1>,
+    &craete<enemyBoss2>,
+    &craete<enemyBoss3>,
+    &craete<enemyWhiteNinja>,
+    &craete<enemyGirlNinja>,
+};
+
+}  // namespace
+
+EnemyFactory enemyFactoryFor(int kind) {
+  if (kind < 0 || kind >= static_cast<int>(kFactories.size())) return nullptr;
+  return kFactories[static_cast<size_t>(kind)];
+}

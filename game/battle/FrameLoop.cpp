@@ -1,0 +1,215 @@
+// The battle's frame loop: the physics step, the end tests, the hero's band on screen, and
+// the joystick turned into running, turning, jumping and scrolling. The world does not scroll
+// under a camera: the hero stays between one fifth and two fifths of the width while the map
+// pairs and the enemies are shifted, each pair by its own fraction of the hero's speed.
+#include <cmath>
+
+#include "engine/director/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/sprite/Sprite.h"
+#include "game/app/Global.h"
+#include "game/battle/BattleTables.h"
+#include "game/battle/GameScene.h"
+#include "game/effects/OneShotEffects.h"
+#include "game/enemies/Enemy.h"
+#include "game/hero/ControllerScene.h"
+#include "game/hero/HRocker.h"
+#include "game/hero/Hero.h"
+
+namespace {
+
+// The physics step is fixed whatever the frame's real length.
+constexpr float kPhysicsStep = 0.02f;
+constexpr float kEndPanelDelay = 2.0f;
+
+// The top of the climb and its speed.
+constexpr float kJumpTopY = 340;
+constexpr float kJumpSpeed = 400;
+constexpr float kJumpEffectY = 130;
+
+// Run speeds in points per frame of scrolling, and the push that raises them.
+constexpr float kStartRunSpeed = 2;
+constexpr float kAirFallingSpeed = 2;
+constexpr float kAirRisingSpeed = 4;
+constexpr float kAttackCreepSpeed = 2;
+constexpr float kTopRunSpeed = 8;
+constexpr float kRunForce = 1500;
+
+constexpr int kNoDirection = 0;
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kUp = 3;
+constexpr int kDown = 4;
+
+bool isBossKind(int id) { return id == 4 || id == 5 || id == 6; }
+
+int truncated(float v) { return static_cast<int>(v); }
+
+}  // namespace
+
+void GameScene::update(float) {
+  if (physicsWorld) physicsWorld->step(kPhysicsStep);
+  if (!hero) return;
+  Global* global = Global::init();
+
+  // Win: the boss's death on a boss tollgate, else the quota spawned and nobody left.
+  if (global->isBossTollgate()) {
+    for (Enemy* enemy : enemyList) {
+      if (isBossKind(enemy->getId()) && enemy->getHp() <= 0 && !isGameEnd) {
+        isGameEnd = true;
+        hero->unschedule(Hero::kBloodReduceTimer);
+        scheduleOnce("battle.showGameWin", kEndPanelDelay, [this](float dt) { showGameWin(dt); });
+      }
+    }
+  } else if (spawnedEnemyNum >= enemyTotalNum[static_cast<size_t>(tollgateRow(global->currentTollgate))] &&
+             aliveEnemyNum == 0 && !isGameEnd) {
+    isGameEnd = true;
+    hero->unschedule(Hero::kBloodReduceTimer);
+    scheduleOnce("battle.showGameWin", kEndPanelDelay, [this](float dt) { showGameWin(dt); });
+  }
+
+  // Defeat; a fallen hero takes no input either way.
+  if (hero->state == HERO_DAO) {
+    if (!isGameEnd) {
+      isGameEnd = true;
+      hero->unschedule(Hero::kBloodReduceTimer);
+      scheduleOnce("battle.showGameOver", kEndPanelDelay, [this](float dt) { showGameOver(dt); });
+    }
+    return;
+  }
+
+  // The band the hero is kept in; skills that carry it further are put back.
+  const float width = visibleSize.width;
+  if (hero->getPositionX() > 2 * width / 5) hero->setPositionX(2 * width / 5 - 1);
+  if (hero->getPositionX() < width / 5) hero->setPositionX(width / 5 + 1);
+
+  mb::PhysicsBody* body = hero->getPhysicsBody();
+  if (!body) return;
+  runStep = truncated(body->getVelocity().x);
+
+  if (hero->state == HERO_JIZHONG) return;
+
+  const int horizontal = rocker ? rocker->horizontalDirection : kNoDirection;
+  const int vertical = rocker ? rocker->verticalDirection : kNoDirection;
+
+  if (horizontal == kNoDirection) {
+    if (body->getVelocity().x != 0 && hero->state != HERO_KAN && hero->state != HERO_JIZHONG)
+      body->setVelocity({0, body->getVelocity().y});
+    if (hero->state == HERO_RUN) hero->playZhunBei();
+  } else if (horizontal == kLeft || horizontal == kRight) {
+    const bool right = horizontal == kRight;
+    if (isHeroCanRun()) hero->playRun();
+    if (hero->faceRight != right) {
+      HeroTurnAround();
+      body->setVelocity({0, body->getVelocity().y});
+    }
+    HeroMove(right ? 1 : -1);
+    // Far pair first; each pair by its own fraction of the run.
+    const int steps[4] = {runStep / 4, runStep / 2, (2 * runStep) / 3, runStep};
+    mb::Sprite* pairs[4][2] = {{mapLayer4A, mapLayer4B},
+                               {mapLayer3A, mapLayer3B},
+                               {mapLayer2A, mapLayer2B},
+                               {mapLayer1A, mapLayer1B}};
+    for (int i = 0; i < 4; ++i) {
+      if (right) MapRightMove(pairs[i][0], pairs[i][1], steps[i]);
+      else MapLeftMove(pairs[i][0], pairs[i][1], steps[i]);
+    }
+  }
+
+  if (vertical == kNoDirection) {
+    // Letting go of up in the air ends the climb.
+    if (hero->state == HERO_TIAO || hero->state == HERO_TIAOKAN) hero->jumpLocked = true;
+    hero->downPressed = false;
+  } else if (vertical == kUp) {
+    hero->downPressed = false;
+    if (isHeroCanJump() && !hero->jumpLocked) {
+      if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN) {
+        if (JumpUpEffect* effect = JumpUpEffect::create()) {
+          addChild(effect, 0);
+          effect->setScale(0.7f);
+          effect->setPosition(hero->getPositionX(), kJumpEffectY);
+          effect->getAnimation()->playWithIndex(0);
+        }
+      }
+      if (hero->state != HERO_TIAOKAN) hero->playTiao();
+      if (hero->getPositionY() >= kJumpTopY) hero->jumpLocked = true;
+      body->setVelocity({body->getVelocity().x, kJumpSpeed});
+      if (controller) controller->comboKan = 1;
+    }
+  } else if (vertical == kDown) {
+    hero->downPressed = true;
+  }
+
+  // The enemies stand on the map, so they scroll with its nearest pair.
+  if (horizontal == kLeft || horizontal == kRight) {
+    const float shift = static_cast<float>(horizontal == kLeft ? runStep : -runStep);
+    for (Enemy* enemy : enemyList) enemy->setPositionX(enemy->getPositionX() + shift);
+  }
+}
+
+void GameScene::HeroMove(int) {
+  mb::PhysicsBody* body = hero ? hero->getPhysicsBody() : nullptr;
+  if (!body) return;
+  if (hero->state == HERO_TIAO || hero->state == HERO_TIAOKAN) {
+    const mb::Vec2 v = body->getVelocity();
+    body->setVelocity({v.y < 0 ? kAirFallingSpeed : kAirRisingSpeed, v.y});
+  } else if (hero->state == HERO_KAN && hero->atkType != HeroAtk::kRunKan) {
+    body->setVelocity({kAttackCreepSpeed, body->getVelocity().y});
+  } else {
+    if (body->getVelocity().x < 1) body->setVelocity({kStartRunSpeed, body->getVelocity().y});
+    // The engine keeps applied forces, so the push grows every frame until the top speed.
+    if (body->getVelocity().x < kTopRunSpeed) {
+      body->applyForce({kRunForce, 0});
+    } else {
+      body->resetForces();
+      body->setVelocity({kTopRunSpeed, body->getVelocity().y});
+    }
+  }
+}
+
+void GameScene::MapRightMove(mb::Sprite* first, mb::Sprite* second, int step) {
+  if (!first || !second) return;
+  const float d = static_cast<float>(step);
+  first->setPositionX(first->getPositionX() - d);
+  second->setPositionX(second->getPositionX() - d);
+  const float screen = mb::Director::shared().getVisibleSize().width;
+  const float w = first->getContentSize().width;
+  // The x at which the first sprite's right edge meets the right screen edge.
+  const int edge = -truncated(w / 2 - screen);
+  const int a = truncated(first->getPositionX());
+  if (edge - step < a && a <= edge) second->setPositionX(static_cast<float>(a) + w);
+  const int b = truncated(second->getPositionX());
+  if (edge - step < b && b <= edge) first->setPositionX(static_cast<float>(b) + w);
+}
+
+void GameScene::MapLeftMove(mb::Sprite* first, mb::Sprite* second, int step) {
+  if (!first || !second) return;
+  const float d = static_cast<float>(step);
+  first->setPositionX(first->getPositionX() + d);
+  second->setPositionX(second->getPositionX() + d);
+  const float w = first->getContentSize().width;
+  // The x at which a sprite's left edge meets the left screen edge.
+  const int edge = truncated(w) / 2;
+  const int a = truncated(first->getPositionX());
+  if (edge < a && a <= edge + step) second->setPositionX(static_cast<float>(a) - w);
+  const int b = truncated(second->getPositionX());
+  if (edge < b && b <= edge + step) first->setPositionX(static_cast<float>(b) - w);
+}
+
+bool GameScene::isHeroCanRun() {
+  if (!hero) return false;
+  const int s = hero->state;
+  return s != HERO_RUN && s != HERO_KAN && s != HERO_TIAOKAN && s != HERO_TIAO;
+}
+
+bool GameScene::isHeroCanJump() {
+  if (!hero) return false;
+  return hero->state != HERO_KAN && hero->state != HERO_JIZHONG;
+}
+
+void GameScene::HeroTurnAround() {
+  if (!hero) return;
+  hero->faceRight = !hero->faceRight;
+  hero->setScaleX(hero->faceRight ? 0.7f : -0.7f);
+}

@@ -1,0 +1,103 @@
+// Melee by rectangles, ten times a second: the hero's strokes against the enemies' hurt
+// boxes and the enemies' blows against the hero's. Each stroke hurts an enemy once and each
+// blow hurts the hero once, by the enemy's two latches, which are set here and cleared by the
+// enemy's own frame step and by landing.
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsBody.h"
+#include "game/app/Global.h"
+#include "game/battle/GameScene.h"
+#include "game/battle/MeleeTables.h"
+#include "game/enemies/Enemy.h"
+#include "game/hero/ControllerScene.h"
+#include "game/hero/HRocker.h"
+#include "game/hero/HitBox.h"
+#include "game/hero/Hero.h"
+
+namespace {
+
+// Knock-back speeds: strokes push harder while the joystick is held.
+constexpr float kPushStanding = 2.5f;
+constexpr float kPushMoving = 3.0f;
+// The dart ninja's air slash is only a leap: its blow is ignored.
+constexpr int kShootNinjaId = 2;
+constexpr int kAirSlash = 6;
+constexpr int kThrow = 5;
+
+}  // namespace
+
+void GameScene::CollisionDetection(float) {
+  if (!hero || hero->state == HERO_DAO) return;
+  const mb::Rect heroHurt = hero->hurtBox();
+  const mb::Rect heroAttack = hero->attackBox();
+  const Global& global = *Global::init();
+
+  // The enemies' own reactions never touch the list, but a copy keeps the walk safe anyway.
+  const std::vector<Enemy*> enemies = enemyList;
+  for (Enemy* enemy : enemies) {
+    if (enemy->state == ENEMY_DEAD) continue;
+    const mb::Vec2 at = enemy->getPosition();
+    const mb::Rect enemyHurt = hurtBoxAt(at, enemy->getHurtContentSize());
+    const mb::Rect enemyAttack =
+        attackBoxAt(at, enemy->getHurtContentSize(), enemy->getAtkContentSize(), enemy->faceRight);
+
+    if (heroAttack.intersectsRect(enemyHurt)) {
+      mb::log("enemy alreadyBeHurt: %d", enemy->getAlreadyBeHurt() ? 1 : 0);
+      mb::log("herpAtkState: %d", hero->atkType);
+      if (!enemy->getAlreadyBeHurt() && hero->atkType != 0) {
+        mb::log("Hero Atk!");
+        enemy->setAlreadyBeHurt(true);
+        hitEnemySwordLightEffects(at);
+        // Decided before the damage: an enemy already off its feet is not lifted again.
+        const bool airborne = enemy->state == ENEMY_JUMP || enemy->state == ENEMY_HURT ||
+                              enemy->state == ENEMY_AIR_READY || enemy->atkKind == kAirSlash;
+        const float lift = airborne ? 0.0f : 1.0f;
+
+        const StrokeRow& row = strokeRowFor(hero->atkType);
+        enemy->getHurt(strokeDamage(row, hero->atk, global), row.reaction);
+        for (const StrokeEffectStep& step : row.effects) {
+          switch (step.effect) {
+            case StrokeEffect::None:
+              break;
+            case StrokeEffect::Explosion:
+              hitEnemyExplosionEffects(at);
+              break;
+            case StrokeEffect::ExplosionOnOddDraw:
+              if (lrand48() % 2 == 1) hitEnemyExplosionEffects(at);
+              break;
+            case StrokeEffect::EnemyBlood:
+              enemy->hitEnemyBloodEffects(1);
+              break;
+            case StrokeEffect::Splash:
+              hitBloodEffect(at, step.splash);
+              break;
+          }
+        }
+
+        const int horizontal = rocker ? rocker->horizontalDirection : 0;
+        const float speed = horizontal == 0 ? kPushStanding : kPushMoving;
+        const float side = hero->faceRight ? 1.0f : -1.0f;
+        if (mb::PhysicsBody* body = enemy->getBody()) {
+          const mb::Vec2 v = body->getVelocity();
+          body->setVelocity({v.x + row.pushX * side * speed, v.y + row.pushY * lift});
+        }
+        ++comboNum;
+      }
+    }
+
+    if (enemyAttack.intersectsRect(heroHurt) && !enemy->getAlreadyHit() && enemy->atkKind != 0 &&
+        enemy->atkKind != kThrow) {
+      if (enemy->getId() == kShootNinjaId && enemy->atkKind == kAirSlash) continue;
+      mb::log("enemy Atk!");
+      enemy->setAlreadyHit(true);
+      hitHeroSpecialEffects();
+      if (controller) controller->comboKan = 1;
+      mb::log("%d", enemy->getAtk());
+      const BlowRow& blow = blowRowFor(enemy->atkKind);
+      hero->getHurt(blowDamage(blow, enemy->getAtk()));
+      if (blow.explosion) hitHeroExplosionEffects(hero->getPosition());
+      comboNum = 0;
+    }
+  }
+}

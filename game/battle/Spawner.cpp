@@ -1,0 +1,78 @@
+// Enemy spawning: one enemy every two seconds, dropped from the air at a random place, until
+// the tollgate's quota is out; never more than five on the stage. A boss tollgate adds its
+// boss one second after the start.
+#include <cstdlib>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "game/app/Global.h"
+#include "game/battle/BattleTables.h"
+#include "game/battle/GameScene.h"
+#include "game/effects/OneShotEffects.h"
+#include "game/enemies/Enemy.h"
+#include "game/hero/HitBox.h"
+
+namespace {
+
+constexpr int kStageCap = 5;
+constexpr float kDropY = 170;
+
+// x in 1 .. the visible width, so an enemy may appear right at the hero.
+float spawnX(float visibleWidth) {
+  const long width = static_cast<long>(visibleWidth);
+  return static_cast<float>(width > 0 ? lrand48() % width + 1 : 1);
+}
+
+}  // namespace
+
+void GameScene::addEnemy(float) {
+  Global* global = Global::init();
+  const size_t row = static_cast<size_t>(tollgateRow(global->currentTollgate));
+  if (spawnedEnemyNum >= enemyTotalNum[row] || aliveEnemyNum >= kStageCap) return;
+  if (enemyKindNum <= 0) return;
+  ++spawnedEnemyNum;
+  ++aliveEnemyNum;
+
+  // Reseeded from the clock in whole seconds: two spawns in one second draw alike.
+  srand48(mb::gameTime());
+  const int kind = enemyKindTable[row][static_cast<size_t>(lrand48() % enemyKindNum)];
+  Enemy* enemy = makeEnemy ? makeEnemy(kind, hero) : nullptr;
+  if (!enemy) {
+    // Nobody came: the place is given back, or the tollgate could never be won.
+    mb::log("-----GameScene::addEnemy(): no enemy of kind %d-----", kind);
+    --spawnedEnemyNum;
+    --aliveEnemyNum;
+    return;
+  }
+  addChild(enemy, 0);
+  enemy->playZhunbei();
+  enemy->setScale(kFighterScale);
+  enemyList.push_back(enemy);
+  enemy->setPosition(spawnX(visibleSize.width), kDropY);
+
+  if (enemyShowAir* cloud = enemyShowAir::create()) {
+    addChild(cloud, 100);
+    cloud->setPosition(enemy->getPosition());
+    cloud->getAnimation()->playWithIndex(0);
+  }
+}
+
+void GameScene::addBoss(float) {
+  const int kind = bossKindFor(Global::init()->currentTollgate);
+  Enemy* boss = makeEnemy ? makeEnemy(kind, hero) : nullptr;
+  if (!boss) {
+    mb::log("-----GameScene::addBoss(): no boss of kind %d-----", kind);
+    return;
+  }
+  addChild(boss, 0);
+  boss->playZhunbei();
+  boss->setScale(kFighterScale);
+  enemyList.push_back(boss);
+  boss->setPosition(spawnX(visibleSize.width), kDropY);
+
+  if (enemyShowAir* cloud = enemyShowAir::create()) {
+    addChild(cloud, 100);
+    cloud->setPosition(boss->getPosition());
+    cloud->getAnimation()->playWithIndex(0);
+  }
+}
