@@ -20,7 +20,7 @@ constexpr std::pair<std::string_view, Tween> kTweenNames[] = {
     {"easeInOut", Tween::EaseInOut}, {"none", Tween::None},
 };
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Reads one file, remembering the first fault with where it was found.
 class Reader {
@@ -41,9 +41,9 @@ class Reader {
 
   bool readString(JsonValue object, const char* key, std::string& out, bool required) {
     JsonValue v = object[key];
-    if (!v) return !required || fail("missing " + quoted(key));
-    if (!v.isString()) return fail(quoted(key) + " is not a string");
-    if (v.string().empty()) return fail(quoted(key) + " is empty");
+    if (!v) return !required || fail("missing " + inQuotes(key));
+    if (!v.isString()) return fail(inQuotes(key) + " is not a string");
+    if (v.string().empty()) return fail(inQuotes(key) + " is empty");
     out = v.string();
     return true;
   }
@@ -54,24 +54,24 @@ class Reader {
   }
 
   bool floatValue(JsonValue v, std::string_view key, float& out) {
-    if (!v.isNumber()) return fail(quoted(key) + " is not a number");
+    if (!v.isNumber()) return fail(inQuotes(key) + " is not a number");
     double d = v.number();
-    if (!(std::fabs(d) <= kMaxMagnitude)) return fail(quoted(key) + " is out of range");
+    if (!(std::fabs(d) <= kMaxMagnitude)) return fail(inQuotes(key) + " is out of range");
     out = static_cast<float>(d);
     return true;
   }
 
   bool readInt(JsonValue object, const char* key, int& out, int low, int high, bool required) {
     JsonValue v = object[key];
-    if (!v) return !required || fail("missing " + quoted(key));
+    if (!v) return !required || fail("missing " + inQuotes(key));
     return intValue(v, key, out, low, high);
   }
 
   bool intValue(JsonValue v, std::string_view key, int& out, int low, int high) {
-    if (!v.isInteger()) return fail(quoted(key) + " is not a whole number");
+    if (!v.isInteger()) return fail(inQuotes(key) + " is not a whole number");
     double n = v.number();
     if (!(n >= low && n <= high))
-      return fail(quoted(key) + " is " + formatNumber(n) + ", outside " + std::to_string(low) +
+      return fail(inQuotes(key) + " is " + formatNumber(n) + ", outside " + std::to_string(low) +
                   ".." + std::to_string(high));
     out = static_cast<int>(n);
     return true;
@@ -80,7 +80,7 @@ class Reader {
   bool readBool(JsonValue object, const char* key, bool& out) {
     JsonValue v = object[key];
     if (!v) return true;
-    if (!v.isBool()) return fail(quoted(key) + " is not true or false");
+    if (!v.isBool()) return fail(inQuotes(key) + " is not true or false");
     out = v.boolean();
     return true;
   }
@@ -90,11 +90,11 @@ class Reader {
   JsonValue readArray(JsonValue object, const char* key, bool required) {
     JsonValue v = object[key];
     if (!v) {
-      if (required) fail("missing " + quoted(key));
+      if (required) fail("missing " + inQuotes(key));
       return {};
     }
     if (!v.isArray()) {
-      fail(quoted(key) + " is not a list");
+      fail(inQuotes(key) + " is not a list");
       return {};
     }
     return v;
@@ -113,7 +113,7 @@ class Reader {
       unsafe = path.substr(start, end - start) == "..";
       start = end + 1;
     }
-    if (unsafe) return fail("picture path " + quoted(path) + " leaves the file's folder");
+    if (unsafe) return fail("picture path " + inQuotes(path) + " leaves the file's folder");
     out = folder_ + std::string(path);
     return true;
   }
@@ -136,7 +136,7 @@ bool readTween(Reader& r, JsonValue v, Tween& out) {
       out = tween;
       return true;
     }
-  return r.fail("unknown tween " + quoted(v.string()));
+  return r.fail("unknown tween " + inQuotes(v.string()));
 }
 
 bool readDisplay(Reader& r, JsonValue value, DisplayData& out) {
@@ -193,7 +193,7 @@ bool orderBones(Reader& r, ArmatureData& data, const std::string& where) {
     int b = i;
     while (b >= 0 && depth[b] < 0) {
       if (static_cast<int>(chain.size()) >= count) {
-        r.at(where + ", bone " + quoted(data.bones[i].name));
+        r.at(where + ", bone " + inQuotes(data.bones[i].name));
         return r.fail("its parents form a cycle");
       }
       chain.push_back(b);
@@ -222,7 +222,7 @@ bool readBones(Reader& r, JsonValue armature, ArmatureData& data, const std::str
     r.at(where + ", bone " + std::to_string(data.bones.size()));
     BoneData bone;
     if (!r.requireObject(b, "the bone") || !r.readString(b, "name", bone.name, true)) return false;
-    r.at(where + ", bone " + quoted(bone.name));
+    r.at(where + ", bone " + inQuotes(bone.name));
     if (!byName.emplace(bone.name, static_cast<int>(data.bones.size())).second)
       return r.fail("the name is used twice");
     bone.z = static_cast<int>(data.bones.size());
@@ -236,8 +236,8 @@ bool readBones(Reader& r, JsonValue armature, ArmatureData& data, const std::str
   for (size_t i = 0; i < data.bones.size(); ++i) {
     if (parentNames[i].empty()) continue;
     auto it = byName.find(parentNames[i]);
-    r.at(where + ", bone " + quoted(data.bones[i].name));
-    if (it == byName.end()) return r.fail("unknown parent " + quoted(parentNames[i]));
+    r.at(where + ", bone " + inQuotes(data.bones[i].name));
+    if (it == byName.end()) return r.fail("unknown parent " + inQuotes(parentNames[i]));
     data.bones[i].parent = it->second;
   }
   return orderBones(r, data, where);
@@ -287,7 +287,7 @@ bool readTrack(Reader& r, JsonValue t, const ArmatureData& data, MovementData& m
   r.at(here + ", track");
   std::string boneName;
   if (!r.requireObject(t, "the track") || !r.readString(t, "bone", boneName, true)) return false;
-  r.at(here + ", track of " + quoted(boneName));
+  r.at(here + ", track of " + inQuotes(boneName));
   int bone = data.boneIndex(boneName);
   if (bone < 0) return r.fail("no such bone");
   if (seen[bone]) return r.fail("the bone has two tracks");
@@ -317,7 +317,7 @@ bool readEvent(Reader& r, JsonValue e, const ArmatureData& data, MovementData& m
       !r.readInt(e, "frame", event.frame, 0, movement.duration - 1, true))
     return false;
   event.bone = data.boneIndex(boneName);
-  if (event.bone < 0) return r.fail("no such bone " + quoted(boneName));
+  if (event.bone < 0) return r.fail("no such bone " + inQuotes(boneName));
   movement.events.push_back(std::move(event));
   return true;
 }
@@ -327,7 +327,7 @@ bool readMovement(Reader& r, JsonValue m, const ArmatureData& data, MovementData
   r.at(where + ", movement " + std::to_string(data.movements.size()));
   if (!r.requireObject(m, "the movement") || !r.readString(m, "name", movement.name, true))
     return false;
-  std::string here = where + ", movement " + quoted(movement.name);
+  std::string here = where + ", movement " + inQuotes(movement.name);
   r.at(here);
   if (!r.readInt(m, "duration", movement.duration, 1, kMaxFrames, true) ||
       !r.readBool(m, "loop", movement.loop) ||
@@ -352,7 +352,7 @@ std::shared_ptr<ArmatureData> readArmature(Reader& r, JsonValue a, size_t index)
   auto data = std::make_shared<ArmatureData>();
   if (!r.requireObject(a, "the armature") || !r.readString(a, "name", data->name, true))
     return nullptr;
-  std::string where = "armature " + quoted(data->name);
+  std::string where = "armature " + inQuotes(data->name);
   if (!readBones(r, a, *data, where)) return nullptr;
   data->buildLookups();
   r.at(where);
@@ -390,7 +390,7 @@ bool readFile(Reader& r, JsonValue root, ArmatureFileData& file) {
     auto data = readArmature(r, a, file.armatures.size());
     if (!data) return false;
     if (!names.insert(data->name).second) {
-      r.at("armature " + quoted(data->name));
+      r.at("armature " + inQuotes(data->name));
       return r.fail("the name is used twice");
     }
     file.armatures.push_back(std::move(data));

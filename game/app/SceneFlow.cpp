@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "game/app/Global.h"
 #include "game/battle/GameScene.h"
 #include "game/screens/AttributeScene.h"
 #include "game/screens/ComboUnlockScene.h"
@@ -52,7 +53,11 @@ mb::Scene* withTransition(mb::Scene* scene, TransitionKind kind, float seconds) 
   return scene;
 }
 
+int startTollgate = 0;
+
 }  // namespace
+
+void setStartTollgate(int tollgate) { startTollgate = tollgate; }
 
 const char* screenClassName(Screen screen) { return factoryFor(screen).className; }
 
@@ -66,6 +71,11 @@ const Route* findRoute(Screen from, const std::string& trigger) {
 
 bool followRoute(Screen from, const std::string& trigger, int argument) {
   const Route* route = findRoute(from, trigger);
+  if (route && from == Screen::Loading && startTollgate > 0) {
+    Global::init()->currentTollgate = startTollgate;
+    startTollgate = 0;
+    route = findRoute(Screen::Map, "tollgate");
+  }
   if (!route) {
     mb::log("-----followRoute(): no way from %s by '%s'-----", screenClassName(from), trigger.c_str());
     return false;

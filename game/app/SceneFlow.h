@@ -58,6 +58,10 @@ const Route* findRoute(Screen from, const std::string& trigger);
 // does nothing for an unknown trigger. Returns whether a switch was asked for.
 bool followRoute(Screen from, const std::string& trigger, int argument = 0);
 
+// Automation: once the loading screen is done, go straight into the battle of `tollgate`
+// (as if it had been tapped on the map) instead of the main menu. 0 clears it.
+void setStartTollgate(int tollgate);
+
 // The screen's scene factory: a new scene with one new layer of the screen's class.
 mb::Scene* createScreenScene(Screen screen, int argument = 0);
 const char* screenClassName(Screen screen);

@@ -19,7 +19,6 @@ void moonbladeStart(void* /*hostEnvironment*/, void* /*hostObject*/) {
   app->onLaunch();
 }
 
-void startInTollgate(int tollgate) {
-  Global::init()->currentTollgate = tollgate;
-  mb::Director::shared().replaceScene(createScreenScene(Screen::Game));
-}
+// The battle needs what the loading screen loads, so the run still starts there and goes on
+// to the battle instead of the main menu.
+void startInTollgate(int tollgate) { setStartTollgate(tollgate); }

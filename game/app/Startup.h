@@ -5,6 +5,6 @@
 // Neither argument is read; they stand for the host's environment and its object.
 void moonbladeStart(void* hostEnvironment, void* hostObject);
 
-// Opens the battle of `tollgate` straight away (automation and bug reports), as if it had
-// been tapped on the map.
+// Opens the battle of `tollgate` as soon as the loading screen is done (automation and bug
+// reports), as if it had been tapped on the map.
 void startInTollgate(int tollgate);

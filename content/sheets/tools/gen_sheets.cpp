@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
     if (what == "normal.plist") {
       sheets::writeSheet(outDir, what, "normal.pvr.ccz", book.normalFrames(), 2048);
     } else if (what == "map/map.plist") {
-      // 4096 wide holds two layers and two backdrops in a row: eight rows of 480.
-      sheets::writeSheet(outDir, what, "map.pvr.ccz", book.mapFrames(), 4096);
+      // 6416 wide holds four 1600-wide layers in a row (with the packing gaps): the twenty
+      // layers fill five rows of 480 and the five backdrops a sixth.
+      sheets::writeSheet(outDir, what, "map.pvr.ccz", book.mapFrames(), 6416);
     } else {
       const Image image = book.picture(what);
       const auto bytes = encodePng(image);

@@ -141,3 +141,20 @@ TEST_F(SceneFlowTest, UnknownTriggerChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, StartTollgateSkipsTheMenusOnceLoadingIsDone) {
+  setStartTollgate(7);
+  ASSERT_TRUE(followRoute(Screen::Loading, "loaded"));
+  frames(40);
+  EXPECT_EQ(running(), "GameScene");
+  EXPECT_EQ(Global::init()->currentTollgate, 7);
+  // Only once: a later loading screen goes to the menu again.
+  Director::shared().reset();
+  ASSERT_TRUE(followRoute(Screen::Loading, "loaded"));
+  frames(40);
+  EXPECT_EQ(running(), "MainMenu");
+}
+
+}  // namespace
