@@ -9,6 +9,7 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/director/Transition.h"
 #include "engine/host/HostBridge.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
 
 namespace mb {
@@ -151,6 +152,7 @@ bool Director::mainLoop() {
   if (renderer_) {
     renderer_->beginFrame();
     if (Scene* scene = getRunningScene()) scene->visit(*renderer_, Transform::identity(), 1.0f);
+    if (DebugOverlay::shared().enabled()) DebugOverlay::shared().draw(*renderer_);
     renderer_->endFrame();
   }
   AutoreleasePool::shared().drain();

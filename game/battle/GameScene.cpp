@@ -17,6 +17,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
+#include "game/battle/BattleDebugShapes.h"
 #include "game/battle/BattleDump.h"
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleTables.h"
@@ -79,6 +80,7 @@ GameScene* GameScene::running() {
 bool GameScene::init(mb::PhysicsWorld* world) {
   if (!Layer::init()) return false;
   registerBattleDump();
+  registerBattleDebugShapes();
   physicsWorld = world;
   Global* global = Global::init();
   const int tollgate = global->currentTollgate;

@@ -15,6 +15,7 @@ enum class Control {
   Confirm,  // the screen's main button
   Help,     // the help overlay
   Fullscreen,
+  DebugBoxes,  // the overlay of bodies, hurt boxes and attack boxes
 };
 
 struct ControlInfo {
@@ -25,7 +26,7 @@ struct ControlInfo {
   const char* defaultButtons;  // SDL game controller button names, comma-separated
 };
 
-inline constexpr std::array<ControlInfo, 14> kControls = {{
+inline constexpr std::array<ControlInfo, 15> kControls = {{
     {Control::Left, "left", "joystick left", "Left, A", "dpleft"},
     {Control::Right, "right", "joystick right", "Right, D", "dpright"},
     {Control::Up, "up", "joystick up (jump)", "Up, W", "dpup"},
@@ -41,6 +42,7 @@ inline constexpr std::array<ControlInfo, 14> kControls = {{
      "leftshoulder"},
     {Control::Help, "help", "this help", "F1", ""},
     {Control::Fullscreen, "fullscreen", "full screen (also Alt+Enter)", "F11", ""},
+    {Control::DebugBoxes, "debug", "show bodies, hurt and attack boxes", "F2", ""},
 }};
 
 const ControlInfo& controlInfo(Control control);

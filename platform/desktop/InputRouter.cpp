@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/View.h"
+#include "engine/render/DebugOverlay.h"
 
 namespace mb::desktop {
 
@@ -43,6 +44,10 @@ WindowRequest InputRouter::key(bool pressed, int keycode, bool alt, bool repeat)
   if (!bindings_.forKey(keycode, control) || repeat) return WindowRequest::None;
   if (control == Control::Help) return pressed ? WindowRequest::ToggleHelp : WindowRequest::None;
   if (control == Control::Fullscreen) return pressed ? WindowRequest::ToggleFullscreen : WindowRequest::None;
+  if (control == Control::DebugBoxes) {
+    if (pressed) DebugOverlay::shared().toggle();
+    return WindowRequest::None;
+  }
   if (pressed) controls_.press(control);
   else controls_.release(control);
   return WindowRequest::None;
@@ -54,6 +59,10 @@ WindowRequest InputRouter::button(Pad& pad, bool pressed, int b) {
   if (!bindings_.forButton(b, control)) return WindowRequest::None;
   if (control == Control::Help) return pressed ? WindowRequest::ToggleHelp : WindowRequest::None;
   if (control == Control::Fullscreen) return pressed ? WindowRequest::ToggleFullscreen : WindowRequest::None;
+  if (control == Control::DebugBoxes) {
+    if (pressed) DebugOverlay::shared().toggle();
+    return WindowRequest::None;
+  }
   if (pressed) controls_.press(control);
   else controls_.release(control);
   return WindowRequest::None;
