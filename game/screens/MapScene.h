@@ -1,10 +1,71 @@
 #pragma once
-// The tollgate map: choose a tollgate to fight.
-#include "engine/director/Scene.h"
+// The tollgate map. Every open tollgate carries a looping marker (a dagger, or a boss portrait
+// on the boss tollgates) that starts its battle when tapped; locked ones keep the look the
+// layout gives them and take no touches. A touch that strays 50 points or more from where it
+// began (at its last move) is a drag of the map, not a tap. Once a tollgate is chosen, no
+// marker takes another touch.
+#include <array>
+#include <vector>
 
-class MapScene : public mb::Layer {
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Geometry.h"
+#include "engine/director/Scene.h"
+#include "game/screens/ScreenDump.h"
+
+namespace mb {
+class Armature;
+class Button;
+class ImageView;
+class Sprite;
+struct Touch;
+class Widget;
+}  // namespace mb
+
+class MapScene : public mb::Layer, public DumpedScreen {
  public:
+  static constexpr std::array<int, 3> kBossTollgates = {9, 29, 44};
+  static constexpr float kBossMarkerScale = 0.4f;
+  static constexpr float kDaggerMarkerScale = 0.7f;
+  static constexpr int kDragThreshold = 50;
+  static constexpr mb::Vec2 kDartFlight = {-120, -70};
+
   static mb::Scene* createScene();
   static MapScene* create() { return mb::makeAutoreleased<MapScene>(); }
   bool init() override;
+
+  // Whether a touch now at `location` has strayed far enough from `start` to be a drag:
+  // 50 points or more in x or in y, each difference cut to whole points first.
+  static bool isDrag(mb::Vec2 start, mb::Vec2 location);
+  static bool isBossTollgate(int tollgate);
+
+  void backCallBack(mb::Widget* sender);
+  void skillCallBack(mb::Widget* sender);
+  void statusCallBack(mb::Widget* sender);
+
+  bool markerTouchBegan(const mb::Touch& touch);
+  void markerTouchMoved(const mb::Touch& touch);
+  void markerTouchEnded(const mb::Touch& touch, mb::Armature* marker, int tollgate);
+
+  // The marker of `tollgate`, or null when it is locked (or its animation is missing).
+  mb::Armature* markerFor(int tollgate) const;
+  const std::vector<int>& openTollgates() const { return openTollgates_; }
+
+  nlohmann::json dumpState() const override;
+
+  mb::ImageView* map = nullptr;
+  mb::Button* returnButton = nullptr;
+  mb::Button* skillButton = nullptr;
+  mb::Button* statusButton = nullptr;
+  mb::Button* mapButton = nullptr;
+  std::array<mb::Sprite*, 3> darts{};
+  bool tollgateChosen = false;
+  mb::Vec2 touchStartPos;
+  bool touchMoved = false;
+
+ private:
+  void addMarker(mb::Widget* root, int tollgate);
+
+  std::vector<int> openTollgates_;
+  std::vector<std::pair<int, mb::Armature*>> markers_;  // children of the map picture
 };

@@ -1,10 +1,40 @@
 #pragma once
-// The picture slideshow that ends in the main menu.
-#include "engine/director/Scene.h"
+// The story told in 52 full-screen pictures, picture 1 on top. Each tap takes the top picture
+// away; the tap after the last one, or the skip button, goes to the main menu, once.
+#include <deque>
 
-class StoryScene : public mb::Layer {
+#include <nlohmann/json.hpp>
+
+#include "engine/director/Scene.h"
+#include "game/screens/ScreenDump.h"
+
+namespace mb {
+class Button;
+class Sprite;
+struct Touch;
+class Widget;
+}  // namespace mb
+
+class StoryScene : public mb::Layer, public DumpedScreen {
  public:
+  // Picture k sits at z-order kTopZOrder - k; the skip button above them all.
+  static constexpr int kTopZOrder = 100;
+
   static mb::Scene* createScene();
   static StoryScene* create() { return mb::makeAutoreleased<StoryScene>(); }
   bool init() override;
+
+  void SkipCallBack(mb::Widget* sender);
+  bool onTouchBegan(const mb::Touch& touch);
+
+  nlohmann::json dumpState() const override;
+
+  // The pictures still shown, the one on top first.
+  std::deque<mb::Sprite*> storyPictures;
+  bool leaving = false;
+  mb::Button* skipButton = nullptr;
+
+ private:
+  // Goes to the main menu by `trigger` ("skip" or "finished"), the first time only.
+  void leave(const char* trigger);
 };

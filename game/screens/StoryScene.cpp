@@ -1,0 +1,67 @@
+#include "game/screens/StoryScene.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/Button.h"
+#include "game/app/Global.h"
+#include "game/app/SceneFlow.h"
+#include "game/screens/ScreenContent.h"
+#include "game/screens/ScreenScene.h"
+
+using Content = StorySceneContent;
+
+mb::Scene* StoryScene::createScene() { return sceneWithLayer<StoryScene>(); }
+
+bool StoryScene::init() {
+  if (!Layer::init()) return false;
+  registerScreenDump();
+  const mb::Size visible = mb::Director::shared().getVisibleSize();
+  leaving = false;
+  for (int k = 1; k <= Content::kPictureCount; ++k) {
+    mb::Sprite* picture = mb::Sprite::create(Content::picture(k));
+    if (!picture) continue;  // logged by the picture cache; the story goes on without it
+    addChild(picture, kTopZOrder - k);
+    picture->setPosition(visible.width / 2, visible.height / 2);
+    storyPictures.push_back(picture);
+  }
+
+  auto listener = mb::TouchListener::create();
+  listener->onTouchBegan = [this](const mb::Touch& touch) { return onTouchBegan(touch); };
+  mb::Director::shared().getEventDispatcher().addTouchListener(listener, this);
+
+  skipButton = mb::Button::create(Content::kSkipButton, Content::kSkipButton);
+  if (skipButton) {
+    addChild(skipButton, kTopZOrder);
+    const mb::Size item = skipButton->getContentSize();
+    skipButton->setPosition(visible.width - item.width, visible.height - item.height);
+    skipButton->addClickEventListener([this](mb::Widget* sender) { SkipCallBack(sender); });
+  }
+
+  if (Global::init()->musicOn) mb::AudioEngine::shared().playBackgroundMusic(Content::kMusic, false);
+  return true;
+}
+
+bool StoryScene::onTouchBegan(const mb::Touch&) {
+  if (!storyPictures.empty()) {
+    mb::Sprite* top = storyPictures.front();
+    storyPictures.pop_front();
+    top->removeFromParent(true);
+    return true;
+  }
+  leave("finished");
+  return false;
+}
+
+void StoryScene::SkipCallBack(mb::Widget*) { leave("skip"); }
+
+void StoryScene::leave(const char* trigger) {
+  if (leaving) return;
+  leaving = true;
+  followRoute(Screen::Story, trigger);
+}
+
+nlohmann::json StoryScene::dumpState() const {
+  return {{"picturesLeft", storyPictures.size()}, {"leaving", leaving}};
+}
