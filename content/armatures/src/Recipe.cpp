@@ -223,13 +223,14 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
 
   // Movements: each key is a whole pose; every bone a pose moves gets a track.
   const PoseBook poses(lib.at("poses"));
-  const double tempo = recipe.value("tempo", 1.0);
-  auto frameOf = [tempo](int f) { return static_cast<int>(std::lround(f * tempo)); };
   for (const auto& nameJson : recipe.at("movements")) {
     const std::string name = nameJson;
     const std::string where = path + " movement " + name;
     if (!lib.at("movements").contains(name)) fail(where, "no such movement in the libraries");
     const json& m = lib.at("movements").at(name);
+    // A big figure moves slower, but its hit reactions and fall keep the game's timing.
+    const double tempo = m.value("fixedTime", false) ? 1.0 : recipe.value("tempo", 1.0);
+    auto frameOf = [tempo](int f) { return static_cast<int>(std::lround(f * tempo)); };
     MovementSpec mv;
     mv.name = name;
     mv.duration = frameOf(m.at("duration").get<int>());
@@ -282,6 +283,13 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
         track.keys.push_back(out);
       }
       mv.tracks.push_back(std::move(track));
+    }
+    // The content box is a picture nobody should see: every movement keeps it clear, so it
+    // is not drawn and tools that look at what is shown skip it.
+    if (place.hasBounds) {
+      KeySpec clear;
+      clear.opacity = 0;
+      mv.tracks.insert(mv.tracks.begin(), TrackSpec{"bounds", {clear}});
     }
     for (const auto& key : keys)
       for (const auto& [bone, unused] : key.pose)

@@ -3,6 +3,7 @@
 // each, the figure placed in its character node as the game places it (the data's figure
 // block), with the floor line (red) and the hurt box (green) drawn over it.
 //   mb_preview_armature --content DIR --data DIR --out DIR NAME [zoom]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -109,6 +110,19 @@ int main(int argc, char** argv) {
     mb::content::writeFile(out, name + "_" + std::to_string(page) + ".png", png.data(), png.size());
   }
   const mb::Rect box = arm->getDisplayBox();
+  // Which pictures reach furthest, to see what sets the content size.
+  arm->getAnimation()->play(movements.front().name, 0);
+  for (mb::Bone* bone : arm->getBones()) {
+    mb::Node* d = bone->getDisplayRenderNode();
+    if (!d || !d->isVisible() || !bone->isVisible()) continue;
+    const mb::Size s = d->getContentSize();
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (mb::Vec2 c : {mb::Vec2{0, 0}, mb::Vec2{s.width, 0}, mb::Vec2{0, s.height}, mb::Vec2{s.width, s.height}}) {
+      const mb::Vec2 w = d->convertToWorldSpace(c);
+      x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
+    }
+    std::printf("  %-10s x %7.1f..%7.1f  y %7.1f..%7.1f\n", bone->getName().c_str(), x0, x1, y0, y1);
+  }
   std::printf("%s: content %.1f x %.1f (x %.1f..%.1f, y %.1f..%.1f), %zu movements\n", name.c_str(), size.width,
               size.height, box.minX(), box.maxX(), box.minY(), box.maxY(), movements.size());
   return 0;

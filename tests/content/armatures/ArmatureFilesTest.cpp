@@ -106,7 +106,9 @@ TEST_F(ArmatureFiles, OnlyThrowsCarryFrameEvents) {
   for (const auto& expect : characterExpectations()) {
     auto data = ArmatureDataManager::shared().getArmatureData(expect.armature);
     for (const auto& m : data->movements)
-      if (m.name != "shoot") EXPECT_TRUE(m.events.empty()) << expect.armature << " " << m.name;
+      if (m.name != "shoot") {
+        EXPECT_TRUE(m.events.empty()) << expect.armature << " " << m.name;
+      }
   }
 }
 

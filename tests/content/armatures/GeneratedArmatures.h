@@ -156,4 +156,7 @@ inline bool isEffectBone(const std::string& name) {
   return name == "bounds" || name == "trail" || name == "ring" || name == "burst";
 }
 
+// What a figure holds rather than is: blades and darts may reach out of the hurt box.
+inline bool isHeldBone(const std::string& name) { return name == "weapon" || name == "offhand" || name == "Layer30"; }
+
 }  // namespace mb::armtest

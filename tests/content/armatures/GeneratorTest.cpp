@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ std::vector<char> bytesOf(const fs::path& p) {
 }
 
 int generate(const fs::path& out, const std::string& args) {
-  const std::string cmd = std::string(MB_GEN_ARMATURES) + " --data " + MB_ARMATURE_DATA + " --out " + out.string() + " " + args;
-  return std::system(cmd.c_str());
+  std::ostringstream cmd;
+  cmd << MB_GEN_ARMATURES << " --data " << MB_ARMATURE_DATA << " --out " << out.string() << " " << args;
+  return std::system(cmd.str().c_str());
 }
 
 TEST(ArmatureGenerator, WritesTheSameBytesEveryRun) {

@@ -83,7 +83,9 @@ TEST_F(Timing, ReactionsAreShortAndTheFallTakesASecond) {
     EXPECT_NEAR(durationOf(a, "dao"), 60, 15) << a;
     if (a != "hero") {
       EXPECT_LE(durationOf(a, "jidao"), 60) << a;
-      if (durationOf(a, "xuanzhuan") > 0) EXPECT_LE(durationOf(a, "xuanzhuan"), 48) << a;
+      if (durationOf(a, "xuanzhuan") > 0) {
+        EXPECT_LE(durationOf(a, "xuanzhuan"), 48) << a;
+      }
     }
   }
 }
