@@ -10,7 +10,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev l
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
   clang-14 libclang-rt-14-dev fonts-dejavu-core xauth
 
-.PHONY: deps configure build play test install clean bench
+.PHONY: deps configure build play test install clean bench screenshots
 
 # Installs the missing Debian packages: with apt-get as root, else prints the line to run.
 deps:
@@ -49,3 +49,15 @@ install: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The README's pictures: a scripted tour of the screens from a fresh save, in a window under
+# Xvfb (or SDL's off-screen window where Xvfb is missing).
+screenshots: build
+	rm -rf $(BUILD)/screenshot-save
+	if command -v xvfb-run >/dev/null; then \
+	  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bin/moonblade \
+	    --script docs/screenshots/tour.txt --clock 1700000000 --seed 4 --data-dir $(BUILD)/screenshot-save; \
+	else \
+	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ./$(BUILD)/bin/moonblade \
+	    --script docs/screenshots/tour.txt --clock 1700000000 --seed 4 --data-dir $(BUILD)/screenshot-save; \
+	fi
