@@ -17,16 +17,17 @@
 #include "game/app/HostEvents.h"
 #include "game/app/SceneFlow.h"
 #include "game/battle/GameScene.h"
+#include "game/battle/BattleContent.h"
 #include "game/battle/StarRating.h"
 #include "game/hero/Hero.h"
 
 namespace {
 
-constexpr const char* kDefeatLayout = "GameOver_1/GameOver_1.ExportJson";
-constexpr const char* kWinLayout = "GameWin_1/GameWin_1.ExportJson";
-constexpr const char* kPauseLayout = "PauseScene_1/PauseScene_1.ExportJson";
-constexpr const char* kDefeatSound = "music/GameOver.MP3";
-constexpr const char* kWinSound = "music/GameWin.mp3";
+constexpr const char* kDefeatLayout = BattleContent::kDefeatLayout;
+constexpr const char* kWinLayout = BattleContent::kWinLayout;
+constexpr const char* kPauseLayout = BattleContent::kPauseLayout;
+constexpr const char* kDefeatSound = BattleContent::kDefeatSound;
+constexpr const char* kWinSound = BattleContent::kWinSound;
 
 constexpr int kPanelZ = 100;
 constexpr int kPauseZ = 101;

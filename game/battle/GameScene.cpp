@@ -17,6 +17,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
+#include "game/battle/BattleContent.h"
 #include "game/battle/BattleDebugShapes.h"
 #include "game/battle/BattleDump.h"
 #include "game/battle/BattleScene.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kHudLayout = "GameScene_1/GameScene_1.ExportJson";
+constexpr const char* kHudLayout = BattleContent::kHudLayout;
 
 // Contact-test masks of the three kinds of body, and their pairs.
 constexpr mb::PhysicsBitmask kHeroMask = 1;

@@ -19,9 +19,8 @@ namespace {
 const char* const kCoolDownTimer = "controller.skillColdDown";
 constexpr float kCoolDownInterval = 0.1f;
 
-constexpr std::array<const char*, 5> kButtonNames = {"attack", "skill1Button", "skill2Button",
-                                                     "skill3Button", "skill4Button"};
-constexpr std::array<const char*, 4> kBarNames = {"skill1", "skill2", "skill3", "skill4"};
+constexpr auto kButtonNames = ControllerScene::kButtonNames;
+constexpr auto kBarNames = ControllerScene::kBarNames;
 
 constexpr int kAirSlashCount = 4;
 
