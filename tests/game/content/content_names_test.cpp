@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
@@ -30,6 +31,12 @@ class ContentNamesTest : public ::testing::Test {
       mb::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet.descriptor);
     for (const char* file : LoadingSceneContent::kAnimationFiles)
       mb::ArmatureDataManager::shared().addArmatureFileInfo(file);
+  }
+  static void TearDownTestSuite() {
+    mb::ArmatureDataManager::shared().removeAll();
+    mb::SpriteFrameCache::shared().removeAll();
+    mb::TextureCache::shared().removeAll();
+    mb::AutoreleasePool::shared().drain();
   }
   static bool exists(const std::string& path) { return mb::FileUtils::shared().exists(path); }
 

@@ -30,7 +30,9 @@ TEST(XvfbSmokeTest, ThreeHundredFramesShowTheMainMenu) {
   std::string dump = (dir / "state.json").string();
   std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
   // The test environment picks SDL's dummy video driver; this run wants the X server.
-  std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
+  // The X server's GL driver keeps allocations to the end, so a sanitizer build checks
+  // this run for errors but not for leaks (the in-process tests check ours).
+  std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XDG_CONFIG_HOME=" + (dir / "config").string() +
                     " xvfb-run -a -s '-screen 0 1024x768x24' " + exe + " --frames 300 --screenshot 300:" + shot +
                     " --dump " + dump + " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() +
                     " 2>&1";
