@@ -35,7 +35,7 @@ TEST(PictureFiles, EveryListedPictureHasItsSize) {
   // The sizes the layouts and the battle are built around (see docs/content-generators.md).
   const std::vector<Expected> table = {
       {"heroPortrait", 100, 100}, {"darts.png", 40, 40},        {"skipButton.png", 140, 52},
-      {"map/", 1600, 480},        {"StoryShow/", 800, 480},     {"digits/digits_white", 240, 34},
+      {"map/", 1300, 480},        {"StoryShow/", 800, 480},     {"digits/digits_white", 240, 34},
       {"digits/digits_gold", 240, 34}, {"digits/digits_combo", 400, 56}};
   int checked = 0;
   for (const auto& path : listedPaths()) {

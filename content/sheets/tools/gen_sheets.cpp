@@ -35,9 +35,10 @@ int main(int argc, char** argv) {
     if (what == "normal.plist") {
       sheets::writeSheet(outDir, what, "normal.pvr.ccz", book.normalFrames(), 2048);
     } else if (what == "map/map.plist") {
-      // 6416 wide holds four 1600-wide layers in a row (with the packing gaps): the twenty
-      // layers fill five rows of 480 and the five backdrops a sixth.
-      sheets::writeSheet(outDir, what, "map.pvr.ccz", book.mapFrames(), 6416);
+      // 4096 wide holds three 1300-wide layers in a row: the twenty layers fill seven rows of
+      // 480 and the five backdrops an eighth, 3856 high. SDL's software renderer misdraws
+      // (and may crash on) textures wider than 4096, so the sheet stays within 4096 x 4096.
+      sheets::writeSheet(outDir, what, "map.pvr.ccz", book.mapFrames(), 4096);
     } else {
       const Image image = book.picture(what);
       const auto bytes = encodePng(image);

@@ -1,5 +1,8 @@
 #include "engine/render/sdl/SdlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -107,7 +110,10 @@ struct SdlRenderer::Frame {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
     : target_(target), design_(design), frame_(std::make_unique<Frame>()),
-      uploads_(std::make_unique<Uploads>(target)) {}
+      uploads_(std::make_unique<Uploads>(target)) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() {
   // The batches hold textures; dropping them may run release hooks that reach uploads_.
@@ -124,6 +130,39 @@ void SdlRenderer::beginFrame() {
   frame_->scaleX = static_cast<float>(w) / design_.width;
   frame_->scaleY = static_cast<float>(h) / design_.height;
 }
+
+namespace {
+
+// An upright quad (the map layers, the screens' pictures) that reaches past the output is cut
+// to it, its texture coordinates cut with it: SDL's software renderer can read outside a
+// texture while it clips such triangles itself, and nothing off screen needs drawing.
+// Returns false when nothing of the quad is on the output. Turned quads are left whole.
+bool clipToOutput(SDL_Vertex (&v)[4], float width, float height) {
+  constexpr float kEps = 0.01f;
+  const bool upright =
+      (std::fabs(v[0].position.y - v[1].position.y) < kEps && std::fabs(v[1].position.x - v[2].position.x) < kEps &&
+       std::fabs(v[2].position.y - v[3].position.y) < kEps && std::fabs(v[3].position.x - v[0].position.x) < kEps);
+  if (!upright) return true;
+  const float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y, y1 = v[2].position.y;
+  const float left = std::min(x0, x1), right = std::max(x0, x1);
+  const float top = std::min(y0, y1), bottom = std::max(y0, y1);
+  if (right <= 0 || left >= width || bottom <= 0 || top >= height) return false;
+  if (left >= 0 && right <= width && top >= 0 && bottom <= height) return true;
+  if (std::fabs(x1 - x0) < kEps || std::fabs(y1 - y0) < kEps) return true;
+  const SDL_FPoint uv[4] = {v[0].tex_coord, v[1].tex_coord, v[2].tex_coord, v[3].tex_coord};
+  for (SDL_Vertex& corner : v) {
+    const float x = std::clamp(corner.position.x, 0.0f, width);
+    const float y = std::clamp(corner.position.y, 0.0f, height);
+    // Where the cut corner lies in the quad, 0..1 from corner 0 toward corners 1 and 3.
+    const float s = (x - x0) / (x1 - x0), t = (y - y0) / (y1 - y0);
+    corner.position = {x, y};
+    corner.tex_coord.x = (1 - s) * (1 - t) * uv[0].x + s * (1 - t) * uv[1].x + s * t * uv[2].x + (1 - s) * t * uv[3].x;
+    corner.tex_coord.y = (1 - s) * (1 - t) * uv[0].y + s * (1 - t) * uv[1].y + s * t * uv[2].y + (1 - s) * t * uv[3].y;
+  }
+  return true;
+}
+
+}  // namespace
 
 void SdlRenderer::drawQuad(const Quad& quad) {
   if (quad.color.a == 0 && !quad.additive) return;
@@ -149,19 +188,86 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   }
   const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
   const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-  const int base = static_cast<int>(f.vertices.size());
+  SDL_Vertex corner[4];
   for (int i = 0; i < 4; ++i) {
-    SDL_Vertex v;
-    v.position.x = quad.corners[i].x * f.scaleX;
-    v.position.y = (design_.height - quad.corners[i].y) * f.scaleY;
-    v.color = color;
-    v.tex_coord = uv[i];
-    f.vertices.push_back(v);
+    corner[i].position.x = quad.corners[i].x * f.scaleX;
+    corner[i].position.y = (design_.height - quad.corners[i].y) * f.scaleY;
+    corner[i].color = color;
+    corner[i].tex_coord = uv[i];
   }
+  if (!clipToOutput(corner, design_.width * f.scaleX, design_.height * f.scaleY)) return;
+  const int base = static_cast<int>(f.vertices.size());
+  for (const SDL_Vertex& v : corner) f.vertices.push_back(v);
   for (int i : {0, 1, 2, 0, 2, 3}) f.indices.push_back(base + i);
   f.batches.back().indexCount += 6;
   ++f.quads;
 }
+
+namespace {
+
+// SDL's software renderer can read outside a large texture when it draws textured triangles,
+// and crash; quads are therefore drawn here with SDL's copy call, which cuts, turns and flips
+// a rectangle of the texture soundly. Every quad the node tree makes is a rectangle, turned,
+// scaled or mirrored; only a frame stored turned in its sheet still goes as triangles.
+void submitSoftware(SDL_Renderer* target, const std::vector<SDL_Vertex>& vertices,
+                    const std::vector<int>& indices, const Batch& b) {
+  int tw = 0, th = 0;
+  if (b.texture) SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th);
+  for (int q = 0; q < b.indexCount; q += 6) {
+    const SDL_Vertex* v = &vertices[static_cast<size_t>(indices[static_cast<size_t>(b.firstIndex + q)])];
+    // Corners: 0 bottom-left, 1 bottom-right, 2 top-right, 3 top-left of the picture.
+    const SDL_FPoint e1{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
+    const SDL_FPoint down{v[0].position.x - v[3].position.x, v[0].position.y - v[3].position.y};
+    const float w = std::hypot(e1.x, e1.y), h = std::hypot(down.x, down.y);
+    if (w < 0.01f || h < 0.01f) continue;
+    const SDL_Color c = v[0].color;
+    const float angle = std::atan2(e1.y, e1.x);
+    const SDL_FPoint centre{(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
+    const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (!b.texture) {
+      if (std::fabs(e1.y) > 0.01f) {  // a turned plain quad: triangles are safe without a texture
+        SDL_RenderGeometry(target, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data() + b.firstIndex + q, 6);
+        continue;
+      }
+      SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(target, &dst);
+      continue;
+    }
+    if (std::fabs(v[0].tex_coord.x - v[1].tex_coord.x) < 1e-7f) {  // stored turned in its sheet
+      SDL_RenderGeometry(target, b.texture, vertices.data(), static_cast<int>(vertices.size()),
+                         indices.data() + b.firstIndex + q, 6);
+      continue;
+    }
+    // The copy's own down direction once turned by `angle`; a picture whose down points the
+    // other way is mirrored top to bottom.
+    const SDL_FPoint copyDown{-std::sin(angle), std::cos(angle)};
+    bool flipV = down.x * copyDown.x + down.y * copyDown.y < 0;
+    bool flipH = v[1].tex_coord.x < v[0].tex_coord.x;
+    if (v[0].tex_coord.y < v[3].tex_coord.y) flipV = !flipV;
+    const float u0 = std::min(v[0].tex_coord.x, v[1].tex_coord.x) * static_cast<float>(tw);
+    const float u1 = std::max(v[0].tex_coord.x, v[1].tex_coord.x) * static_cast<float>(tw);
+    const float t0 = std::min(v[0].tex_coord.y, v[3].tex_coord.y) * static_cast<float>(th);
+    const float t1 = std::max(v[0].tex_coord.y, v[3].tex_coord.y) * static_cast<float>(th);
+    SDL_Rect src{std::clamp(static_cast<int>(std::lround(u0)), 0, tw - 1),
+                 std::clamp(static_cast<int>(std::lround(t0)), 0, th - 1), 0, 0};
+    src.w = std::clamp(static_cast<int>(std::lround(u1)) - src.x, 1, tw - src.x);
+    src.h = std::clamp(static_cast<int>(std::lround(t1)) - src.y, 1, th - src.y);
+    int flip = SDL_FLIP_NONE;
+    if (flipH) flip |= SDL_FLIP_HORIZONTAL;
+    if (flipV) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(b.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(b.texture, c.a);
+    SDL_RenderCopyExF(target, b.texture, &src, &dst, angle * 180.0 / 3.14159265358979323846, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+  if (b.texture) {
+    SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.texture, 255);
+  }
+}
+
+}  // namespace
 
 void SdlRenderer::submit() {
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
@@ -171,6 +277,10 @@ void SdlRenderer::submit() {
   for (const Batch& b : f.batches) {
     if (b.texture) SDL_SetTextureBlendMode(b.texture, b.blend);
     else SDL_SetRenderDrawBlendMode(target_, b.blend);
+    if (software_) {
+      submitSoftware(target_, f.vertices, f.indices, b);
+      continue;
+    }
     SDL_RenderGeometry(target_, b.texture, f.vertices.data(), static_cast<int>(f.vertices.size()),
                        f.indices.data() + b.firstIndex, b.indexCount);
   }

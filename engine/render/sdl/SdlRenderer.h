@@ -63,6 +63,7 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* target_;
   Size design_;
   bool presents_ = true;
+  bool software_ = false;  // SDL's software renderer, which needs its own path (see .cpp)
   std::unique_ptr<Frame> frame_;
   std::unique_ptr<Uploads> uploads_;
   Stats stats_;

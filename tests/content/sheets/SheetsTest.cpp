@@ -127,11 +127,11 @@ TEST_F(SheetsTest, BothSheetsLoadWithEveryFrameTheGameAndTheLayoutsName) {
   }
 }
 
-// The map sheet holds twenty 1600-wide scrolling layers; 8192 is well inside what desktop
-// renderers accept for one texture (llvmpipe and current GPUs take 16384).
+// 4096 on a side: SDL's software renderer draws frames beyond that wrongly, and phones'
+// graphics take no more.
 TEST_F(SheetsTest, FramesLieInsideTheirTextureAndApart) {
   for (const auto& [plist, texture, maxSide] : {std::tuple{"normal.plist", "normal.pvr.ccz", 2048},
-                                                std::tuple{"map/map.plist", "map/map.pvr.ccz", 8192}}) {
+                                                std::tuple{"map/map.plist", "map/map.pvr.ccz", 4096}}) {
     SCOPED_TRACE(plist);
     std::string error;
     auto data = parseSheetData(readText(contentRoot() / plist), &error);
