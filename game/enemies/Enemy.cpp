@@ -231,6 +231,18 @@ void Enemy::faceHero() {
   if ((offsetX < 0 && !faceRight) || (offsetX > 0 && faceRight)) turnAround();
 }
 
+void Enemy::stepFacingHero(int pauseStep) {
+  measureHero();
+  if (!armature->getAnimation()->isPlaying()) {
+    if (state == ENEMY_DEAD) {
+      finishDying();
+      return;
+    }
+    restAfterAction(1, pauseStep);
+  }
+  if (state != ENEMY_DEAD) faceHero();
+}
+
 void Enemy::turnAround() {
   if (faceRight) {
     faceRight = false;

@@ -204,6 +204,9 @@ class Enemy : public mb::Node {
   void restAfterAction(int pauseChoices, int pauseStep);
   // Turns toward the hero; offsetX exactly 0 keeps the facing.
   void faceHero();
+  // The frame step of a boss that always faces the hero: measure, finish dying or rest after
+  // an action (a fixed pause of `pauseStep` AI steps), then turn toward the hero.
+  void stepFacingHero(int pauseStep);
   // Low life: hp / maxHp <= 0.3.
   bool lowLife() const;
   // The band of `distance` by the table (see DistanceBands).

@@ -19,17 +19,7 @@ bool enemyBoss2::init() {
   return true;
 }
 
-void enemyBoss2::update(float) {
-  measureHero();
-  if (!armature->getAnimation()->isPlaying()) {
-    if (state == ENEMY_DEAD) {
-      finishDying();
-      return;
-    }
-    restAfterAction(1, boss::kPauseSteps);
-  }
-  if (state != ENEMY_DEAD) faceHero();
-}
+void enemyBoss2::update(float) { stepFacingHero(boss::kPauseSteps); }
 
 int enemyBoss2::calculateDistance() { return bandOf(kBands); }
 

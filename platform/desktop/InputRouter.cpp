@@ -36,12 +36,9 @@ int InputRouter::fingerTouch(std::int64_t finger, bool allocate) {
   return id;
 }
 
-WindowRequest InputRouter::key(bool pressed, int keycode, bool alt, bool repeat) {
-  if (alt && (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER)) {
-    return pressed && !repeat ? WindowRequest::ToggleFullscreen : WindowRequest::None;
-  }
-  Control control;
-  if (!bindings_.forKey(keycode, control) || repeat) return WindowRequest::None;
+// What a key or button bound to `control` does: the window's own requests, the debug
+// overlay, or the on-screen control it stands for.
+WindowRequest InputRouter::apply(Control control, bool pressed) {
   if (control == Control::Help) return pressed ? WindowRequest::ToggleHelp : WindowRequest::None;
   if (control == Control::Fullscreen) return pressed ? WindowRequest::ToggleFullscreen : WindowRequest::None;
   if (control == Control::DebugBoxes) {
@@ -53,19 +50,20 @@ WindowRequest InputRouter::key(bool pressed, int keycode, bool alt, bool repeat)
   return WindowRequest::None;
 }
 
+WindowRequest InputRouter::key(bool pressed, int keycode, bool alt, bool repeat) {
+  if (alt && (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER)) {
+    return pressed && !repeat ? WindowRequest::ToggleFullscreen : WindowRequest::None;
+  }
+  Control control;
+  if (!bindings_.forKey(keycode, control) || repeat) return WindowRequest::None;
+  return apply(control, pressed);
+}
+
 WindowRequest InputRouter::button(Pad& pad, bool pressed, int b) {
   if (pressed ? !pad.held.insert(b).second : pad.held.erase(b) == 0) return WindowRequest::None;
   Control control;
   if (!bindings_.forButton(b, control)) return WindowRequest::None;
-  if (control == Control::Help) return pressed ? WindowRequest::ToggleHelp : WindowRequest::None;
-  if (control == Control::Fullscreen) return pressed ? WindowRequest::ToggleFullscreen : WindowRequest::None;
-  if (control == Control::DebugBoxes) {
-    if (pressed) DebugOverlay::shared().toggle();
-    return WindowRequest::None;
-  }
-  if (pressed) controls_.press(control);
-  else controls_.release(control);
-  return WindowRequest::None;
+  return apply(control, pressed);
 }
 
 WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {

@@ -46,6 +46,7 @@ class InputRouter {
     std::set<int> held;  // buttons down, released if the pad goes away
   };
   WindowRequest key(bool pressed, int keycode, bool alt, bool repeat);
+  WindowRequest apply(Control control, bool pressed);
   WindowRequest button(Pad& pad, bool pressed, int button);
   int fingerTouch(std::int64_t finger, bool allocate);
 
