@@ -6,53 +6,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "content/src/art/CairoImage.h"
 #include "content/src/art/Painter.h"
 #include "engine/sprite/SheetWriter.h"
 
 namespace mb::content::armatures {
 namespace {
 
-Image toStraightRgba(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  Image image;
-  image.width = cairo_image_surface_get_width(surface);
-  image.height = cairo_image_surface_get_height(surface);
-  image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < image.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t a = p >> 24;
-      std::uint8_t* out = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
-      auto straight = [a](std::uint32_t c) {
-        return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0);
-      };
-      out[0] = straight((p >> 16) & 0xff);
-      out[1] = straight((p >> 8) & 0xff);
-      out[2] = straight(p & 0xff);
-      out[3] = static_cast<std::uint8_t>(a);
-    }
-  }
-  // Clear pixels take the colour of a drawn neighbour, so filtering at a picture's edge
-  // blends toward the picture's own colour instead of black.
-  const std::vector<std::uint8_t> drawn = image.rgba;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      std::uint8_t* px = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
-      if (px[3] != 0) continue;
-      for (int d = 0; d < 4; ++d) {
-        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-        if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
-        const std::uint8_t* n = drawn.data() + (static_cast<std::size_t>(ny) * image.width + nx) * 4;
-        if (n[3] == 0) continue;
-        px[0] = n[0], px[1] = n[1], px[2] = n[2];
-        break;
-      }
-    }
-  return image;
-}
+
 
 }  // namespace
 
@@ -72,7 +33,7 @@ Image renderPart(const PartSpec& part) {
     painter.draw(cr, part.shapes, part.box[2] - part.box[0], part.box[3] - part.box[1], nullptr);
   }
   const cairo_status_t status = cairo_status(cr);
-  Image image = toStraightRgba(surface);
+  Image image = mb::content::imageFromSurface(surface);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(part.name + ": cairo: " + cairo_status_to_string(status));
