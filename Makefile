@@ -8,9 +8,9 @@ CMAKE_FLAGS ?=
 DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
   libsdl2-ttf-dev libchipmunk-dev nlohmann-json3-dev xvfb libmp3lame-dev lame libcairo2-dev \
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
-  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth
+  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox
 
-.PHONY: deps configure build play test install clean bench screenshots
+.PHONY: deps configure build play test install clean bench screenshots balance soak monkey
 
 # Installs the missing Debian packages: with apt-get as root, else prints the line to run.
 deps:
@@ -61,3 +61,17 @@ screenshots: build
 	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ./$(BUILD)/bin/moonblade \
 	    --script docs/screenshots/tour.txt --clock 1700000000 --seed 4 --data-dir $(BUILD)/screenshot-save; \
 	fi
+
+# The bot from a fresh save towards tollgate 44; its report plotted into docs/balance.png.
+balance: build
+	rm -rf $(BUILD)/balance
+	-./$(BUILD)/bin/moonblade --headless --autoplay --seed 1 --clock 1700000000 \
+	  --data-dir $(BUILD)/balance/data --report $(BUILD)/balance/balance.csv
+	gnuplot -e "csv='$(BUILD)/balance/balance.csv'; out='docs/balance.png'" platform/autoplay/balance.gp
+
+# The long runs that CI leaves out: the bot through all 44 tollgates, and a million monkey frames.
+soak: build
+	cd $(BUILD) && MB_SOAK_UNTIL=44 MB_SOAK_MINUTES=120 SDL_AUDIODRIVER=dummy ./bin/test_quality --gtest_filter='SoakTest.*'
+
+monkey: build
+	cd $(BUILD) && MB_MONKEY_FRAMES=1000000 SDL_AUDIODRIVER=dummy ./bin/test_quality --gtest_filter='MonkeyTest.*'

@@ -130,7 +130,18 @@ bool SettingsStore::set(const std::string& key, Value value) {
     lastWriteOk_ = true;
     return true;
   }
+  if (batchDepth_ > 0) {
+    batchChanged_ = true;
+    return true;
+  }
   return persist();
+}
+
+void SettingsStore::endBatch() {
+  if (batchDepth_ > 0 && --batchDepth_ == 0 && batchChanged_) {
+    batchChanged_ = false;
+    if (!path_.empty()) persist();
+  }
 }
 
 bool SettingsStore::persist() {

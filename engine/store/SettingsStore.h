@@ -49,12 +49,29 @@ class SettingsStore {
   // Whether the last set reached the file (true while no file is open).
   bool lastWriteOk() const { return lastWriteOk_; }
 
+  // Values that belong together (the hero's attributes and the soul paid for them) are set
+  // inside a batch: while one is open the sets are held in memory, and the file is rewritten
+  // once, atomically, when the outermost batch ends. A crash then leaves the group all old
+  // or all new on disk, never half of each. Batches nest.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+    ~Batch() { store_.endBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
+
   bool contains(const std::string& key) const { return values_.count(key) != 0; }
   const std::map<std::string, Value>& values() const { return values_; }
 
  private:
   bool set(const std::string& key, Value value);
   bool persist();
+  // Closes one batch; the outermost writes what the batch changed.
+  void endBatch();
 
   std::string path_;
   std::map<std::string, Value> values_;
@@ -62,6 +79,8 @@ class SettingsStore {
   // next set writes even if its value is unchanged.
   bool fileMatches_ = false;
   bool lastWriteOk_ = true;
+  int batchDepth_ = 0;
+  bool batchChanged_ = false;
 };
 
 // Where saves live by default: $XDG_DATA_HOME/moonblade, else ~/.local/share/moonblade.

@@ -162,15 +162,23 @@ void Global::load() {
   loadGroup(*this, kComboKeys);
 }
 
-void Global::saveHeroData() { saveGroup(*this, kHeroKeys); }
+// Each save is one batch of the store, so a crash leaves its whole group old or new.
+void Global::saveHeroData() {
+  mb::SettingsStore::Batch batch(mb::SettingsStore::shared());
+  saveGroup(*this, kHeroKeys);
+}
 
 void Global::saveHeroSkillData() {
+  mb::SettingsStore::Batch batch(mb::SettingsStore::shared());
   saveGroup(*this, kSkillLevelKeys);
   saveGroup(*this, kSkillDamageKeys);
   saveGroup(*this, kCoolingKeys);
 }
 
-void Global::saveHeroComboData() { saveGroup(*this, kComboKeys); }
+void Global::saveHeroComboData() {
+  mb::SettingsStore::Batch batch(mb::SettingsStore::shared());
+  saveGroup(*this, kComboKeys);
+}
 
 bool Global::isTollgateUnLock(int n) {
   if (!isTollgateNumber(n)) {

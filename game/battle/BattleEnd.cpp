@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelAtlas.h"
@@ -143,8 +144,12 @@ void GameScene::showGameWin(float) {
     }
   }
 
-  bankSouls(soulNum);
-  if (!lastTollgate) global->unLockTollgate(tollgate + 1);
+  {
+    // The banked souls and the opened tollgate reach the save together.
+    mb::SettingsStore::Batch batch(mb::SettingsStore::shared());
+    bankSouls(soulNum);
+    if (!lastTollgate) global->unLockTollgate(tollgate + 1);
+  }
   sendHostEvent(HostEvent::GameOver);
 }
 

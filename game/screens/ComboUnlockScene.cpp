@@ -1,6 +1,7 @@
 #include "game/screens/ComboUnlockScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelAtlas.h"
 #include "game/app/Global.h"
@@ -49,6 +50,8 @@ void ComboUnlockScene::yesCallBack(mb::Widget* sender) {
   if (sender) sender->setEnabled(false);
   Global* global = Global::init();
   if (comboNum != kNoStep && global->heroSoul >= kComboUnlockPrice) {
+    // The price and the unlocked step reach the save together.
+    mb::SettingsStore::Batch batch(mb::SettingsStore::shared());
     global->heroSoul -= kComboUnlockPrice;
     global->saveHeroData();
     *global->comboLockFor(comboNum) = false;

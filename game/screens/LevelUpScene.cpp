@@ -1,6 +1,7 @@
 #include "game/screens/LevelUpScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelAtlas.h"
@@ -72,6 +73,8 @@ void LevelUpScene::yesCallBack(mb::Widget* sender) {
   // The level check keeps a skill from passing the highest level even if "yes" were reached
   // some other way than its (disabled) button.
   if (level < kMaxSkillLevel && global->heroSoul >= price) {
+    // The price and the level reach the save together.
+    mb::SettingsStore::Batch batch(mb::SettingsStore::shared());
     global->heroSoul -= price;
     global->saveHeroData();
     global->*row_->level += 1;

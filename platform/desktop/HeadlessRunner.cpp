@@ -47,7 +47,8 @@ int ScriptPlayer::runDue(long frame, bool& quit) {
   return 0;
 }
 
-RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& renderer) {
+RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& renderer,
+                      const FrameHook& beforeFrame) {
   Director& director = Director::shared();
   director.setRenderer(&renderer);
   RunResult result;
@@ -56,7 +57,8 @@ RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& re
     result.status = player.runDue(frame, quit);
     if (result.status != 0 || quit) break;
     if (options.frames >= 0 && frame >= options.frames) break;
-    if (options.frames < 0 && player.finished()) break;
+    if (options.frames < 0 && player.finished() && !beforeFrame) break;
+    if (beforeFrame && !beforeFrame()) break;
     director.mainLoop();
   }
   return result;

@@ -1,6 +1,8 @@
 #pragma once
 // Runs frames at the fixed step as fast as the machine allows, feeding scripted input in
 // between, with the null renderer and no display.
+#include <functional>
+
 #include "engine/automation/Script.h"
 #include "platform/desktop/Options.h"
 
@@ -31,6 +33,12 @@ class ScriptPlayer {
   size_t next_ = 0;
 };
 
-RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& renderer);
+// Called once a frame, after the frame's script commands and before the frame runs (the
+// autoplay bot); returning false ends the run. With a hook, the end of the script does not
+// end the run.
+using FrameHook = std::function<bool()>;
+
+RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& renderer,
+                      const FrameHook& beforeFrame = {});
 
 }  // namespace mb::desktop

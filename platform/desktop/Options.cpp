@@ -40,6 +40,9 @@ std::string usage() {
          "  --music-volume N      music volume 0..100\n"
          "  --sfx-volume N        sound effects volume 0..100\n"
          "  --mute                no sound at all\n"
+         "  --autoplay            let the bot play (headless: until it wins tollgate 44)\n"
+         "  --autoplay-until N    let the bot play until it has won tollgate N (1..44)\n"
+         "  --report FILE.csv     write the bot's battles as CSV at exit\n"
          "  --version             the program's version\n"
          "  --help                this text\n"
          "Controls: press F1 in the game, or see docs/controls.md.\n";
@@ -94,6 +97,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       {"--data-dir", text(o.dataDir)},
       {"--content", text(o.contentDir)},
       {"--window-scale", number(1, 8, [&](long long n) { o.windowScale = static_cast<int>(n); })},
+      {"--autoplay-until", number(1, 44, [&](long long n) {
+         o.autoplayUntil = static_cast<int>(n);
+         o.autoplay = true;
+       })},
+      {"--report", text(o.reportPath)},
   };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -109,6 +117,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (arg == "--help" || arg == "-h") o.help = true;
     else if (arg == "--version") o.version = true;
     else if (arg == "--mute") o.mute = true;
+    else if (arg == "--autoplay") o.autoplay = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (!inlineValue) {
         if (i + 1 >= argc) {
@@ -127,6 +136,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       return parsed;
     }
   }
+  if (!o.reportPath.empty() && !o.autoplay) parsed.error = "--report needs --autoplay";
   return parsed;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/sprite/TextureCache.h"
 #include "engine/store/SettingsStore.h"
+#include "platform/autoplay/Autoplay.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/WindowRunner.h"
@@ -28,6 +29,9 @@
 namespace mb::desktop {
 
 namespace {
+
+// Exit status of an autoplay run that did not reach its goal.
+constexpr int kAutoplayMissedStatus = 4;
 
 std::filesystem::path executableDir() {
   std::error_code ec;
@@ -88,8 +92,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
       return 2;
     }
   }
-  if (options.headless && options.frames < 0 && options.scriptPath.empty()) {
-    std::cerr << "moonblade: --headless needs --frames N or a --script\n";
+  if (options.headless && options.frames < 0 && options.scriptPath.empty() && !options.autoplay) {
+    std::cerr << "moonblade: --headless needs --frames N, a --script or --autoplay\n";
     return 2;
   }
 
@@ -97,8 +101,13 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   // so that its replay is the same run.
   std::optional<long> seed = options.seed ? options.seed : script.seed;
   std::optional<long long> clock = options.clock ? options.clock : script.clock;
-  if (!options.recordPath.empty()) {
+  if (!options.recordPath.empty() || options.autoplay) {
     std::time_t now = std::time(nullptr);
+    // An autoplay run is always reproducible: without a seed and a clock it takes them from
+    // now and says which, so the same run can be played again.
+    if (options.autoplay && (!seed || !clock))
+      log("autoplay: seed %ld, clock %lld (--seed and --clock play this run again)",
+          seed.value_or(static_cast<long>(now & 0x7fffffff)), clock.value_or(static_cast<long long>(now)));
     if (!seed) seed = static_cast<long>(now & 0x7fffffff);
     if (!clock) clock = static_cast<long long>(now);
   }
@@ -121,6 +130,16 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   HostBridge::install(std::move(hostBridge));
   DumpRegistry::shared().add("hostEvents", [] { return dumpHostEvents(); });
 
+  // The bot plays before each frame, after the frame's scripted or real input.
+  std::optional<autoplay::Autoplay> bot;
+  FrameHook beforeFrame;
+  if (options.autoplay) {
+    autoplay::AutoplayOptions botOptions;
+    botOptions.untilTollgate = options.autoplayUntil;
+    bot.emplace(botOptions);
+    beforeFrame = [&bot] { return bot->frame(); };
+  }
+
   int status = 0;
   if (options.headless) {
     // Nothing is drawn: pictures are read for their sizes only, which is much cheaper.
@@ -129,10 +148,17 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     ScriptPlayer player(std::move(script), &renderer);
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
-    status = runHeadless(options, player, renderer).status;
+    status = runHeadless(options, player, renderer, beforeFrame).status;
     if (!options.screenshotPath.empty()) renderer.saveScreenshot(options.screenshotPath);
   } else {
-    status = runWindowed(options, std::move(script), entry, host);
+    status = runWindowed(options, std::move(script), entry, host, beforeFrame);
+  }
+  if (bot) {
+    if (!bot->finish(options.reportPath) && status == 0) status = 1;
+    // The bot gave up, or frames ran out before the tollgate it was to win.
+    bool missed = bot->outcome() == autoplay::Autoplay::Outcome::GaveUp ||
+                  (options.autoplayUntil && bot->outcome() != autoplay::Autoplay::Outcome::Done);
+    if (missed && status == 0) status = kAutoplayMissedStatus;
   }
   recorder.finish(Director::shared().frameCount());
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;

@@ -15,7 +15,8 @@ struct GameEntry {
 };
 
 // Exit statuses: 0 success, 1 start-up failure, 2 bad command line or script, 3 a scripted
-// tap named nothing in the running scene.
+// tap named nothing in the running scene, 4 the autoplay bot gave up or ran out of frames
+// before its goal.
 int runProgram(int argc, const char* const* argv, const GameEntry& entry);
 
 }  // namespace mb::desktop

@@ -76,7 +76,7 @@ bool saveFrame(Renderer& renderer, const std::string& path) {
 }  // namespace
 
 int runWindowed(const Options& options, ParsedScript script, const GameEntry& entry,
-                const ProgramHost& host) {
+                const ProgramHost& host, const FrameHook& beforeFrame) {
   SdlSession sdl;
   if (!sdl.ok()) return 1;
   PlayerConfig config = loadPlayerConfig(configDirectory(), options);
@@ -126,6 +126,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       continue;
     }
     controls.update();
+    if (beforeFrame && !beforeFrame()) break;
     pacer.wait();
     director.mainLoop();
     ++frame;

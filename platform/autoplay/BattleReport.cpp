@@ -1,0 +1,80 @@
+#include "platform/autoplay/BattleReport.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MB_AUTOPLAY_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MB_AUTOPLAY_ASAN 1
+#endif
+#endif
+#ifdef MB_AUTOPLAY_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace mb::autoplay {
+
+namespace {
+
+std::string oneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+}  // namespace
+
+std::string BattleReport::logLine(size_t index, const BattleRecord& r) {
+  std::string line = "battle " + std::to_string(index + 1) + ": tollgate " + std::to_string(r.tollgate) +
+                     (r.won ? " won" : " lost") + " in " + oneDecimal(r.seconds) + " s, " +
+                     std::to_string(r.souls) + " souls, " + std::to_string(r.stars) +
+                     (r.stars == 1 ? " star" : " stars") + ", max combo " + std::to_string(r.maxCombo) +
+                     ", life " + std::to_string(r.heroHp) + "/" + std::to_string(r.heroMaxHp);
+  return line;
+}
+
+std::string BattleReport::csvHeader() {
+  return "tollgate,result,seconds,souls,stars,max_combo,hero_hp,hero_max_hp,live_heap_bytes";
+}
+
+std::string BattleReport::csvLine(const BattleRecord& r) {
+  return std::to_string(r.tollgate) + (r.won ? ",won," : ",lost,") + oneDecimal(r.seconds) + "," +
+         std::to_string(r.souls) + "," + std::to_string(r.stars) + "," + std::to_string(r.maxCombo) +
+         "," + std::to_string(r.heroHp) + "," + std::to_string(r.heroMaxHp) + "," +
+         std::to_string(r.liveHeapBytes);
+}
+
+bool BattleReport::writeCsv(const std::string& path) const {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << csvHeader() << '\n';
+    for (const BattleRecord& r : records_) out << csvLine(r) << '\n';
+    out.flush();
+    if (!out) {
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::int64_t liveHeapBytes() {
+#ifdef MB_AUTOPLAY_ASAN
+  return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
+
+}  // namespace mb::autoplay

@@ -1,0 +1,98 @@
+#include "platform/autoplay/ShopPlan.h"
+
+#include <string>
+
+namespace mb::autoplay {
+
+namespace {
+
+// Rows 1..6: skills 1..4, the down-slash, the jump-down slash.
+constexpr int kPriceBase[ProgressView::kSkillRows] = {1000, 1000, 1200, 1400, 1100, 1100};
+// The bot levels the four skills it uses; the down-slashes it never plays.
+constexpr int kLevelledRows = 4;
+// One skill level is due for every this many attributes.
+constexpr int kAttributesPerSkillLevel = 3;
+
+// What each attribute purchase adds (and the defaults it starts from).
+constexpr int kLifeStep = 15, kLifeStart = 200;
+constexpr int kBloodStep = 10, kBloodStart = 100;
+constexpr int kAtkStep = 1, kAtkStart = 10;
+
+int lifeBought(const ProgressView& p) { return (p.heroHp - kLifeStart) / kLifeStep; }
+int bloodBought(const ProgressView& p) { return (p.heroBlood - kBloodStart) / kBloodStep; }
+int atkBought(const ProgressView& p) { return (p.heroAtk - kAtkStart) / kAtkStep; }
+
+// The skill row to level next: the lowest level among the used skills, first row on ties.
+int rowToLevel(const ProgressView& p) {
+  int best = 0;
+  for (int row = 1; row <= kLevelledRows; ++row) {
+    int level = p.skillLevel[row - 1];
+    if (level >= kMaxSkillLevel) continue;
+    if (best == 0 || level < p.skillLevel[best - 1]) best = row;
+  }
+  return best;
+}
+
+bool skillLevelDue(const ProgressView& p) {
+  return rowToLevel(p) != 0 &&
+         attributePurchases(p) >= kAttributesPerSkillLevel * (skillLevelsBought(p) + 1);
+}
+
+}  // namespace
+
+int skillLevelPrice(int row, int level) {
+  if (row < 1 || row > ProgressView::kSkillRows) return 0;
+  return 200 * level + kPriceBase[row - 1];
+}
+
+int attributePurchases(const ProgressView& p) { return lifeBought(p) + bloodBought(p) + atkBought(p); }
+
+int skillLevelsBought(const ProgressView& p) {
+  int bought = 0;
+  for (int level : p.skillLevel) bought += level - 1;
+  return bought;
+}
+
+ShopChoice nextAttributePurchase(const ProgressView& p) {
+  // The combo steps and a due skill level are bought on the skill screen; save for them.
+  if (p.lowestLockedCombo() != 0 || skillLevelDue(p)) return {};
+  if (p.heroSoul < kAttributePrice) return {};
+  // Attack and life twice as often as blood: the attribute furthest behind its share
+  // (bought / weight, weights 2 : 2 : 1), attack first on ties, then life.
+  const int atk = atkBought(p), life = lifeBought(p), blood = 2 * bloodBought(p);
+  if (atk <= life && atk <= blood) return {Purchase::Attack, 0, kAttributePrice};
+  if (life <= blood) return {Purchase::Life, 0, kAttributePrice};
+  return {Purchase::Blood, 0, kAttributePrice};
+}
+
+ShopChoice nextSkillScreenPurchase(const ProgressView& p) {
+  if (int step = p.lowestLockedCombo(); step != 0) {
+    if (p.heroSoul >= kComboPrice) return {Purchase::Combo, step, kComboPrice};
+    return {};
+  }
+  if (skillLevelDue(p)) {
+    int row = rowToLevel(p);
+    int price = skillLevelPrice(row, p.skillLevel[row - 1]);
+    if (p.heroSoul >= price) return {Purchase::SkillLevel, row, price};
+  }
+  return {};
+}
+
+bool shoppingWorthwhile(const ProgressView& p) {
+  return nextAttributePurchase(p).what != Purchase::None ||
+         nextSkillScreenPurchase(p).what != Purchase::None;
+}
+
+std::string purchaseWidget(const ShopChoice& choice) {
+  switch (choice.what) {
+    case Purchase::Life: return "lifeAddButton";
+    case Purchase::Blood: return "bloodAddButton";
+    case Purchase::Attack: return "atkAddButton";
+    case Purchase::Combo: return "comboLock" + std::to_string(choice.row);
+    case Purchase::SkillLevel: return "levelupButton" + std::to_string(choice.row);
+    case Purchase::None: break;
+  }
+  return "";
+}
+
+}  // namespace mb::autoplay
