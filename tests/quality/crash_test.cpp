@@ -121,7 +121,7 @@ TEST(CrashSafetyTest, KilledAtRandomWhileBuyingAndWinningTheSaveIsAlwaysWhole) {
   std::cout << "crash: " << kills << " kills over a run of " << reference.seconds << " s, " << states.size()
             << " distinct saves, " << finished << " runs ended before their kill\n";
   // The kills must have landed all over the run, not all before or after it. Each purchase
-  // and each win is one write, so the run passes through about ten saves in all; seeing at
+  // and each win is one write, so the run passes through only a dozen or so saves; seeing at
   // least five of them shows the kills spread over it.
   EXPECT_GE(states.size(), std::min<size_t>(5, static_cast<size_t>(kills) / 4));
 }
