@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Node.h"
+#include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
@@ -50,6 +51,11 @@ std::vector<mb::Vec2> layoutHotSpots(const std::string& contentDir) {
     walk(root);
     root->release();
   }
+  // Nothing of the layouts or sheets outlives the reading (no frame will drain the pool).
+  mb::AutoreleasePool::shared().drain();
+  mb::SpriteFrameCache::shared().removeAll();
+  mb::TextureCache::shared().removeAll();
+  mb::AutoreleasePool::shared().drain();
   return spots;
 }
 
