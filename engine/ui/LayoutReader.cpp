@@ -18,81 +18,81 @@ namespace {
 
 using namespace uidetail;
 
-void applyText(Text* label, const TextSpec& spec) {
-  label->setFontName(spec.font);
-  label->setFontSize(spec.fontSize);
-  label->setTextColor(spec.color);
-  label->setString(spec.text);
+void applyText(Text* label, const TextDesc& desc) {
+  label->setFontName(desc.font);
+  label->setFontSize(desc.fontSize);
+  label->setTextColor(desc.color);
+  label->setString(desc.text);
 }
 
 // Makes the widget of one kind with its own fields; the common fields come after. The name
 // is given first so that messages about its pictures name the widget.
-Widget* makeWidget(const KindSpec& kind, const std::string& name) {
+Widget* makeWidget(const KindDesc& kind, const std::string& name) {
   auto named = [&](auto* widget) {
     widget->setName(name);
     return widget;
   };
   return std::visit(
-      [&](const auto& spec) -> Widget* {
-        using Spec = std::decay_t<decltype(spec)>;
-        if constexpr (std::is_same_v<Spec, PanelSpec>) {
+      [&](const auto& desc) -> Widget* {
+        using Desc = std::decay_t<decltype(desc)>;
+        if constexpr (std::is_same_v<Desc, PanelDesc>) {
           Layout* panel = named(Layout::create());
-          panel->setBackgroundColor(spec.background);
-          if (!spec.backgroundPicture.name.empty())
-            panel->setBackgroundPicture(spec.backgroundPicture.name, spec.backgroundPicture.source);
+          panel->setBackgroundColor(desc.background);
+          if (!desc.backgroundPicture.name.empty())
+            panel->setBackgroundPicture(desc.backgroundPicture.name, desc.backgroundPicture.source);
           return panel;
-        } else if constexpr (std::is_same_v<Spec, ButtonSpec>) {
+        } else if constexpr (std::is_same_v<Desc, ButtonDesc>) {
           Button* button = named(Button::create());
-          if (!spec.normal.name.empty()) button->loadTextureNormal(spec.normal.name, spec.normal.source);
-          if (!spec.pressed.name.empty()) button->loadTexturePressed(spec.pressed.name, spec.pressed.source);
-          if (!spec.disabled.name.empty())
-            button->loadTextureDisabled(spec.disabled.name, spec.disabled.source);
-          button->setBright(spec.bright);
-          button->setZoomOnPress(spec.zoomOnPress);
-          applyText(button->titleLabel(), spec.title);
+          if (!desc.normal.name.empty()) button->loadTextureNormal(desc.normal.name, desc.normal.source);
+          if (!desc.pressed.name.empty()) button->loadTexturePressed(desc.pressed.name, desc.pressed.source);
+          if (!desc.disabled.name.empty())
+            button->loadTextureDisabled(desc.disabled.name, desc.disabled.source);
+          button->setBright(desc.bright);
+          button->setZoomOnPress(desc.zoomOnPress);
+          applyText(button->titleLabel(), desc.title);
           return button;
-        } else if constexpr (std::is_same_v<Spec, ImageSpec>) {
+        } else if constexpr (std::is_same_v<Desc, ImageDesc>) {
           ImageView* image = named(ImageView::create());
-          if (!spec.picture.name.empty()) image->loadTexture(spec.picture.name, spec.picture.source);
+          if (!desc.picture.name.empty()) image->loadTexture(desc.picture.name, desc.picture.source);
           return image;
-        } else if constexpr (std::is_same_v<Spec, AtlasSpec>) {
+        } else if constexpr (std::is_same_v<Desc, AtlasDesc>) {
           LabelAtlas* label = named(LabelAtlas::create());
-          label->setProperty(spec.text, spec.atlas.name, spec.cell.width, spec.cell.height,
-                             spec.startChar, spec.atlas.source);
+          label->setProperty(desc.text, desc.atlas.name, desc.cell.width, desc.cell.height,
+                             desc.startChar, desc.atlas.source);
           return label;
-        } else if constexpr (std::is_same_v<Spec, BarSpec>) {
+        } else if constexpr (std::is_same_v<Desc, BarDesc>) {
           LoadingBar* bar = named(LoadingBar::create());
-          if (!spec.picture.name.empty()) bar->loadTexture(spec.picture.name, spec.picture.source);
-          bar->setDirection(spec.direction);
-          bar->setPercent(spec.percent);
+          if (!desc.picture.name.empty()) bar->loadTexture(desc.picture.name, desc.picture.source);
+          bar->setDirection(desc.direction);
+          bar->setPercent(desc.percent);
           return bar;
         } else {
-          static_assert(std::is_same_v<Spec, TextSpec>);
+          static_assert(std::is_same_v<Desc, TextDesc>);
           Text* label = named(Text::create());
-          applyText(label, spec);
+          applyText(label, desc);
           return label;
         }
       },
       kind);
 }
 
-Widget* build(const WidgetSpec& spec) {
-  Widget* widget = makeWidget(spec.kind, spec.name);
+Widget* build(const WidgetDesc& desc) {
+  Widget* widget = makeWidget(desc.kind, desc.name);
   if (!widget) return nullptr;
-  widget->setTag(spec.tag);
-  if (spec.anchor) widget->setAnchorPoint(*spec.anchor);
-  if (spec.size) {
+  widget->setTag(desc.tag);
+  if (desc.anchor) widget->setAnchorPoint(*desc.anchor);
+  if (desc.size) {
     if (auto* image = dynamic_cast<ImageView*>(widget)) image->setStretched(true);
-    widget->setContentSize(*spec.size);
+    widget->setContentSize(*desc.size);
   }
-  widget->setPosition(spec.position);
-  widget->setScale(spec.scale.x, spec.scale.y);
-  widget->setRotation(spec.rotation);
-  widget->setVisible(spec.visible);
-  widget->setOpacity(spec.opacity);
-  if (spec.touchEnabled) widget->setTouchEnabled(*spec.touchEnabled);
-  widget->setEnabled(spec.enabled);
-  for (const WidgetSpec& child : spec.children) {
+  widget->setPosition(desc.position);
+  widget->setScale(desc.scale.x, desc.scale.y);
+  widget->setRotation(desc.rotation);
+  widget->setVisible(desc.visible);
+  widget->setOpacity(desc.opacity);
+  if (desc.touchEnabled) widget->setTouchEnabled(*desc.touchEnabled);
+  widget->setEnabled(desc.enabled);
+  for (const WidgetDesc& child : desc.children) {
     if (Widget* made = build(child)) widget->addChild(made, child.zOrder);
   }
   return widget;

@@ -29,7 +29,7 @@ TEST(Sequencer, ParsesNotesAndSteps) {
   for (const std::string bad : {"H4", "C", "C4x", "Cb", "C9", "", "C4++E4"}) EXPECT_THROW(parseStep(bad), std::runtime_error) << bad;
 }
 
-TrackSpec oneNoteTrack(const std::string& line, bool loop) {
+TrackDesc oneNoteTrack(const std::string& line, bool loop) {
   const auto j = nlohmann::json::parse(R"({
     "bpm": 120, "steps": 4, "loop": )" + std::string(loop ? "true" : "false") + R"(, "tail": 0.5,
     "instruments": {"tone": {"voices": [{"wave": "sine", "env": [0.002, 0.01, 1.0, 0.4]}]}},
@@ -40,7 +40,7 @@ TrackSpec oneNoteTrack(const std::string& line, bool loop) {
 
 TEST(Sequencer, LoopLengthIsTheSongAndTailsWrapToTheStart) {
   // Two bars of eight sixteenths at 120 bpm: 16 steps of 0.125 s = 2 s.
-  const TrackSpec track = oneNoteTrack(". . . . . . . A4", true);
+  const TrackDesc track = oneNoteTrack(". . . . . . . A4", true);
   EXPECT_EQ(loopFrames(track), 2u * kSampleRate);
   const Sound s = renderTrack(track);
   ASSERT_EQ(s.frames(), 2u * kSampleRate);
@@ -58,18 +58,18 @@ TEST(Sequencer, LoopLengthIsTheSongAndTailsWrapToTheStart) {
 
 TEST(Sequencer, RejectsLinesThatDoNotFitTheirPattern) {
   // A three-step line cannot fill a four-step pattern.
-  TrackSpec uneven = oneNoteTrack("A4 . . .", true);
+  TrackDesc uneven = oneNoteTrack("A4 . . .", true);
   uneven.instruments["tone2"] = uneven.instruments.at("tone");
   uneven.patterns.at("P").lines["tone2"] = {parseStep("A4"), parseStep("."), parseStep(".")};
   EXPECT_THROW(renderTrack(uneven), std::runtime_error);
-  TrackSpec track = oneNoteTrack("A4", true);
+  TrackDesc track = oneNoteTrack("A4", true);
   track.song.push_back({"Missing", 0});
   EXPECT_THROW(renderTrack(track), std::runtime_error);
 }
 
 TEST(Synth, EffectsAreNormalisedAndStartAndEndAtRest) {
-  EffectSpec effect;
-  VoiceSpec v;
+  EffectDesc effect;
+  VoiceDesc v;
   v.wave = Wave::Square;
   v.freq = 220;
   v.gate = 0.2;
@@ -86,7 +86,7 @@ TEST(Synth, EffectsAreNormalisedAndStartAndEndAtRest) {
 
 TEST(Synth, SweepsMovePitch) {
   // A sine swept from 200 Hz to 800 Hz crosses zero about four times as often at its end.
-  VoiceSpec v;
+  VoiceDesc v;
   v.freq = 200;
   v.freqEnd = 800;
   v.gate = 1.0;

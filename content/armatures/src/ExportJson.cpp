@@ -14,7 +14,7 @@ double rounded(double v) {
   return r == 0 ? 0.0 : r;  // no "-0"
 }
 
-ojson boneJson(const ArmatureSpec& spec, const BoneSpec& b) {
+ojson boneJson(const ArmatureDesc& desc, const BoneDesc& b) {
   ojson j;
   j["name"] = b.name;
   if (!b.parent.empty()) j["parent"] = b.parent;
@@ -28,7 +28,7 @@ ojson boneJson(const ArmatureSpec& spec, const BoneSpec& b) {
   ojson displays = ojson::array();
   for (std::size_t i = 0; i < b.parts.size(); ++i) {
     ojson d;
-    d["frame"] = spec.parts[static_cast<std::size_t>(b.parts[i])].name;
+    d["frame"] = desc.parts[static_cast<std::size_t>(b.parts[i])].name;
     d["anchorX"] = std::round(b.anchorX[i] * 1e6) / 1e6;
     d["anchorY"] = std::round(b.anchorY[i] * 1e6) / 1e6;
     displays.push_back(d);
@@ -37,7 +37,7 @@ ojson boneJson(const ArmatureSpec& spec, const BoneSpec& b) {
   return j;
 }
 
-ojson keyJson(const KeySpec& k) {
+ojson keyJson(const KeyDesc& k) {
   ojson j;
   j["frame"] = k.frame;
   if (rounded(k.x) != 0) j["x"] = rounded(k.x);
@@ -53,14 +53,14 @@ ojson keyJson(const KeySpec& k) {
 
 }  // namespace
 
-std::string exportJsonText(const ArmatureSpec& spec, const std::string& sheetPlist) {
+std::string exportJsonText(const ArmatureDesc& desc, const std::string& sheetPlist) {
   ojson arm;
-  arm["name"] = spec.name;
+  arm["name"] = desc.name;
   ojson bones = ojson::array();
-  for (const auto& b : spec.bones) bones.push_back(boneJson(spec, b));
+  for (const auto& b : desc.bones) bones.push_back(boneJson(desc, b));
   arm["bones"] = bones;
   ojson movements = ojson::array();
-  for (const auto& m : spec.movements) {
+  for (const auto& m : desc.movements) {
     ojson mj;
     mj["name"] = m.name;
     mj["duration"] = m.duration;

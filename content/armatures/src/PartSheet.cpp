@@ -17,7 +17,7 @@ namespace {
 
 }  // namespace
 
-Image renderPart(const PartSpec& part) {
+Image renderPart(const PartDesc& part) {
   const double R = part.resolution;
   const int w = std::max(1, static_cast<int>(std::ceil((part.box[2] - part.box[0]) * R)));
   const int h = std::max(1, static_cast<int>(std::ceil((part.box[3] - part.box[1]) * R)));
@@ -40,13 +40,13 @@ Image renderPart(const PartSpec& part) {
   return image;
 }
 
-std::string sheetPlistName(const ArmatureSpec& spec) { return spec.name + ".plist"; }
-std::string sheetTextureName(const ArmatureSpec& spec) { return spec.name + ".pvr.ccz"; }
+std::string sheetPlistName(const ArmatureDesc& desc) { return desc.name + ".plist"; }
+std::string sheetTextureName(const ArmatureDesc& desc) { return desc.name + ".pvr.ccz"; }
 
-void writePartSheet(const ArmatureSpec& spec, const std::filesystem::path& folder) {
+void writePartSheet(const ArmatureDesc& desc, const std::filesystem::path& folder) {
   std::vector<Image> images;
   std::vector<Size> sizes;
-  for (const auto& part : spec.parts) {
+  for (const auto& part : desc.parts) {
     try {
       images.push_back(renderPart(part));
     } catch (const std::exception& e) {
@@ -55,7 +55,7 @@ void writePartSheet(const ArmatureSpec& spec, const std::filesystem::path& folde
     sizes.emplace_back(static_cast<float>(images.back().width), static_cast<float>(images.back().height));
   }
   const auto packed = packSheet(sizes, 2048, 2);
-  if (!packed) throw std::runtime_error(spec.name + ": the parts do not fit on one sheet");
+  if (!packed) throw std::runtime_error(desc.name + ": the parts do not fit on one sheet");
   const int tw = static_cast<int>(packed->size.width), th = static_cast<int>(packed->size.height);
   std::vector<std::uint8_t> texture(static_cast<std::size_t>(tw) * th * 4, 0);
   std::vector<SheetFrame> frames;
@@ -66,16 +66,16 @@ void writePartSheet(const ArmatureSpec& spec, const std::filesystem::path& folde
       std::copy_n(im.rgba.data() + static_cast<std::size_t>(y) * im.width * 4, static_cast<std::size_t>(im.width) * 4,
                   texture.data() + (static_cast<std::size_t>(oy + y) * tw + ox) * 4);
     SheetFrame frame;
-    frame.name = spec.parts[i].name;
+    frame.name = desc.parts[i].name;
     frame.rect = Rect(static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(im.width), static_cast<float>(im.height));
     frame.sourceSize = Size(static_cast<float>(im.width), static_cast<float>(im.height));
     frames.push_back(frame);
   }
   std::filesystem::create_directories(folder);
-  const std::string texturePath = (folder / sheetTextureName(spec)).string();
+  const std::string texturePath = (folder / sheetTextureName(desc)).string();
   if (!writeTextureContainer(texturePath, tw, th, texture)) throw std::runtime_error("cannot write " + texturePath);
-  const std::string plistPath = (folder / sheetPlistName(spec)).string();
-  if (!writeSpritePlist(plistPath, sheetTextureName(spec), packed->size, frames))
+  const std::string plistPath = (folder / sheetPlistName(desc)).string();
+  if (!writeSpritePlist(plistPath, sheetTextureName(desc), packed->size, frames))
     throw std::runtime_error("cannot write " + plistPath);
 }
 

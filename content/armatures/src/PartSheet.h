@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "content/armatures/src/ArmatureSpec.h"
+#include "content/armatures/src/ArmatureDesc.h"
 #include "content/src/art/Image.h"
 
 namespace mb::content::armatures {
 
 // The picture of one part: `resolution` pixels per unit of its box, straight RGBA.
-Image renderPart(const PartSpec& part);
+Image renderPart(const PartDesc& part);
 
 // The sheet's file names, relative to the animation file's folder.
-std::string sheetPlistName(const ArmatureSpec& spec);
-std::string sheetTextureName(const ArmatureSpec& spec);
+std::string sheetPlistName(const ArmatureDesc& desc);
+std::string sheetTextureName(const ArmatureDesc& desc);
 
 // Draws, packs and writes the sheet into `folder` (the animation file's folder). Throws
 // std::runtime_error on failure.
-void writePartSheet(const ArmatureSpec& spec, const std::filesystem::path& folder);
+void writePartSheet(const ArmatureDesc& desc, const std::filesystem::path& folder);
 
 }  // namespace mb::content::armatures

@@ -138,14 +138,14 @@ std::string rootOf(const json& bone) {
 
 }  // namespace
 
-ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
+ArmatureDesc readArmatureDesc(const DataDir& data, const std::string& path) {
   const std::filesystem::path p(path);
-  ArmatureSpec spec;
-  spec.name = p.stem().string();
-  spec.folder = p.parent_path().string();
-  if (p.extension() != ".ExportJson" || p.parent_path().filename() != spec.name)
+  ArmatureDesc desc;
+  desc.name = p.stem().string();
+  desc.folder = p.parent_path().string();
+  if (p.extension() != ".ExportJson" || p.parent_path().filename() != desc.name)
     fail(path, "an animation file is <folder>/<name>/<name>.ExportJson");
-  const json recipe = readRecipe(data, spec.name);
+  const json recipe = readRecipe(data, desc.name);
   const json lib = readLibrary(data, recipe);
   const Placement place = solvePlacement(recipe.value("figure", json()), recipe.value("res", 1.0));
   const double R = place.resolution;
@@ -154,45 +154,45 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
   // Pictures, in name order (the data's object order), so the sheet is the same every run.
   std::map<std::string, int> partIndex;
   for (auto it = recipe.at("parts").begin(); it != recipe.at("parts").end(); ++it) {
-    PartSpec part;
-    part.name = spec.name + "_" + it.key() + ".png";
+    PartDesc part;
+    part.name = desc.name + "_" + it.key() + ".png";
     const json& box = it.value().at("box");
     for (int i = 0; i < 4; ++i) part.box[i] = box.at(i);
     if (part.box[2] <= part.box[0] || part.box[3] <= part.box[1]) fail(path, "part " + it.key() + " has an empty box");
     part.shapes = it.value().at("shapes");
     part.palette = palette;
     part.resolution = R;
-    partIndex[it.key()] = static_cast<int>(spec.parts.size());
-    spec.parts.push_back(std::move(part));
+    partIndex[it.key()] = static_cast<int>(desc.parts.size());
+    desc.parts.push_back(std::move(part));
   }
 
   // The root bone carries the placement; the content box is a clear picture of its own.
-  BoneSpec root;
+  BoneDesc root;
   root.name = "root";
   root.x = place.rootX, root.y = place.rootY, root.scaleX = place.rootScaleX, root.scaleY = place.rootScaleY;
   root.z = -1000;
   root.display = -1;
-  spec.bones.push_back(root);
+  desc.bones.push_back(root);
   if (place.hasBounds) {
-    PartSpec clear;
-    clear.name = spec.name + "_bounds.png";
+    PartDesc clear;
+    clear.name = desc.name + "_bounds.png";
     clear.box[2] = clear.box[3] = 4;
     clear.clear = true;
-    BoneSpec bounds;
+    BoneDesc bounds;
     bounds.name = "bounds";
     bounds.x = place.boundsX, bounds.y = place.boundsY;
     bounds.scaleX = place.boundsW / 4, bounds.scaleY = place.boundsH / 4;
     bounds.z = -1001;
-    bounds.parts.push_back(static_cast<int>(spec.parts.size()));
+    bounds.parts.push_back(static_cast<int>(desc.parts.size()));
     bounds.anchorX.push_back(0);
     bounds.anchorY.push_back(0);
-    spec.parts.push_back(clear);
-    spec.bones.push_back(bounds);
+    desc.parts.push_back(clear);
+    desc.bones.push_back(bounds);
   }
   std::set<std::string> names = {"root", "bounds"};
   int order = 0;
   for (const auto& b : recipe.at("bones")) {
-    BoneSpec bone;
+    BoneDesc bone;
     bone.name = b.at("name");
     if (!names.insert(bone.name).second) fail(path, "bone '" + bone.name + "' twice");
     bone.parent = rootOf(b);
@@ -208,7 +208,7 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
     for (const auto& partName : b.value("parts", json::array())) {
       const std::string n = partName.get<std::string>();
       if (!partIndex.count(n)) fail(path, "bone '" + bone.name + "' shows unknown part '" + n + "'");
-      const PartSpec& part = spec.parts[static_cast<std::size_t>(partIndex[n])];
+      const PartDesc& part = desc.parts[static_cast<std::size_t>(partIndex[n])];
       bone.parts.push_back(partIndex[n]);
       // The bone's origin is the anchor: where (0, 0) of the part's box lies in its picture.
       const double pw = std::ceil((part.box[2] - part.box[0]) * R), ph = std::ceil((part.box[3] - part.box[1]) * R);
@@ -216,9 +216,9 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
       bone.anchorY.push_back((ph - part.box[3] * R) / ph);
     }
     bone.display = b.value("display", bone.parts.empty() ? -1 : 0);
-    spec.bones.push_back(std::move(bone));
+    desc.bones.push_back(std::move(bone));
   }
-  for (const auto& b : spec.bones)
+  for (const auto& b : desc.bones)
     if (!b.parent.empty() && !names.count(b.parent)) fail(path, "bone '" + b.name + "' has unknown parent '" + b.parent + "'");
 
   // Movements: each key is a whole pose; every bone a pose moves gets a track.
@@ -231,7 +231,7 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
     // A big figure moves slower, but its hit reactions and fall keep the game's timing.
     const double tempo = m.value("fixedTime", false) ? 1.0 : recipe.value("tempo", 1.0);
     auto frameOf = [tempo](int f) { return static_cast<int>(std::lround(f * tempo)); };
-    MovementSpec mv;
+    MovementDesc mv;
     mv.name = name;
     mv.duration = frameOf(m.at("duration").get<int>());
     mv.loop = m.value("loop", false);
@@ -256,11 +256,11 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
       keys.push_back(std::move(key));
     }
     if (keys.empty() || keys.back().frame > mv.duration) fail(where, "keys must lie within the duration");
-    for (const auto& bone : spec.bones) {
+    for (const auto& bone : desc.bones) {
       bool moves = false;
       for (const auto& key : keys) moves = moves || key.pose.count(bone.name);
       if (!moves) continue;
-      TrackSpec track;
+      TrackDesc track;
       track.bone = bone.name;
       // Offsets are in design units: the figure's bones scale by the resolution, the root
       // by its own transform (so "forward" stays forward in a mirrored file).
@@ -269,7 +269,7 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
       for (const auto& key : keys) {
         Pose v;
         if (auto it = key.pose.find(bone.name); it != key.pose.end()) v = it->second;
-        KeySpec out;
+        KeyDesc out;
         out.frame = key.frame;
         out.x = v.x * ux;
         out.y = v.y * uy;
@@ -287,23 +287,23 @@ ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path) {
     // The content box is a picture nobody should see: every movement keeps it clear, so it
     // is not drawn and tools that look at what is shown skip it.
     if (place.hasBounds) {
-      KeySpec clear;
+      KeyDesc clear;
       clear.opacity = 0;
-      mv.tracks.insert(mv.tracks.begin(), TrackSpec{"bounds", {clear}});
+      mv.tracks.insert(mv.tracks.begin(), TrackDesc{"bounds", {clear}});
     }
     for (const auto& key : keys)
       for (const auto& [bone, unused] : key.pose)
         if (!names.count(bone)) fail(where, "a pose moves unknown bone '" + bone + "'");
     for (const auto& e : m.value("events", json::array())) {
-      EventSpec ev{frameOf(e.at(0).get<int>()), e.at(1), e.at(2)};
+      EventDesc ev{frameOf(e.at(0).get<int>()), e.at(1), e.at(2)};
       if (!names.count(ev.bone)) fail(where, "event on unknown bone '" + ev.bone + "'");
       if (ev.frame < 0 || ev.frame >= mv.duration) fail(where, "event outside the movement");
       mv.events.push_back(ev);
     }
-    spec.movements.push_back(std::move(mv));
+    desc.movements.push_back(std::move(mv));
   }
-  if (spec.movements.empty()) fail(path, "no movements");
-  return spec;
+  if (desc.movements.empty()) fail(path, "no movements");
+  return desc;
 }
 
 }  // namespace mb::content::armatures

@@ -9,13 +9,13 @@
 // that into the file's own space so the figure stands where the game puts its body.
 #include <string>
 
-#include "content/armatures/src/ArmatureSpec.h"
+#include "content/armatures/src/ArmatureDesc.h"
 #include "content/src/common/DataDir.h"
 
 namespace mb::content::armatures {
 
 // `path` is the content path of the animation file, "hero/hero.ExportJson"; the armature's
 // name is its stem. Throws std::runtime_error on missing or inconsistent data.
-ArmatureSpec readArmatureSpec(const DataDir& data, const std::string& path);
+ArmatureDesc readArmatureDesc(const DataDir& data, const std::string& path);
 
 }  // namespace mb::content::armatures

@@ -18,10 +18,10 @@ namespace {
 
 void makeOne(const mb::content::DataDir& data, const std::filesystem::path& out, const std::string& path) {
   using namespace mb::content::armatures;
-  const ArmatureSpec spec = readArmatureSpec(data, path);
-  const std::filesystem::path folder = out / spec.folder;
-  writePartSheet(spec, folder);
-  const std::string text = exportJsonText(spec, sheetPlistName(spec));
+  const ArmatureDesc desc = readArmatureDesc(data, path);
+  const std::filesystem::path folder = out / desc.folder;
+  writePartSheet(desc, folder);
+  const std::string text = exportJsonText(desc, sheetPlistName(desc));
   mb::content::writeFile(out, path, text.data(), text.size());
 }
 

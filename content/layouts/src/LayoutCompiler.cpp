@@ -48,7 +48,7 @@ class Compiler {
   json picture(const json& in, const std::string& where) const;
   json color(const json& value, const std::string& where) const;
   const json& style(const char* table, const std::string& name, const std::string& where) const;
-  json points(const json& spec, const std::string& where) const;
+  json points(const json& desc, const std::string& where) const;
 
   [[noreturn]] static void fail(const std::string& where, const std::string& why) {
     throw std::runtime_error(where + ": " + why);
@@ -111,15 +111,15 @@ json Compiler::picture(const json& in, const std::string& where) const {
   return nullptr;
 }
 
-json Compiler::points(const json& spec, const std::string& where) const {
-  if (spec.is_string()) {
-    const std::string name = spec.get<std::string>();
+json Compiler::points(const json& desc, const std::string& where) const {
+  if (desc.is_string()) {
+    const std::string name = desc.get<std::string>();
     if (name.empty() || name[0] != '@') fail(where, "\"points\" is a list or \"@file\"");
     json data = include_(name.substr(1));
     return data.is_object() ? data.at("points") : data;
   }
-  if (!spec.is_array()) fail(where, "\"points\" is a list or \"@file\"");
-  return spec;
+  if (!desc.is_array()) fail(where, "\"points\" is a list or \"@file\"");
+  return desc;
 }
 
 void Compiler::expandRepeat(const json& entry, json& out, const std::string& where) {

@@ -155,20 +155,20 @@ FrameBook::FrameBook(const DataDir& sheetData, const DataDir& artData)
   palette_ = mergedObjects(artData.readJson("art/palettes.json").at("global"), sheetData.readJson("palette.json"));
 }
 
-json FrameBook::shapesOf(const json& spec, const json& frames, double w, double h, int depth) const {
+json FrameBook::shapesOf(const json& desc, const json& frames, double w, double h, int depth) const {
   if (depth > 8) throw std::runtime_error("frames are based on each other in a circle");
   json shapes = json::array();
-  if (spec.contains("base")) {
-    const std::string base = spec.at("base").get<std::string>();
+  if (desc.contains("base")) {
+    const std::string base = desc.at("base").get<std::string>();
     if (!frames.contains(base)) throw std::runtime_error("no frame '" + base + "' to base on");
     for (const auto& s : shapesOf(frames.at(base), frames, w, h, depth + 1)) shapes.push_back(s);
   }
-  if (spec.contains("template")) {
-    const std::string name = spec.at("template").get<std::string>();
+  if (desc.contains("template")) {
+    const std::string name = desc.at("template").get<std::string>();
     if (!templates_.contains(name)) throw std::runtime_error("no template '" + name + "'");
     for (const auto& s : resolveSizes(templates_.at(name), w, h)) shapes.push_back(s);
   }
-  for (const auto& s : resolveSizes(spec.value("shapes", json::array()), w, h)) shapes.push_back(s);
+  for (const auto& s : resolveSizes(desc.value("shapes", json::array()), w, h)) shapes.push_back(s);
   return shapes;
 }
 
@@ -209,16 +209,16 @@ json FrameBook::expandRoads(const json& shapes, int width, int height) const {
   return out;
 }
 
-Image FrameBook::draw(const json& spec, const std::string& name, const json& table) const {
-  if (spec.contains("art")) return art_.render(spec.at("art").get<std::string>());
-  const int w = spec.at("size").at(0).get<int>(), h = spec.at("size").at(1).get<int>();
+Image FrameBook::draw(const json& desc, const std::string& name, const json& table) const {
+  if (desc.contains("art")) return art_.render(desc.at("art").get<std::string>());
+  const int w = desc.at("size").at(0).get<int>(), h = desc.at("size").at(1).get<int>();
   if (w <= 0 || h <= 0) throw std::runtime_error(name + ": a frame needs a positive size");
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
   try {
-    const json palette = spec.value("palette", json::object());
+    const json palette = desc.value("palette", json::object());
     Painter painter(symbols_, palette_);
-    painter.draw(cr, expandRoads(shapesOf(spec, table, w, h, 0), w, h), w, h, &palette);
+    painter.draw(cr, expandRoads(shapesOf(desc, table, w, h, 0), w, h), w, h, &palette);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
       throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
   } catch (const std::exception& e) {
@@ -235,15 +235,15 @@ Image FrameBook::draw(const json& spec, const std::string& name, const json& tab
 std::vector<NamedImage> FrameBook::normalFrames() const {
   const json frames = sheetData_.readJson("normal.json").at("frames");
   std::vector<NamedImage> out;
-  for (const auto& [name, spec] : frames.items()) {
-    if (spec.value("abstract", false)) continue;  // only a base for other frames
-    if (spec.value("looks", false)) {
-      const Image normal = draw(spec, name, frames);
+  for (const auto& [name, desc] : frames.items()) {
+    if (desc.value("abstract", false)) continue;  // only a base for other frames
+    if (desc.value("looks", false)) {
+      const Image normal = draw(desc, name, frames);
       out.push_back({name + "_n.png", normal});
       out.push_back({name + "_p.png", pressedLook(normal)});
       out.push_back({name + "_d.png", disabledLook(normal)});
     } else {
-      out.push_back({name, draw(spec, name, frames)});
+      out.push_back({name, draw(desc, name, frames)});
     }
   }
   return out;
@@ -261,7 +261,7 @@ std::vector<NamedImage> FrameBook::mapFrames() const {
 
 std::vector<std::string> FrameBook::pictureNames() const {
   std::vector<std::string> names;
-  for (const auto& [name, spec] : sheetData_.readJson("pictures.json").at("pictures").items()) names.push_back(name);
+  for (const auto& [name, desc] : sheetData_.readJson("pictures.json").at("pictures").items()) names.push_back(name);
   return names;
 }
 

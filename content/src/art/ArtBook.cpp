@@ -72,7 +72,7 @@ const json& ArtBook::story() const {
   return *story_;
 }
 
-json ArtBook::pictureSpec(const std::string& name) const {
+json ArtBook::pictureDesc(const std::string& name) const {
   static const std::regex kStory(R"(StoryShow/StoryShow_0([1-9][0-9]*)\.jpg)");
   static const std::regex kMap(R"(map/map([1-9][0-9]*)_([1-5])\.png)");
   std::smatch m;
@@ -108,25 +108,25 @@ json ArtBook::pictureSpec(const std::string& name) const {
   return p.contains(name) ? p.at(name) : json(nullptr);
 }
 
-bool ArtBook::has(const std::string& name) const { return !pictureSpec(name).is_null(); }
+bool ArtBook::has(const std::string& name) const { return !pictureDesc(name).is_null(); }
 
-Image ArtBook::renderSpec(const json& spec) const {
-  if (spec.contains("glyphs")) return renderGlyphs(spec);
-  const int w = spec.at("size").at(0).get<int>(), h = spec.at("size").at(1).get<int>();
+Image ArtBook::renderDesc(const json& desc) const {
+  if (desc.contains("glyphs")) return renderGlyphs(desc);
+  const int w = desc.at("size").at(0).get<int>(), h = desc.at("size").at(1).get<int>();
   Canvas canvas(w, h);
   const json* palette = nullptr;
   json themePalette;
-  if (spec.contains("palette")) {
-    const json& p = spec.at("palette");
+  if (desc.contains("palette")) {
+    const json& p = desc.at("palette");
     themePalette = p.is_string() ? palettes().at("themes").at(p.get<std::string>()) : p;
     palette = &themePalette;
   }
   Painter painter(symbols(), palettes().at("global"));
-  if (spec.value("tile", false)) {
+  if (desc.value("tile", false)) {
     // A layer that repeats sideways: every shape is drawn again one period to each side, and
     // the period is one pixel less than the width, so the first and last columns are equal.
     const int period = w - 1;
-    for (const auto& shape : spec.at("shapes"))
+    for (const auto& shape : desc.at("shapes"))
       for (int k = -1; k <= 1; ++k) {
         cairo_save(canvas.cr);
         cairo_translate(canvas.cr, k * period, 0);
@@ -142,28 +142,28 @@ Image ArtBook::renderSpec(const json& spec) const {
     }
     return image;
   }
-  painter.draw(canvas.cr, spec.at("shapes"), w, h, palette);
+  painter.draw(canvas.cr, desc.at("shapes"), w, h, palette);
   return canvas.finish();
 }
 
-Image ArtBook::renderGlyphs(const json& spec) const {
+Image ArtBook::renderGlyphs(const json& desc) const {
   // Equal cells in one row, one glyph centred in each, all on the baseline of the first.
-  const std::string glyphs = spec.at("glyphs").get<std::string>();
-  const int cw = spec.at("cell").at(0).get<int>(), ch = spec.at("cell").at(1).get<int>();
+  const std::string glyphs = desc.at("glyphs").get<std::string>();
+  const int cw = desc.at("cell").at(0).get<int>(), ch = desc.at("cell").at(1).get<int>();
   Canvas canvas(cw * static_cast<int>(glyphs.size()), ch);
   json shapes = json::array();
-  setTextStyle(canvas.cr, spec.value("font", "DejaVu Sans"), spec.value("bold", true), false, spec.at("size").get<double>());
+  setTextStyle(canvas.cr, desc.value("font", "DejaVu Sans"), desc.value("bold", true), false, desc.at("size").get<double>());
   cairo_text_extents_t first;
   cairo_text_extents(canvas.cr, glyphs.substr(0, 1).c_str(), &first);
   const double baseline = (ch - first.height) / 2 - first.y_bearing;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     cairo_text_extents_t e;
     cairo_text_extents(canvas.cr, glyphs.substr(i, 1).c_str(), &e);
-    json text = spec.at("style");
+    json text = desc.at("style");
     text["text"] = glyphs.substr(i, 1);
-    text["size"] = spec.at("size");
-    text["font"] = spec.value("font", "DejaVu Sans");
-    text["bold"] = spec.value("bold", true);
+    text["size"] = desc.at("size");
+    text["font"] = desc.value("font", "DejaVu Sans");
+    text["bold"] = desc.value("bold", true);
     text["at"] = {cw * static_cast<double>(i) + (cw - e.width) / 2 - e.x_bearing, baseline};
     shapes.push_back(text);
   }
@@ -173,18 +173,18 @@ Image ArtBook::renderGlyphs(const json& spec) const {
 }
 
 Image ArtBook::render(const std::string& name) const {
-  const json spec = pictureSpec(name);
-  if (spec.is_null()) throw std::runtime_error("no picture recipe for " + name);
-  return renderSpec(spec);
+  const json desc = pictureDesc(name);
+  if (desc.is_null()) throw std::runtime_error("no picture recipe for " + name);
+  return renderDesc(desc);
 }
 
 std::vector<std::uint8_t> ArtBook::makeFile(const std::string& name) const {
-  const json spec = pictureSpec(name);
-  if (spec.is_null()) throw std::runtime_error("no picture recipe for " + name);
-  const Image image = renderSpec(spec);
+  const json desc = pictureDesc(name);
+  if (desc.is_null()) throw std::runtime_error("no picture recipe for " + name);
+  const Image image = renderDesc(desc);
   const std::string ext = std::filesystem::path(name).extension().string();
   if (ext == ".png") return encodePng(image);
-  if (ext == ".jpg") return encodeJpeg(image, spec.value("quality", 90));
+  if (ext == ".jpg") return encodeJpeg(image, desc.value("quality", 90));
   throw std::runtime_error("unknown picture type " + name);
 }
 

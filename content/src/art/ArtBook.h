@@ -32,13 +32,13 @@ class ArtBook {
   static std::string storyPictureName(int page);
 
  private:
-  nlohmann::json pictureSpec(const std::string& name) const;  // null when unknown
+  nlohmann::json pictureDesc(const std::string& name) const;  // null when unknown
   const nlohmann::json& symbols() const;
   const nlohmann::json& palettes() const;
   const nlohmann::json& pictures() const;
   const nlohmann::json& story() const;
-  Image renderSpec(const nlohmann::json& spec) const;
-  Image renderGlyphs(const nlohmann::json& spec) const;
+  Image renderDesc(const nlohmann::json& desc) const;
+  Image renderGlyphs(const nlohmann::json& desc) const;
 
   const DataDir& data_;
   mutable std::optional<nlohmann::json> symbols_, palettes_, pictures_, story_;

@@ -8,9 +8,9 @@
 namespace mb::content {
 namespace {
 
-double stepSeconds(const TrackSpec& t) { return 60.0 / t.bpm / t.stepsPerBeat; }
+double stepSeconds(const TrackDesc& t) { return 60.0 / t.bpm / t.stepsPerBeat; }
 
-std::size_t songSteps(const TrackSpec& t) {
+std::size_t songSteps(const TrackDesc& t) {
   std::size_t steps = 0;
   for (const auto& e : t.song) {
     auto it = t.patterns.find(e.pattern);
@@ -20,7 +20,7 @@ std::size_t songSteps(const TrackSpec& t) {
   return steps;
 }
 
-std::size_t frameOfStep(const TrackSpec& t, std::size_t step) {
+std::size_t frameOfStep(const TrackDesc& t, std::size_t step) {
   return static_cast<std::size_t>(std::llround(static_cast<double>(step) * stepSeconds(t) * kSampleRate));
 }
 
@@ -90,9 +90,9 @@ Step parseStep(const std::string& token) {
   return s;
 }
 
-std::size_t loopFrames(const TrackSpec& track) { return frameOfStep(track, songSteps(track)); }
+std::size_t loopFrames(const TrackDesc& track) { return frameOfStep(track, songSteps(track)); }
 
-Sound renderTrack(const TrackSpec& track) {
+Sound renderTrack(const TrackDesc& track) {
   const std::size_t steps = songSteps(track);
   const std::size_t loopLength = frameOfStep(track, steps);
   const std::size_t total = track.loop ? loopLength
@@ -102,7 +102,7 @@ Sound renderTrack(const TrackSpec& track) {
   out.samples.assign(total * 2, 0.0f);
   const double stepLen = stepSeconds(track);
 
-  auto addVoice = [&](const Instrument& inst, VoiceSpec v, std::size_t at) {
+  auto addVoice = [&](const Instrument& inst, VoiceDesc v, std::size_t at) {
     const auto offset = at + static_cast<std::size_t>(std::llround(v.start * kSampleRate));
     const auto mono = renderVoice(v);
     const double pan = std::clamp(inst.pan + v.pan, -1.0, 1.0);
@@ -136,7 +136,7 @@ Sound renderTrack(const TrackSpec& track) {
         if (notes.empty()) notes.push_back(noteNumber(inst.hitNote));
         for (int midi : notes) {
           const double hz = midiToHz(midi + (inst.fixedPitch ? 0 : entry.transpose));
-          for (VoiceSpec v : inst.voices) {
+          for (VoiceDesc v : inst.voices) {
             if (!inst.fixedPitch) {
               v.freq *= hz;
               v.freqEnd *= hz;

@@ -15,7 +15,7 @@ namespace mb::content {
 struct Instrument {
   // Voices of one note. Unless `fixedPitch`, freq and freqEnd are multiples of the note's
   // frequency; start is an offset from the note's step.
-  std::vector<VoiceSpec> voices;
+  std::vector<VoiceDesc> voices;
   bool fixedPitch = false;
   double legato = 0.9;   // fraction of the written length that the gate is held
   double gain = 1.0;
@@ -46,7 +46,7 @@ struct Echo {
   double mix = 0.25;
 };
 
-struct TrackSpec {
+struct TrackDesc {
   double bpm = 120.0;
   int stepsPerBeat = 4;
   bool loop = true;
@@ -66,9 +66,9 @@ int noteNumber(const std::string& name);
 
 // Frames a looping track lasts: the song's steps at the tempo, rounded once for the whole
 // song so the loop length does not drift with the step count.
-std::size_t loopFrames(const TrackSpec& track);
+std::size_t loopFrames(const TrackDesc& track);
 
 // Renders a stereo track. Throws std::runtime_error when a pattern or instrument is unknown.
-Sound renderTrack(const TrackSpec& track);
+Sound renderTrack(const TrackDesc& track);
 
 }  // namespace mb::content

@@ -36,8 +36,8 @@ std::vector<Step> parseLine(const std::string& text) {
 
 }  // namespace
 
-VoiceSpec parseVoice(const nlohmann::json& j) {
-  VoiceSpec v;
+VoiceDesc parseVoice(const nlohmann::json& j) {
+  VoiceDesc v;
   v.wave = parseWave(j.value("wave", "sine"));
   v.freq = j.value("freq", v.freq);
   v.freqEnd = j.value("to", 0.0);
@@ -82,7 +82,7 @@ Instrument parseInstrument(const nlohmann::json& j) {
   Instrument inst;
   inst.fixedPitch = j.value("fixed", false);
   for (const auto& vj : j.at("voices")) {
-    VoiceSpec v = parseVoice(vj);
+    VoiceDesc v = parseVoice(vj);
     if (!vj.contains("len")) v.gate = 0.0;  // follows the note
     if (!inst.fixedPitch && !vj.contains("freq")) v.freq = 1.0;
     inst.voices.push_back(v);
@@ -94,8 +94,8 @@ Instrument parseInstrument(const nlohmann::json& j) {
   return inst;
 }
 
-TrackSpec parseTrack(const nlohmann::json& j, const nlohmann::json& shared) {
-  TrackSpec t;
+TrackDesc parseTrack(const nlohmann::json& j, const nlohmann::json& shared) {
+  TrackDesc t;
   t.bpm = j.at("bpm").get<double>();
   t.stepsPerBeat = j.value("steps", 4);
   t.loop = j.value("loop", true);
@@ -103,12 +103,12 @@ TrackSpec parseTrack(const nlohmann::json& j, const nlohmann::json& shared) {
   t.level = j.value("level", t.level);
   if (j.contains("echo")) t.echo = {j.at("echo").at(0).get<double>(), j.at("echo").at(1).get<double>(), j.at("echo").at(2).get<double>()};
   // Each instrument may be taken from the shared table with a few settings changed.
-  for (const auto& [name, spec] : j.at("instruments").items()) {
-    nlohmann::json merged = spec;
-    if (spec.is_string()) merged = shared.at(spec.get<std::string>());
-    else if (spec.contains("like")) {
-      merged = shared.at(spec.at("like").get<std::string>());
-      for (const auto& [k, v] : spec.items())
+  for (const auto& [name, desc] : j.at("instruments").items()) {
+    nlohmann::json merged = desc;
+    if (desc.is_string()) merged = shared.at(desc.get<std::string>());
+    else if (desc.contains("like")) {
+      merged = shared.at(desc.at("like").get<std::string>());
+      for (const auto& [k, v] : desc.items())
         if (k != "like") merged[k] = v;
     }
     t.instruments[name] = parseInstrument(merged);

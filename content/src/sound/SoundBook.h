@@ -16,15 +16,15 @@ namespace mb::content {
 
 struct SoundRecipe {
   bool isTrack = false;
-  EffectSpec effect;
-  TrackSpec track;
+  EffectDesc effect;
+  TrackDesc track;
   Mp3Options mp3;
 };
 
-VoiceSpec parseVoice(const nlohmann::json& j);
+VoiceDesc parseVoice(const nlohmann::json& j);
 Instrument parseInstrument(const nlohmann::json& j);
 // Instruments named in `shared` may be overridden or added to by the track's own table.
-TrackSpec parseTrack(const nlohmann::json& j, const nlohmann::json& shared);
+TrackDesc parseTrack(const nlohmann::json& j, const nlohmann::json& shared);
 
 class SoundBook {
  public:

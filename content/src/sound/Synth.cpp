@@ -88,9 +88,9 @@ class Noise {
 
 }  // namespace
 
-double voiceLength(const VoiceSpec& v) { return v.gate + v.env.release; }
+double voiceLength(const VoiceDesc& v) { return v.gate + v.env.release; }
 
-std::vector<float> renderVoice(const VoiceSpec& v) {
+std::vector<float> renderVoice(const VoiceDesc& v) {
   const auto n = static_cast<std::size_t>(std::ceil(voiceLength(v) * kSampleRate));
   std::vector<float> out(n);
   const int copies = std::max(1, v.unison);
@@ -171,7 +171,7 @@ std::vector<float> renderVoice(const VoiceSpec& v) {
   return out;
 }
 
-Sound renderEffect(const EffectSpec& effect) {
+Sound renderEffect(const EffectDesc& effect) {
   double length = 0.0;
   for (const auto& v : effect.voices) length = std::max(length, v.start + voiceLength(v));
   Sound sound;

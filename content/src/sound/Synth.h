@@ -20,14 +20,14 @@ struct Envelope {
   double release = 0.05;  // seconds from the gate's end to silence
 };
 
-struct FilterSpec {
+struct FilterDesc {
   FilterKind kind = FilterKind::None;
   double cutoff = 1000.0;    // Hz at the voice's start
   double cutoffEnd = 0.0;    // Hz at the end of the gate; 0 keeps `cutoff`
   double q = 0.707;
 };
 
-struct VoiceSpec {
+struct VoiceDesc {
   Wave wave = Wave::Sine;
   double freq = 440.0;       // Hz (or a multiple of the note, see Instrument)
   double freqEnd = 0.0;      // sweep target; 0 means no sweep
@@ -35,7 +35,7 @@ struct VoiceSpec {
   double start = 0.0;        // seconds after the sound begins
   double gate = 0.1;         // seconds the voice is held before its release
   Envelope env;
-  FilterSpec filter;
+  FilterDesc filter;
   std::vector<double> formants;  // band-pass centres summed after the filter (vowels)
   double formantQ = 8.0;
   double fmRatio = 0.0;      // sine modulator at freq x ratio; 0 = off
@@ -52,10 +52,10 @@ struct VoiceSpec {
 };
 
 // Seconds from the voice's own start until it is silent.
-double voiceLength(const VoiceSpec& v);
+double voiceLength(const VoiceDesc& v);
 
 // One voice as mono samples, starting at its own time zero (`start` is the caller's business).
-std::vector<float> renderVoice(const VoiceSpec& v);
+std::vector<float> renderVoice(const VoiceDesc& v);
 
 // Interleaved float samples in -1..1.
 struct Sound {
@@ -64,13 +64,13 @@ struct Sound {
   std::size_t frames() const { return channels ? samples.size() / channels : 0; }
 };
 
-struct EffectSpec {
-  std::vector<VoiceSpec> voices;
+struct EffectDesc {
+  std::vector<VoiceDesc> voices;
   double level = 0.9;  // peak the effect is normalised to
 };
 
 // Mixes the voices of a one-shot effect into a mono sound, normalised to `level`, with a
 // few milliseconds of fade at both ends so no effect starts or stops with a click.
-Sound renderEffect(const EffectSpec& effect);
+Sound renderEffect(const EffectDesc& effect);
 
 }  // namespace mb::content

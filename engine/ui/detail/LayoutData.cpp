@@ -28,20 +28,20 @@ class Reader {
   struct Kind {
     const char* type;
     std::set<std::string> fields;
-    bool (Reader::*read)(const Json& object, KindSpec& out);
+    bool (Reader::*read)(const Json& object, KindDesc& out);
     // Labels measure themselves: a size in the file would be overwritten by the text.
     bool sized = true;
   };
   static const std::vector<Kind>& kinds();
 
-  bool widget(const Json& object, WidgetSpec& out, int depth);
-  bool panel(const Json& o, KindSpec& out);
-  bool button(const Json& o, KindSpec& out);
-  bool image(const Json& o, KindSpec& out);
-  bool atlas(const Json& o, KindSpec& out);
-  bool bar(const Json& o, KindSpec& out);
-  bool text(const Json& o, KindSpec& out);
-  bool textFields(const Json& o, TextSpec& out, const char* textKey, const char* fontKey,
+  bool widget(const Json& object, WidgetDesc& out, int depth);
+  bool panel(const Json& o, KindDesc& out);
+  bool button(const Json& o, KindDesc& out);
+  bool image(const Json& o, KindDesc& out);
+  bool atlas(const Json& o, KindDesc& out);
+  bool bar(const Json& o, KindDesc& out);
+  bool text(const Json& o, KindDesc& out);
+  bool textFields(const Json& o, TextDesc& out, const char* textKey, const char* fontKey,
                   const char* sizeKey, const char* colorKey);
 
   bool fail(const std::string& reason) {
@@ -58,7 +58,7 @@ class Reader {
   bool integer(const Json& o, const char* key, int& out, long long min, long long max);
   bool pair(const Json& o, const char* key, float& x, float& y, float min, float max);
   bool color(const Json& o, const char* key, Color& out);
-  bool picture(const Json& o, const char* key, PictureSpec& out, bool required);
+  bool picture(const Json& o, const char* key, PictureDesc& out, bool required);
 
   std::string* error_;
   std::string where_;
@@ -105,7 +105,7 @@ bool Reader::document(const Json& doc, LayoutData& out) {
   return widget(*root, out.root, 1);
 }
 
-bool Reader::widget(const Json& o, WidgetSpec& out, int depth) {
+bool Reader::widget(const Json& o, WidgetDesc& out, int depth) {
   if (depth > kMaxLayoutDepth)
     return fail("widgets nested deeper than " + std::to_string(kMaxLayoutDepth) + " levels");
   if (++widgets_ > kMaxLayoutWidgets)
@@ -176,76 +176,76 @@ bool Reader::widget(const Json& o, WidgetSpec& out, int depth) {
   return true;
 }
 
-bool Reader::panel(const Json& o, KindSpec& out) {
-  PanelSpec spec;
-  if (!color(o, "backgroundColor", spec.background)) return false;
-  if (!picture(o, "backgroundPicture", spec.backgroundPicture, false)) return false;
-  out = spec;
+bool Reader::panel(const Json& o, KindDesc& out) {
+  PanelDesc desc;
+  if (!color(o, "backgroundColor", desc.background)) return false;
+  if (!picture(o, "backgroundPicture", desc.backgroundPicture, false)) return false;
+  out = desc;
   return true;
 }
 
-bool Reader::button(const Json& o, KindSpec& out) {
-  ButtonSpec spec;
-  if (!picture(o, "normal", spec.normal, false) || !picture(o, "pressed", spec.pressed, false) ||
-      !picture(o, "disabled", spec.disabled, false))
+bool Reader::button(const Json& o, KindDesc& out) {
+  ButtonDesc desc;
+  if (!picture(o, "normal", desc.normal, false) || !picture(o, "pressed", desc.pressed, false) ||
+      !picture(o, "disabled", desc.disabled, false))
     return false;
-  if (!boolean(o, "bright", spec.bright)) return false;
-  if (!number(o, "zoomOnPress", spec.zoomOnPress, 0.01f, 100.0f)) return false;
-  if (!textFields(o, spec.title, "title", "titleFont", "titleFontSize", "titleColor")) return false;
-  out = spec;
+  if (!boolean(o, "bright", desc.bright)) return false;
+  if (!number(o, "zoomOnPress", desc.zoomOnPress, 0.01f, 100.0f)) return false;
+  if (!textFields(o, desc.title, "title", "titleFont", "titleFontSize", "titleColor")) return false;
+  out = desc;
   return true;
 }
 
-bool Reader::image(const Json& o, KindSpec& out) {
-  ImageSpec spec;
-  if (!picture(o, "picture", spec.picture, false)) return false;
-  out = spec;
+bool Reader::image(const Json& o, KindDesc& out) {
+  ImageDesc desc;
+  if (!picture(o, "picture", desc.picture, false)) return false;
+  out = desc;
   return true;
 }
 
-bool Reader::atlas(const Json& o, KindSpec& out) {
-  AtlasSpec spec;
-  if (!picture(o, "atlas", spec.atlas, true)) return false;
+bool Reader::atlas(const Json& o, KindDesc& out) {
+  AtlasDesc desc;
+  if (!picture(o, "atlas", desc.atlas, true)) return false;
   if (!o.contains("cellSize")) return fail("missing \"cellSize\"");
-  if (!pair(o, "cellSize", spec.cell.width, spec.cell.height, 0, kMaxCoordinate)) return false;
-  if (spec.cell.width <= 0 || spec.cell.height <= 0) return fail("\"cellSize\" must be positive");
+  if (!pair(o, "cellSize", desc.cell.width, desc.cell.height, 0, kMaxCoordinate)) return false;
+  if (desc.cell.width <= 0 || desc.cell.height <= 0) return fail("\"cellSize\" must be positive");
   auto start = o.find("startChar");
   if (start == o.end()) return fail("missing \"startChar\"");
   if (!start->is_string() || start->get_ref<const std::string&>().size() != 1 ||
       static_cast<unsigned char>(start->get_ref<const std::string&>()[0]) > 127)
     return fail("\"startChar\" must be a string of one ASCII character");
-  spec.startChar = start->get_ref<const std::string&>()[0];
-  if (!string(o, "text", spec.text)) return false;
-  out = spec;
+  desc.startChar = start->get_ref<const std::string&>()[0];
+  if (!string(o, "text", desc.text)) return false;
+  out = desc;
   return true;
 }
 
-bool Reader::bar(const Json& o, KindSpec& out) {
-  BarSpec spec;
-  if (!picture(o, "picture", spec.picture, false)) return false;
+bool Reader::bar(const Json& o, KindDesc& out) {
+  BarDesc desc;
+  if (!picture(o, "picture", desc.picture, false)) return false;
   std::string direction = "leftToRight";
   if (!string(o, "direction", direction)) return false;
   if (direction == "leftToRight") {
-    spec.direction = LoadingBarDirection::LeftToRight;
+    desc.direction = LoadingBarDirection::LeftToRight;
   } else if (direction == "rightToLeft") {
-    spec.direction = LoadingBarDirection::RightToLeft;
+    desc.direction = LoadingBarDirection::RightToLeft;
   } else {
     return fail("\"direction\" must be \"leftToRight\" or \"rightToLeft\"");
   }
   // Any number is taken: the bar itself keeps it within 0..100.
-  if (!number(o, "percent", spec.percent, -kMaxCoordinate, kMaxCoordinate)) return false;
-  out = spec;
+  if (!number(o, "percent", desc.percent, -kMaxCoordinate, kMaxCoordinate)) return false;
+  out = desc;
   return true;
 }
 
-bool Reader::text(const Json& o, KindSpec& out) {
-  TextSpec spec;
-  if (!textFields(o, spec, "text", "font", "fontSize", "color")) return false;
-  out = spec;
+bool Reader::text(const Json& o, KindDesc& out) {
+  TextDesc desc;
+  if (!textFields(o, desc, "text", "font", "fontSize", "color")) return false;
+  out = desc;
   return true;
 }
 
-bool Reader::textFields(const Json& o, TextSpec& out, const char* textKey, const char* fontKey,
+bool Reader::textFields(const Json& o, TextDesc& out, const char* textKey, const char* fontKey,
                         const char* sizeKey, const char* colorKey) {
   return string(o, textKey, out.text) && string(o, fontKey, out.font) &&
          number(o, sizeKey, out.fontSize, 1, 512) && color(o, colorKey, out.color);
@@ -338,7 +338,7 @@ bool Reader::color(const Json& o, const char* key, Color& out) {
   return true;
 }
 
-bool Reader::picture(const Json& o, const char* key, PictureSpec& out, bool required) {
+bool Reader::picture(const Json& o, const char* key, PictureDesc& out, bool required) {
   auto it = o.find(key);
   if (it == o.end()) return required ? fail("missing " + quoted(key)) : true;
   if (!it->is_object()) return fail(quoted(key) + " must be an object {\"name\": ..., \"sheet\": ...}");

@@ -24,46 +24,46 @@ inline constexpr int kMaxLayoutDepth = 32;
 inline constexpr std::size_t kMaxLayoutWidgets = 10000;
 inline constexpr float kMaxCoordinate = 1.0e6f;
 
-struct PictureSpec {
+struct PictureDesc {
   std::string name;  // empty: none
   TextureSource source = TextureSource::File;
 };
 
-struct PanelSpec {
+struct PanelDesc {
   Color background{0, 0, 0, 0};
-  PictureSpec backgroundPicture;
+  PictureDesc backgroundPicture;
 };
-struct TextSpec {
+struct TextDesc {
   std::string text;
   std::string font;  // empty: the default font
   float fontSize = 20.0f;
   Color color{255, 255, 255, 255};
 };
-struct ButtonSpec {
-  PictureSpec normal, pressed, disabled;
+struct ButtonDesc {
+  PictureDesc normal, pressed, disabled;
   bool bright = true;
   float zoomOnPress = 1.0f;
-  TextSpec title;
+  TextDesc title;
 };
-struct ImageSpec {
-  PictureSpec picture;
+struct ImageDesc {
+  PictureDesc picture;
 };
-struct AtlasSpec {
-  PictureSpec atlas;
+struct AtlasDesc {
+  PictureDesc atlas;
   Size cell;
   char startChar = '0';
   std::string text;
 };
-struct BarSpec {
-  PictureSpec picture;
+struct BarDesc {
+  PictureDesc picture;
   LoadingBarDirection direction = LoadingBarDirection::LeftToRight;
   float percent = 100.0f;
 };
 
-using KindSpec = std::variant<PanelSpec, ButtonSpec, ImageSpec, AtlasSpec, BarSpec, TextSpec>;
+using KindDesc = std::variant<PanelDesc, ButtonDesc, ImageDesc, AtlasDesc, BarDesc, TextDesc>;
 
-struct WidgetSpec {
-  KindSpec kind;
+struct WidgetDesc {
+  KindDesc kind;
   std::string name;
   int tag = -1;
   Vec2 position;
@@ -76,12 +76,12 @@ struct WidgetSpec {
   int zOrder = 0;
   std::optional<bool> touchEnabled;  // absent: the kind's own default
   bool enabled = true;
-  std::vector<WidgetSpec> children;
+  std::vector<WidgetDesc> children;
 };
 
 struct LayoutData {
   Size designSize;
-  WidgetSpec root;
+  WidgetDesc root;
 };
 
 // Reads a whole document; on failure returns nothing and one line saying where and why.

@@ -85,23 +85,23 @@ void writeArmature(const std::filesystem::path& file, const std::string& name,
   std::ofstream(file) << doc.dump(1);
 }
 
-struct ArmatureSpec {
+struct ArmatureDesc {
   std::string name;
   float w, h;
   const std::vector<Movement>* movements;
 };
 
-std::vector<ArmatureSpec> armatureSpecs() {
-  std::vector<ArmatureSpec> specs = {{"hero", kHeroPictureW, kHeroPictureH, &kHeroMovements}};
+std::vector<ArmatureDesc> armatureDescs() {
+  std::vector<ArmatureDesc> descs = {{"hero", kHeroPictureW, kHeroPictureH, &kHeroMovements}};
   for (const char* enemy : {"enemy1", "enemy2", "zhizhu", "BOSS1", "BOSS2", "BOSS3", "enemy7", "enemy8"})
-    specs.push_back({enemy, kEnemyPictureW, kEnemyPictureH, &kEnemyMovements});
+    descs.push_back({enemy, kEnemyPictureW, kEnemyPictureH, &kEnemyMovements});
   for (const char* effect :
        {"swordLight", "explosionHit", "explosionHitHero", "HeroBeenHitEffect", "JumpUp", "JumpDown",
         "TiaoXiaKan", "enemyShowAir", "enemyShowLand", "enemyBeenHitBlood1", "enemyBeenHitBlood2",
         "enemyBeenHitBlood3", "enemyBeenHitBlood4", "enemyBeenHitBlood5", "enemyBeenHitBlood6",
         "spiderSilk"})
-    specs.push_back({effect, 40, 40, &kEffectMovements});
-  return specs;
+    descs.push_back({effect, 40, 40, &kEffectMovements});
+  return descs;
 }
 
 }  // namespace
@@ -138,12 +138,12 @@ void BattleTest::SetUp() {
   addPicture("star.png", 60, 60);
 
   mb::ArmatureDataManager::shared().removeAll();
-  for (const ArmatureSpec& spec : armatureSpecs()) {
-    const std::string picture = spec.name + "_pic.png";
-    addFrame(picture, spec.w, spec.h);
-    const std::filesystem::path file = scratch / (spec.name + ".ExportJson");
-    writeArmature(file, spec.name, picture, *spec.movements);
-    ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo(file.string())) << spec.name;
+  for (const ArmatureDesc& desc : armatureDescs()) {
+    const std::string picture = desc.name + "_pic.png";
+    addFrame(picture, desc.w, desc.h);
+    const std::filesystem::path file = scratch / (desc.name + ".ExportJson");
+    writeArmature(file, desc.name, picture, *desc.movements);
+    ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo(file.string())) << desc.name;
   }
 
   auto backend = std::make_unique<mb::RecordingBackend>();
