@@ -8,6 +8,8 @@ bool DesktopHostBridge::callStatic(const std::string& className, const std::stri
                                    const std::string& text, int number) {
   log("[host] %s %d", text.c_str(), number);
   calls_.push_back({className, method, text, number});
+  if (calls_.size() > kKept) calls_.pop_front();
+  ++total_;
   return true;
 }
 

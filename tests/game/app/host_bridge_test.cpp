@@ -74,6 +74,21 @@ TEST_F(HostBridgeTest, DesktopHostLogsAndRecordsEveryEventInOrder) {
   }
 }
 
+TEST_F(HostBridgeTest, DesktopHostKeepsOnlyTheLatestEventsForLongRuns) {
+  // A long autoplay run sends a few events per battle; the record must not grow with it.
+  const size_t sent = mb::DesktopHostBridge::kKept * 3 + 7;
+  mb::LogCapture log;
+  for (size_t i = 0; i < sent; ++i) mb::HostBridge::current()->callStatic("C", "m", "event", static_cast<int>(i));
+  EXPECT_EQ(log.lines().size(), sent);
+  EXPECT_EQ(desktop_->totalCalls(), sent);
+  ASSERT_EQ(desktop_->calls().size(), mb::DesktopHostBridge::kKept);
+  EXPECT_EQ(desktop_->calls().front().number, static_cast<int>(sent - mb::DesktopHostBridge::kKept));
+  EXPECT_EQ(desktop_->calls().back().number, static_cast<int>(sent - 1));
+  nlohmann::json dumped = mb::dumpHostEvents();
+  ASSERT_EQ(dumped.size(), mb::DesktopHostBridge::kKept);
+  EXPECT_EQ(dumped.back(), nlohmann::json({"event", static_cast<int>(sent - 1)}));
+}
+
 TEST_F(HostBridgeTest, WithoutAHostEventsGoNowhereAndNothingBreaks) {
   mb::HostBridge::install(nullptr);
   mb::LogCapture log;
