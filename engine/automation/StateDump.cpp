@@ -1,5 +1,6 @@
 #include "engine/automation/StateDump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -29,21 +30,16 @@ void DumpRegistry::remove(const std::string& key) {
   std::erase_if(dumpers_, [&](const auto& e) { return e.first == key; });
 }
 
-nlohmann::json DumpRegistry::collect() const {
+nlohmann::json DumpRegistry::collect(const std::vector<std::string>* only) const {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, dumper] : dumpers_) out[key] = dumper();
+  for (const auto& [key, dumper] : dumpers_)
+    if (!only || std::find(only->begin(), only->end(), key) != only->end()) out[key] = dumper();
   return out;
 }
 
-nlohmann::json buildStateDump() {
-  Director& director = Director::shared();
-  nlohmann::json dump;
-  dump["frame"] = director.frameCount();
-  Scene* running = director.getRunningScene();
-  dump["scene"] = running ? running->layerClassName() : "";
-  nlohmann::json stack = nlohmann::json::array();
-  for (Scene* s : director.sceneStack()) stack.push_back(s->layerClassName());
-  dump["sceneStack"] = stack;
+namespace {
+
+nlohmann::json settingsSection() {
   nlohmann::json settings = nlohmann::json::object();
   for (const auto& entry : SettingsStore::shared().values()) {
     const std::string& key = entry.first;
@@ -60,14 +56,37 @@ nlohmann::json buildStateDump() {
         },
         entry.second);
   }
-  dump["settings"] = settings;
-  nlohmann::json log = nlohmann::json::array();
-  for (const std::string& line : LogBook::shared().recent()) log.push_back(line);
-  dump["log"] = log;
-  nlohmann::json modules = DumpRegistry::shared().collect();
-  for (auto it = modules.begin(); it != modules.end(); ++it) dump[it.key()] = it.value();
+  return settings;
+}
+
+nlohmann::json buildDump(const std::vector<std::string>* only) {
+  const auto wanted = [only](const char* section) {
+    return !only || std::find(only->begin(), only->end(), section) != only->end();
+  };
+  Director& director = Director::shared();
+  nlohmann::json dump;
+  dump["frame"] = director.frameCount();
+  Scene* running = director.getRunningScene();
+  dump["scene"] = running ? running->layerClassName() : "";
+  nlohmann::json stack = nlohmann::json::array();
+  for (Scene* s : director.sceneStack()) stack.push_back(s->layerClassName());
+  dump["sceneStack"] = stack;
+  if (wanted("settings")) dump["settings"] = settingsSection();
+  if (wanted("log")) {
+    nlohmann::json log = nlohmann::json::array();
+    for (const std::string& line : LogBook::shared().recent()) log.push_back(line);
+    dump["log"] = std::move(log);
+  }
+  nlohmann::json modules = DumpRegistry::shared().collect(only);
+  for (auto it = modules.begin(); it != modules.end(); ++it) dump[it.key()] = std::move(it.value());
   return dump;
 }
+
+}  // namespace
+
+nlohmann::json buildStateDump() { return buildDump(nullptr); }
+
+nlohmann::json buildStateDump(const std::vector<std::string>& sections) { return buildDump(&sections); }
 
 bool writeStateDump(const std::string& path) {
   std::string text;

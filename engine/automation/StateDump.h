@@ -18,14 +18,18 @@ class DumpRegistry {
   // Registers (or replaces) the dumper for `key`.
   void add(const std::string& key, Dumper dumper);
   void remove(const std::string& key);
-  // Every registered module's object, by key.
-  nlohmann::json collect() const;
+  // Every registered module's object, by key; with `only`, just the modules it names.
+  nlohmann::json collect(const std::vector<std::string>* only = nullptr) const;
 
  private:
   std::vector<std::pair<std::string, Dumper>> dumpers_;
 };
 
 nlohmann::json buildStateDump();
+// The same dump cut down to "frame", "scene", "sceneStack" and the named sections (engine
+// ones such as "settings" and "log", or module keys). A reader that polls every frame, like
+// the autoplay bot, builds only what it reads.
+nlohmann::json buildStateDump(const std::vector<std::string>& sections);
 // Writes the dump to `path` (through a temporary file, so a reader never sees half of it).
 // Returns false and logs one line when the file cannot be written.
 bool writeStateDump(const std::string& path);
