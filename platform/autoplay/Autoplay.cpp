@@ -29,11 +29,21 @@ bool shown(const std::string& name) {
 
 Autoplay::Autoplay(AutoplayOptions options) : options_(options) {}
 
-bool Autoplay::frame() { return frame(buildStateDump()); }
+bool Autoplay::frame() {
+  // Only what readGameView() reads, as the bot polls every frame. The saved progress does
+  // not change while a battle is being fought (only its end banks soul), so then the
+  // battle alone is read and the progress last seen is kept.
+  static const std::vector<std::string> kEverything = {"global", "battle"};
+  static const std::vector<std::string> kBattleOnly = {"battle"};
+  return frame(buildStateDump(fighting_ ? kBattleOnly : kEverything));
+}
 
 bool Autoplay::frame(const nlohmann::json& dump) {
   if (outcome_ != Outcome::Playing) return false;
-  const GameView view = readGameView(dump);
+  GameView view = readGameView(dump);
+  if (dump.contains("global")) progress_ = view.progress;
+  else view.progress = progress_;
+  fighting_ = view.battle && !view.battle->isGameEnd;
   frame_ = static_cast<long>(view.frame);
   noticeScene(view);
   if (dynamic_cast<TransitionScene*>(Director::shared().getRunningScene())) return true;
@@ -106,8 +116,16 @@ void Autoplay::onMainMenu() { menuTap("play"); }
 int Autoplay::targetTollgate(const ProgressView& progress) const {
   int open = progress.highestOpenTollgate();
   int goal = options_.untilTollgate ? std::min(open, *options_.untilTollgate) : open;
-  // Farming: the tollgate below, already won, pays soul for the upgrades the goal needs.
-  return farmLeft_ > 0 && goal > 1 ? goal - 1 : goal;
+  // Farming: a tollgate below, already won, pays soul for the upgrades the goal needs.
+  return farmLeft_ > 0 && goal > 1 ? farmTollgate(goal) : goal;
+}
+
+int Autoplay::farmTollgate(int goal) const {
+  // The nearest one below without a boss: a boss's tollgate pays well per win, but the bot
+  // that has only just beaten the boss loses there too often for it to be worth farming.
+  for (int t = goal - 1; t > 1; --t)
+    if (!bossMet_[static_cast<size_t>(t)]) return t;
+  return 1;
 }
 
 void Autoplay::onMap(const GameView& view) {
@@ -153,6 +171,10 @@ void Autoplay::onAttributes(const GameView& view) {
 void Autoplay::onSkills(const GameView& view) {
   ShopChoice choice = wantShop_ ? nextSkillScreenPurchase(view.progress) : ShopChoice{};
   if (choice.what != Purchase::None && purchaseTap(view, purchaseWidget(choice))) return;
+  // What was bought here may have been what the attribute screen was saving for.
+  const bool attributesToBuy = wantShop_ && failedPurchases_ < kMaxFailedPurchases &&
+                               nextAttributePurchase(view.progress).what != Purchase::None;
+  if (attributesToBuy && menuTap("statusButton")) return;
   wantShop_ = false;
   menuTap("mapButton");
 }
@@ -167,8 +189,9 @@ void Autoplay::onBattle(const GameView& view) {
   Battle& b = *battle_;
   if (view.battle->isGameEnd && b.decidedFrame < 0) b.decidedFrame = frame_;
 
-  // Both end panels carry "retry"; the win panel also its stars.
-  if (Fingers::findPressable("retry")) {
+  // Both end panels carry "retry"; the win panel also its stars. They come only once the
+  // battle is decided (and searching the tree every frame is not free).
+  if (view.battle->isGameEnd && Fingers::findPressable("retry")) {
     fingers_.holdStick(Stick::None);
     if (!b.recorded) {
       recordBattle(view);
@@ -187,6 +210,8 @@ void Autoplay::onBattle(const GameView& view) {
            std::to_string(kMaxBattleFrames / 60) + " s");
     return;
   }
+  for (const EnemyView& e : view.battle->enemies)
+    if (e.isBoss() && b.tollgate >= 1 && b.tollgate <= ProgressView::kTollgates) bossMet_[static_cast<size_t>(b.tollgate)] = true;
   BattleOrders orders = tactics_.decide(*view.battle, view.progress);
   fingers_.holdStick(orders.stick);
   if (orders.button != Button::None) fingers_.tap(widgetOf(orders.button));
@@ -223,7 +248,7 @@ void Autoplay::afterPanel() {
   }
   battle_->leaving = true;
   const int goal = options_.untilTollgate.value_or(kLastTollgate);
-  if (last.tollgate != target_ && last.tollgate < target_) {
+  if (last.tollgate < target_) {
     // A farming battle.
     if (farmLeft_ > 0 && last.won) --farmLeft_;
   } else if (last.won) {

@@ -5,12 +5,13 @@
 // spend, the highest open tollgate on the map, and in battle the joystick, the attack button
 // and the skills. After each battle it goes to the attribute screen through the panel's
 // "menu" (where it measures the heap the battle left). When a tollgate is lost twice in a
-// row it wins a few battles on the one below for soul before it tries again. Each battle's
-// result is kept for the report.
+// row it wins some battles below it for soul (and spends it) before it tries again.
+// Each battle's result is kept for the report.
 //
 // Deterministic: it decides from the dump alone, keeps no clock and draws no random
 // numbers, so with the game's seed and pinned clock the same run comes out every time (and
 // its touches, recorded with --record, replay it).
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +38,7 @@ struct AutoplayOptions {
   // After this many defeats in a row on the tollgate to win, the bot wins `farmBattles`
   // battles on the one below for soul, shops, and tries again.
   int defeatsBeforeFarming = 2;
-  int farmBattles = 3;
+  int farmBattles = 6;
 };
 
 class Autoplay {
@@ -87,6 +88,8 @@ class Autoplay {
   void giveUp(const std::string& why);
   // The tollgate to play next, and the one the bot is trying to win.
   int targetTollgate(const ProgressView& progress) const;
+  // Where to farm for `goal`: the nearest tollgate below it where no boss was met.
+  int farmTollgate(int goal) const;
   void noteTarget(const ProgressView& progress);
 
   AutoplayOptions options_;
@@ -123,11 +126,17 @@ class Autoplay {
     bool leaving = false;  // the panel's menu button has been pressed
   };
   std::optional<Battle> battle_;
+  // The saved progress as last read, and whether a battle is under way (then the dump
+  // read is the battle's alone).
+  ProgressView progress_;
+  bool fighting_ = false;
   long frame_ = 0;
   int target_ = 0;          // the tollgate the bot is trying to win
   int defeatsInARow_ = 0;   // on target_
   int defeatsOnTarget_ = 0;
-  int farmLeft_ = 0;        // battles still to play on the tollgate below target_
+  int farmLeft_ = 0;        // farming wins still to play below target_
+  // The tollgates on which the bot has met a boss (index 1..44).
+  std::bitset<ProgressView::kTollgates + 1> bossMet_;
 };
 
 }  // namespace mb::autoplay

@@ -10,8 +10,13 @@ namespace {
 constexpr int kPriceBase[ProgressView::kSkillRows] = {1000, 1000, 1200, 1400, 1100, 1100};
 // The bot levels the four skills it uses; the down-slashes it never plays.
 constexpr int kLevelledRows = 4;
-// One skill level is due for every this many attributes.
-constexpr int kAttributesPerSkillLevel = 3;
+// Attributes do the most for the soul (a point of attack is a tenth more damage early on, a
+// combo step or a skill level far less), so the skill screen gets its turn only now and then:
+// a combo step after every this many attributes, and a skill level after every this many.
+constexpr int kAttributesPerCombo = 4;
+constexpr int kAttributesPerSkillLevel = 10;
+// Blood (the skills' energy) gets one purchase in this many.
+constexpr int kAttributesPerBlood = 6;
 
 // What each attribute purchase adds (and the defaults it starts from).
 constexpr int kLifeStep = 15, kLifeStart = 200;
@@ -38,6 +43,16 @@ bool skillLevelDue(const ProgressView& p) {
          attributePurchases(p) >= kAttributesPerSkillLevel * (skillLevelsBought(p) + 1);
 }
 
+int combosBought(const ProgressView& p) {
+  int bought = 0;
+  for (int n = 6; n <= 12; ++n) bought += p.comboLocked[n] ? 0 : 1;
+  return bought;
+}
+
+bool comboDue(const ProgressView& p) {
+  return p.lowestLockedCombo() != 0 && attributePurchases(p) >= kAttributesPerCombo * (combosBought(p) + 1);
+}
+
 }  // namespace
 
 int skillLevelPrice(int row, int level) {
@@ -54,20 +69,21 @@ int skillLevelsBought(const ProgressView& p) {
 }
 
 ShopChoice nextAttributePurchase(const ProgressView& p) {
-  // The combo steps and a due skill level are bought on the skill screen; save for them.
-  if (p.lowestLockedCombo() != 0 || skillLevelDue(p)) return {};
+  // A due combo step or skill level is bought on the skill screen; save for it.
+  if (comboDue(p) || skillLevelDue(p)) return {};
   if (p.heroSoul < kAttributePrice) return {};
-  // Attack and life twice as often as blood: the attribute furthest behind its share
-  // (bought / weight, weights 2 : 2 : 1), attack first on ties, then life.
-  const int atk = atkBought(p), life = lifeBought(p), blood = 2 * bloodBought(p);
-  if (atk <= life && atk <= blood) return {Purchase::Attack, 0, kAttributePrice};
-  if (life <= blood) return {Purchase::Life, 0, kAttributePrice};
-  return {Purchase::Blood, 0, kAttributePrice};
+  if (kAttributesPerBlood * (bloodBought(p) + 1) <= attributePurchases(p) + 1)
+    return {Purchase::Blood, 0, kAttributePrice};
+  // Life and attack multiply: a fight lasts as long as the life and ends as fast as the attack
+  // allows. The point that adds the larger share of its own value goes first: attack while the
+  // life is at least 15 (one purchase of life) times the attack, else life.
+  if (p.heroHp >= kLifeStep * p.heroAtk) return {Purchase::Attack, 0, kAttributePrice};
+  return {Purchase::Life, 0, kAttributePrice};
 }
 
 ShopChoice nextSkillScreenPurchase(const ProgressView& p) {
-  if (int step = p.lowestLockedCombo(); step != 0) {
-    if (p.heroSoul >= kComboPrice) return {Purchase::Combo, step, kComboPrice};
+  if (comboDue(p)) {
+    if (p.heroSoul >= kComboPrice) return {Purchase::Combo, p.lowestLockedCombo(), kComboPrice};
     return {};
   }
   if (skillLevelDue(p)) {

@@ -1,8 +1,9 @@
 #pragma once
-// How the bot spends soul between battles. The combo steps come first (300 each, and every
-// step lengthens the chain that builds combos and damage); then attack, life and blood in
-// the ratio 2 : 2 : 1, 300 each; and after every third attribute a skill level, for which
-// the attribute screen saves up. Decisions only, from the saved progress.
+// How the bot spends soul between battles. Attributes (300 each) do the most for the soul:
+// attack while the life is at least 15 times the attack, else life (the two multiply in a
+// fight), and blood as one purchase in six. A combo step (300) after every fourth attribute
+// and a skill level after every tenth, both saved up for on the attribute screen. Decisions
+// only, from the saved progress.
 #include "platform/autoplay/GameView.h"
 
 namespace mb::autoplay {

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Enough soul for the seven combo steps, six attributes and a skill level before the first
+// Enough soul for thirteen attributes, three combo steps and a skill level before the first
 // battle, then the first tollgate won.
 constexpr int kStartingSoul = 6000;
 constexpr const char* kGoal = "1";

@@ -2,9 +2,9 @@
 // sanitizers in the second CI pass), and the run must stay clean: no sanitizer report, no
 // error line, and a live heap after each battle within 1 MB of the first battle's.
 //
-// The default goal is tollgate 8: the bot does not yet beat tollgate 9's boss with the
-// attributes it can buy by then (it loses it every time, farming or not), so it never
-// reaches tollgate 10. MB_SOAK_UNTIL=N sets another goal (`make soak` plays all 44).
+// The default goal is tollgate 10, past the first boss, which the bot beats only after
+// farming tollgate 8 for attributes (some two hundred battles in all). MB_SOAK_UNTIL=N sets
+// another goal (`make soak` plays all 44).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr long kDefaultGoal = 8;
+constexpr long kDefaultGoal = 10;
 constexpr std::int64_t kHeapSlack = 1 << 20;
 
 struct Battle {
@@ -41,10 +41,12 @@ std::vector<Battle> readBattles(const std::filesystem::path& csv) {
 TEST(SoakTest, TheBotPlaysFromAFreshSaveWithACleanRunAndASteadyHeap) {
   const long goal = fromEnvironment("MB_SOAK_UNTIL", kDefaultGoal);
   TempDir dir;
+  // Under the sanitizers the run takes minutes (about four on one core here); the child's
+  // limit stays under CI's 15 minutes per test, so a slow run fails here with its log.
   ChildResult r = runProgram({"--headless", "--seed", "1", "--clock", "1700000000", "--autoplay-until",
                               std::to_string(goal), "--data-dir", (dir / "data").string(), "--report",
                               (dir / "soak.csv").string()},
-                             dir / "err.txt", std::chrono::minutes(fromEnvironment("MB_SOAK_MINUTES", 10)));
+                             dir / "err.txt", std::chrono::minutes(fromEnvironment("MB_SOAK_MINUTES", 14)));
   std::vector<std::string> err = readLines(dir / "err.txt");
   ASSERT_TRUE(r.exited()) << "signal " << r.signal << (r.timedOut ? ", timed out" : "");
   std::cout << "soak: " << r.seconds << " s wall to tollgate " << goal << "\n";

@@ -45,46 +45,82 @@ TEST(ShopPlanTest, NothingToBuyWithoutSoul) {
   EXPECT_FALSE(shoppingWorthwhile(almost));
 }
 
-TEST(ShopPlanTest, ComboStepsComeFirstInOrder) {
-  ProgressView p;
-  p.heroSoul = 650;
-  // The attribute screen saves the soul for the combo steps.
-  EXPECT_EQ(nextAttributePurchase(p), ShopChoice{});
-  ShopChoice first = nextSkillScreenPurchase(p);
-  EXPECT_EQ(first, (ShopChoice{Purchase::Combo, 6, 300}));
-  EXPECT_EQ(purchaseWidget(first), "comboLock6");
-  buy(p, first);
-  EXPECT_EQ(nextSkillScreenPurchase(p), (ShopChoice{Purchase::Combo, 7, 300}));
-  buy(p, nextSkillScreenPurchase(p));
-  EXPECT_EQ(p.heroSoul, 50);
-  EXPECT_EQ(nextSkillScreenPurchase(p), ShopChoice{});
-  EXPECT_TRUE(shoppingWorthwhile(allCombosBought(300)));
+// The letter of what a shop step chose: A, L, B for attributes, C for a combo step, the
+// row number for a skill level.
+char letterOf(const ShopChoice& c) {
+  switch (c.what) {
+    case Purchase::Attack: return 'A';
+    case Purchase::Life: return 'L';
+    case Purchase::Blood: return 'B';
+    case Purchase::Combo: return 'C';
+    case Purchase::SkillLevel: return static_cast<char>('0' + c.row);
+    case Purchase::None: break;
+  }
+  return '-';
 }
 
-TEST(ShopPlanTest, AttributesGoTwoAttackTwoLifeOneBloodWithASkillLevelAfterEveryThird) {
-  ProgressView p = allCombosBought(100000);
+// Shops as the bot does after a battle: the attribute screen first, then the skill screen,
+// and back while either buys something.
+std::string shopUntilSpent(ProgressView& p, int purchases) {
   std::string bought;
-  for (int i = 0; i < 14; ++i) {
+  while (static_cast<int>(bought.size()) < purchases) {
     ShopChoice c = nextAttributePurchase(p);
-    if (c.what == Purchase::None) {
-      c = nextSkillScreenPurchase(p);
-      ASSERT_EQ(c.what, Purchase::SkillLevel) << bought;
-      bought += std::to_string(c.row);
-    } else {
-      bought += c.what == Purchase::Attack ? 'A' : c.what == Purchase::Life ? 'L' : 'B';
-    }
+    if (c.what == Purchase::None) c = nextSkillScreenPurchase(p);
+    if (c.what == Purchase::None) break;
+    bought += letterOf(c);
     buy(p, c);
   }
-  // Skill rows 1..4 are levelled in turn (lowest level first).
-  EXPECT_EQ(bought, "ALB1ALA2LBA3LA");
+  return bought;
+}
+
+TEST(ShopPlanTest, AttackFirstThenLifeAndAttackInTurnWithBloodNowAndThen) {
+  ProgressView p = allCombosBought(100000);
+  // Attack while the life is at least 15 times the attack (200 >= 15 x 13, not 15 x 14);
+  // blood as the sixth and the twelfth; the tenth attribute brings skill row 1 its level.
+  EXPECT_EQ(shopUntilSpent(p, 13), "AAAALBALAL1AB");
+  EXPECT_EQ(p.heroAtk, 17);
+  EXPECT_EQ(p.heroHp, 245);
+  EXPECT_EQ(p.heroBlood, 120);
+  EXPECT_EQ(p.skillLevel[0], 2);
+}
+
+TEST(ShopPlanTest, LifeStaysNearFifteenTimesTheAttackOverALongRun) {
+  ProgressView p = allCombosBought(1000000);
+  ASSERT_EQ(shopUntilSpent(p, 121).size(), 121u);  // the last one is the level the 110th attribute made due
+  EXPECT_NEAR(p.heroHp, 15 * p.heroAtk, 15);
+  const int blood = (p.heroBlood - 100) / 10, attributes = attributePurchases(p);
+  EXPECT_EQ(blood, attributes / 6);
+  // One skill level for every ten attributes, spread evenly over rows 1..4 only.
+  EXPECT_EQ(skillLevelsBought(p), attributes / 10);
+  for (int row = 0; row < 4; ++row) EXPECT_NEAR(p.skillLevel[row], 1 + attributes / 40.0, 1.0) << row;
   EXPECT_EQ(p.skillLevel[4], 1);  // the down-slashes are never levelled
+  EXPECT_EQ(p.skillLevel[5], 1);
+}
+
+TEST(ShopPlanTest, ComboStepsComeInOrderAfterEveryFourAttributes) {
+  ProgressView p;
+  p.heroSoul = 3000;
+  EXPECT_EQ(shopUntilSpent(p, 10), "AAAACLBALC");
+  EXPECT_FALSE(p.comboLocked[7]);
+  EXPECT_TRUE(p.comboLocked[8]);
+  // A due step is saved for: the attribute screen buys nothing until it is paid.
+  ProgressView due;
+  due.heroAtk = 14;  // four attributes, no step yet
+  due.heroSoul = 299;
+  EXPECT_EQ(nextAttributePurchase(due), ShopChoice{});
+  EXPECT_EQ(nextSkillScreenPurchase(due), ShopChoice{});
+  due.heroSoul = 300;
+  ShopChoice step = nextSkillScreenPurchase(due);
+  EXPECT_EQ(step, (ShopChoice{Purchase::Combo, 6, 300}));
+  EXPECT_EQ(purchaseWidget(step), "comboLock6");
+  EXPECT_TRUE(shoppingWorthwhile(due));
 }
 
 TEST(ShopPlanTest, ADueSkillLevelIsSavedForAndBoughtWhenAffordable) {
   ProgressView p = allCombosBought(1000);
   p.heroHp = 215;
   p.heroBlood = 110;
-  p.heroAtk = 11;  // three attributes bought: a skill level is due
+  p.heroAtk = 18;  // ten attributes bought: a skill level is due
   EXPECT_EQ(nextAttributePurchase(p), ShopChoice{});
   EXPECT_EQ(nextSkillScreenPurchase(p), ShopChoice{});  // 1200 needed
   p.heroSoul = 1200;
@@ -94,7 +130,7 @@ TEST(ShopPlanTest, ADueSkillLevelIsSavedForAndBoughtWhenAffordable) {
   // Skills at the top level are not offered; with all four there, attributes go on.
   for (int row = 0; row < 4; ++row) p.skillLevel[row] = kMaxSkillLevel;
   EXPECT_EQ(nextSkillScreenPurchase(p), ShopChoice{});
-  EXPECT_EQ(nextAttributePurchase(p).what, Purchase::Attack);
+  EXPECT_EQ(nextAttributePurchase(p).what, Purchase::Life);
 }
 
 TEST(ShopPlanTest, WidgetsOfEveryPurchase) {
