@@ -210,8 +210,10 @@ void Autoplay::onBattle(const GameView& view) {
            std::to_string(kMaxBattleFrames / 60) + " s");
     return;
   }
-  for (const EnemyView& e : view.battle->enemies)
-    if (e.isBoss() && b.tollgate >= 1 && b.tollgate <= ProgressView::kTollgates) bossMet_[static_cast<size_t>(b.tollgate)] = true;
+  const bool bossHere = std::any_of(view.battle->enemies.begin(), view.battle->enemies.end(),
+                                    [](const EnemyView& e) { return e.isBoss(); });
+  if (bossHere && b.tollgate >= 1 && b.tollgate <= ProgressView::kTollgates)
+    bossMet_[static_cast<size_t>(b.tollgate)] = true;
   BattleOrders orders = tactics_.decide(*view.battle, view.progress);
   fingers_.holdStick(orders.stick);
   if (orders.button != Button::None) fingers_.tap(widgetOf(orders.button));

@@ -138,3 +138,30 @@ TEST(AutoplayRunTest, RunningOutOfFramesBeforeTheGoalIsAFailure) {
 }
 
 }  // namespace
+
+TEST(AutoplayRunTest, AfterDefeatsItFarmsBelowTheGoalButNotOnATollgateWithABoss) {
+  // Tollgates 1 to 10 open and a fresh hero: tollgate 10 is lost, so the bot farms. Its first
+  // farming battle is on tollgate 9, where it meets the first boss; from then on it farms on
+  // tollgate 8, and 9 is not played again while the goal is 10.
+  TempDir dir;
+  std::map<std::string, mb::SettingsStore::Value> save;
+  for (int n = 2; n <= 10; ++n) save["isTollgateLock" + std::to_string(n)] = false;
+  writeSave(dir / "data" / "settings.txt", save);
+  ChildResult r = runProgram(args({"--autoplay-until", "10", "--frames", std::to_string(60 * 60 * 6), "--data-dir",
+                                   (dir / "data").string(), "--report", (dir / "r.csv").string()}),
+                             dir / "err.txt", 120s);
+  ASSERT_TRUE(r.exited());
+  EXPECT_EQ(r.exitStatus, 4) << "a fresh hero is not expected to win tollgate 10 in six minutes";
+  std::vector<CsvRow> rows = readReport(dir / "r.csv");
+  ASSERT_GE(rows.size(), 5u) << readText(dir / "err.txt").substr(0, 4000);
+  EXPECT_EQ(rows[0].tollgate, 10);
+  EXPECT_EQ(rows[0].result, "lost");
+  EXPECT_EQ(rows[1].tollgate, 10);
+  EXPECT_EQ(rows[2].tollgate, 9);
+  int onEight = 0;
+  for (size_t i = 3; i < rows.size(); ++i) {
+    EXPECT_NE(rows[i].tollgate, 9) << "battle " << i + 1;
+    onEight += rows[i].tollgate == 8 ? 1 : 0;
+  }
+  EXPECT_GE(onEight, 3);
+}
