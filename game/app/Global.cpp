@@ -1,5 +1,6 @@
 #include "game/app/Global.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -57,7 +58,6 @@ constexpr SavedMember<bool> kComboKeys[] = {
     {"comboLock12", &Global::comboLock12, true},
 };
 
-constexpr int kBossTollgates[] = {9, 29, 44};
 
 int readStored(const char* key, int fallback) {
   return mb::SettingsStore::shared().getInt(key, fallback);
@@ -197,11 +197,11 @@ void Global::unLockTollgate(int n) {
   mb::SettingsStore::shared().setBool(tollgateLockKey(n), false);
 }
 
-bool Global::isBossTollgate() {
-  for (int boss : kBossTollgates)
-    if (currentTollgate == boss) return true;
-  return false;
+bool Global::isBossTollgate(int n) {
+  return std::find(kBossTollgates.begin(), kBossTollgates.end(), n) != kBossTollgates.end();
 }
+
+bool Global::isBossTollgate() { return isBossTollgate(currentTollgate); }
 
 bool* Global::comboLockFor(int step) {
   if (step < kFirstLockedComboStep || step > kLastComboStep) return nullptr;

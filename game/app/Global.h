@@ -36,6 +36,9 @@ class Global : public mb::Ref {
   // nothing.
   void unLockTollgate(int n);
   // Tollgates 9, 29 and 44 end with a boss.
+  static constexpr std::array<int, 3> kBossTollgates = {9, 29, 44};
+  static bool isBossTollgate(int n);
+  // Whether the current tollgate is one of them.
   bool isBossTollgate();
 
   // The lock member of combo step `step` (6..12), or null for any other step.

@@ -26,10 +26,6 @@ bool MapScene::isDrag(mb::Vec2 start, mb::Vec2 location) {
   return dx >= kDragThreshold || dy >= kDragThreshold;
 }
 
-bool MapScene::isBossTollgate(int tollgate) {
-  return std::find(kBossTollgates.begin(), kBossTollgates.end(), tollgate) != kBossTollgates.end();
-}
-
 bool MapScene::init() {
   if (!Layer::init()) return false;
   registerScreenDump();
@@ -60,7 +56,7 @@ void MapScene::addMarker(mb::Widget* root, int tollgate) {
   mb::ImageView* spot = widgetIn<mb::ImageView>(root, Content::tollgate(tollgate));
   if (!spot || !map) return;
   spot->setVisible(false);
-  bool boss = isBossTollgate(tollgate);
+  bool boss = Global::isBossTollgate(tollgate);
   mb::Armature* marker = boss ? static_cast<mb::Armature*>(BossPortraitAnimation::create())
                               : static_cast<mb::Armature*>(DaggerAnimation::create());
   if (!marker) return;  // its animation file did not load: logged, the spot stays hidden
@@ -115,7 +111,7 @@ mb::Armature* MapScene::markerFor(int tollgate) const {
 
 nlohmann::json MapScene::dumpState() const {
   return {{"openTollgates", openTollgates_},
-          {"bossTollgates", kBossTollgates},
+          {"bossTollgates", Global::kBossTollgates},
           {"tollgateChosen", tollgateChosen},
           {"currentTollgate", Global::init()->currentTollgate}};
 }

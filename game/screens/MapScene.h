@@ -24,7 +24,6 @@ class Widget;
 
 class MapScene : public mb::Layer, public DumpedScreen {
  public:
-  static constexpr std::array<int, 3> kBossTollgates = {9, 29, 44};
   static constexpr float kBossMarkerScale = 0.4f;
   static constexpr float kDaggerMarkerScale = 0.7f;
   static constexpr int kDragThreshold = 50;
@@ -37,7 +36,6 @@ class MapScene : public mb::Layer, public DumpedScreen {
   // Whether a touch now at `location` has strayed far enough from `start` to be a drag:
   // 50 points or more in x or in y, each difference cut to whole points first.
   static bool isDrag(mb::Vec2 start, mb::Vec2 location);
-  static bool isBossTollgate(int tollgate);
 
   void backCallBack(mb::Widget* sender);
   void skillCallBack(mb::Widget* sender);

@@ -299,9 +299,11 @@ TEST_F(GlobalTest, UnlockingAnUnknownTollgateLogsAndStoresNothing) {
 
 TEST_F(GlobalTest, BossTollgatesAreNineTwentyNineAndFortyFour) {
   Global* g = Global::init();
-  for (int n = 1; n <= 44; ++n) {
+  for (int n = 0; n <= 45; ++n) {
     g->currentTollgate = n;
-    EXPECT_EQ(g->isBossTollgate(), n == 9 || n == 29 || n == 44) << n;
+    const bool boss = n == 9 || n == 29 || n == 44;
+    EXPECT_EQ(g->isBossTollgate(), boss) << n;
+    EXPECT_EQ(Global::isBossTollgate(n), boss) << n;  // the map asks about any tollgate
   }
 }
 
