@@ -41,7 +41,7 @@ std::vector<Battle> readBattles(const std::filesystem::path& csv) {
 TEST(SoakTest, TheBotPlaysFromAFreshSaveWithACleanRunAndASteadyHeap) {
   const long goal = fromEnvironment("MB_SOAK_UNTIL", kDefaultGoal);
   TempDir dir;
-  // Under the sanitizers the run takes minutes (about four on one core here); the child's
+  // Under the sanitizers the run takes minutes (about five on one core here); the child's
   // limit stays under CI's 15 minutes per test, so a slow run fails here with its log.
   ChildResult r = runProgram({"--headless", "--seed", "1", "--clock", "1700000000", "--autoplay-until",
                               std::to_string(goal), "--data-dir", (dir / "data").string(), "--report",
