@@ -3,7 +3,7 @@
 // error line, and a live heap after each battle within 1 MB of the first battle's.
 //
 // The default goal is tollgate 10, past the first boss, which the bot beats only after
-// farming tollgate 8 for attributes (some two hundred battles in all). MB_SOAK_UNTIL=N sets
+// farming tollgate 8 for attributes (close to two hundred battles in all). MB_SOAK_UNTIL=N sets
 // another goal (`make soak` plays all 44).
 #include <gtest/gtest.h>
 
