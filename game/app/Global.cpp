@@ -58,7 +58,6 @@ constexpr SavedMember<bool> kComboKeys[] = {
     {"comboLock12", &Global::comboLock12, true},
 };
 
-
 int readStored(const char* key, int fallback) {
   return mb::SettingsStore::shared().getInt(key, fallback);
 }

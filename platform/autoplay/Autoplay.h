@@ -36,7 +36,8 @@ struct AutoplayOptions {
   // not count, wins elsewhere do not reset it).
   int maxDefeats = 60;
   // After this many defeats in a row on the tollgate to win, the bot wins `farmBattles`
-  // battles on the one below for soul, shops, and tries again.
+  // battles below it for soul (on the nearest tollgate where it met no boss), shops, and
+  // tries again.
   int defeatsBeforeFarming = 2;
   int farmBattles = 6;
 };
