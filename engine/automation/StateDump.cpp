@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 
 namespace mb {
@@ -96,24 +95,8 @@ bool writeStateDump(const std::string& path) {
     log("dump: cannot build the state dump: %s", e.what());
     return false;
   }
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      log("dump: cannot write %s", path.c_str());
-      return false;
-    }
-    out << text << '\n';
-    out.flush();
-    if (!out) {
-      log("dump: cannot write %s", path.c_str());
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!writeFileReplacing(path, text + '\n')) {
     log("dump: cannot write %s", path.c_str());
-    std::remove(temp.c_str());
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -36,6 +37,26 @@ std::optional<std::string> FileUtils::readText(const std::string& path) const {
   auto bytes = readBytes(path);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
+}
+
+bool writeFileReplacing(const std::string& path, std::string_view bytes, const char* tempSuffix) {
+  const std::string temp = path + tempSuffix;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mb

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mb {
@@ -22,5 +23,11 @@ class FileUtils {
  private:
   std::string root_ = ".";
 };
+
+// Writes `bytes` to `path` (a real path, not a content name) beside the target first, as
+// `path` + `tempSuffix`, and renames it over the target, so a failed or interrupted write
+// never leaves half a file where a reader would find it. False, with no temporary file
+// left behind, when any step fails.
+bool writeFileReplacing(const std::string& path, std::string_view bytes, const char* tempSuffix = ".tmp");
 
 }  // namespace mb

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <numeric>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/sprite/Picture.h"
 #include "engine/sprite/Plist.h"
 
@@ -13,39 +12,22 @@ namespace mb {
 
 namespace {
 
-// Writes beside the target and renames over it, so a failed write never leaves half a file
-// where the game would find it.
-bool writeWhole(const std::string& path, const void* data, size_t size) {
-  std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
+// Sheets are written beside their target and renamed over it (see writeFileReplacing), so
+// a failed write never leaves half a file where the game would find it.
+constexpr const char* kPartSuffix = ".part";
 
 }  // namespace
 
 bool writeTextureContainer(const std::string& path, int width, int height,
                            std::span<const std::uint8_t> rgba, const TextureKey* key) {
   std::vector<std::uint8_t> bytes = encodeTextureContainer(width, height, rgba, key);
-  return !bytes.empty() && writeWhole(path, bytes.data(), bytes.size());
+  return !bytes.empty() &&
+         writeFileReplacing(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, kPartSuffix);
 }
 
 bool writeSpritePlist(const std::string& path, const SheetData& sheet) {
   std::string text = writePlist(sheetToPlist(sheet));
-  return writeWhole(path, text.data(), text.size());
+  return writeFileReplacing(path, text, kPartSuffix);
 }
 
 bool writeSpritePlist(const std::string& path, const std::string& textureFileName, Size textureSize,

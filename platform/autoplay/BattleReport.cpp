@@ -2,8 +2,7 @@
 
 #include <malloc.h>
 
-#include <cstdio>
-#include <fstream>
+#include "engine/platform/FileUtils.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MB_AUTOPLAY_ASAN 1
@@ -49,23 +48,9 @@ std::string BattleReport::csvLine(const BattleRecord& r) {
 }
 
 bool BattleReport::writeCsv(const std::string& path) const {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << csvHeader() << '\n';
-    for (const BattleRecord& r : records_) out << csvLine(r) << '\n';
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string text = csvHeader() + '\n';
+  for (const BattleRecord& r : records_) text += csvLine(r) + '\n';
+  return writeFileReplacing(path, text);
 }
 
 std::int64_t liveHeapBytes() {
