@@ -236,7 +236,12 @@ void SdlMixerBackend::preloadEffect(const std::string& path) {
   state_->chunks.emplace(full, chunk);
 }
 
-void SdlMixerBackend::pauseEffects() { Mix_Pause(-1); }
+void SdlMixerBackend::pauseEffects() {
+  // SDL_mixer marks a paused channel with the tick count, so a pause in SDL's first
+  // millisecond (tick 0) would leave every channel playing: wait that millisecond out.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(-1);
+}
 void SdlMixerBackend::resumeEffects() { Mix_Resume(-1); }
 int SdlMixerBackend::channelCount() const { return Mix_AllocateChannels(-1); }
 
