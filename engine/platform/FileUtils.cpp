@@ -34,9 +34,15 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string&
 }
 
 std::optional<std::string> FileUtils::readText(const std::string& path) const {
-  auto bytes = readBytes(path);
-  if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+  return readFileText(fullPath(path));
+}
+
+std::optional<std::string> readFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 bool writeFileReplacing(const std::string& path, std::string_view bytes, const char* tempSuffix) {

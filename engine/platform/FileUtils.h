@@ -24,6 +24,10 @@ class FileUtils {
   std::string root_ = ".";
 };
 
+// The whole of the file at `path` (a real path, not a content name), or nothing when it
+// cannot be read.
+std::optional<std::string> readFileText(const std::string& path);
+
 // Writes `bytes` to `path` (a real path, not a content name) beside the target first, as
 // `path` + `tempSuffix`, and renames it over the target, so a failed or interrupted write
 // never leaves half a file where a reader would find it. False, with no temporary file

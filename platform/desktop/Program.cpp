@@ -7,9 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/automation/InputRecorder.h"
 #include "engine/automation/StateDump.h"
@@ -51,15 +49,6 @@ std::string defaultContentDir() {
   return (dir / ".." / "content").lexically_normal().string();
 }
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
 }  // namespace
 
 int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
@@ -81,12 +70,12 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   // The script is checked before anything starts, so a typo costs no run.
   ParsedScript script;
   if (!options.scriptPath.empty()) {
-    std::string text;
-    if (!readFile(options.scriptPath, text)) {
+    std::optional<std::string> text = readFileText(options.scriptPath);
+    if (!text) {
       std::cerr << "moonblade: cannot read script " << options.scriptPath << "\n";
       return 2;
     }
-    script = parseScript(text);
+    script = parseScript(*text);
     if (!script.ok()) {
       std::cerr << "moonblade: script " << options.scriptPath << ": " << script.error << "\n";
       return 2;
