@@ -19,6 +19,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
 
@@ -58,13 +59,6 @@ class ArmatureTest : public ::testing::Test {
   std::string previousRoot_;
 };
 
-// Keeps every quad it is given.
-class RecordingRenderer : public Renderer {
- public:
-  void beginFrame() override { quads.clear(); }
-  void drawQuad(const Quad& quad) override { quads.push_back(quad); }
-  void endFrame() override {}
-  std::vector<Quad> quads;
-};
+using RecordingRenderer = mbtest::RecordingRenderer;
 
 }  // namespace mb::testing

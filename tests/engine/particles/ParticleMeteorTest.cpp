@@ -7,19 +7,14 @@
 #include "engine/director/Scene.h"
 #include "engine/particles/ParticleMeteor.h"
 #include "engine/sprite/TextureCache.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace mb {
 namespace {
 
 constexpr float kStep = 1.0f / 60;
 
-class RecordingRenderer : public Renderer {
- public:
-  void beginFrame() override { quads.clear(); }
-  void drawQuad(const Quad& quad) override { quads.push_back(quad); }
-  void endFrame() override {}
-  std::vector<Quad> quads;
-};
+using RecordingRenderer = mbtest::RecordingRenderer;
 
 std::vector<Quad> drawn(Node* node) {
   RecordingRenderer r;

@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
 
@@ -34,14 +35,7 @@ inline std::vector<std::uint8_t> patternPixels(int w, int h) {
   return px;
 }
 
-// Keeps every quad it is given.
-class RecordingRenderer : public Renderer {
- public:
-  void beginFrame() override { quads.clear(); }
-  void drawQuad(const Quad& quad) override { quads.push_back(quad); }
-  void endFrame() override {}
-  std::vector<Quad> quads;
-};
+using RecordingRenderer = mbtest::RecordingRenderer;
 
 class PictureTest : public ::testing::Test {
  protected:

@@ -11,18 +11,13 @@
 #include "engine/director/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/RecordingRenderer.h"
 #include "engine/sprite/TextureCache.h"
 #include "engine/ui/UI.h"
 
 namespace mb::testing {
 
-class RecordingRenderer : public Renderer {
- public:
-  void beginFrame() override { quads.clear(); }
-  void drawQuad(const Quad& quad) override { quads.push_back(quad); }
-  void endFrame() override {}
-  std::vector<Quad> quads;
-};
+using RecordingRenderer = mbtest::RecordingRenderer;
 
 // Draws one node (and its children) with its parents' transforms and opacity, as a frame
 // would.
