@@ -1,0 +1,6 @@
+#include "game/app/PlayerChoices.h"
+
+PlayerChoices& playerChoices() {
+  static PlayerChoices choices;
+  return choices;
+}

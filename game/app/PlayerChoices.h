@@ -1,0 +1,25 @@
+#pragma once
+// The player's choices from the options screen that the game itself reads. The program that
+// hosts the game (desktop or browser) loads them from its options file at start and sets them
+// here whenever the player changes one; the game never reads files. They are not save data:
+// none of them is written to the settings store or appears in the state dump's game sections,
+// and every default is the game's classic behaviour.
+
+// How many souls a kill gives.
+enum class SoulGain {
+  Classic,  // the game's own rewards
+  Relaxed,  // three times the souls of every kill
+};
+
+struct PlayerChoices {
+  SoulGain soulGain = SoulGain::Classic;
+  bool screenShake = true;  // heavy strokes shake the view a few points
+
+  // The souls a kill worth `classicSouls` gives under the chosen soul gain.
+  int killSouls(int classicSouls) const {
+    return soulGain == SoulGain::Relaxed ? classicSouls * 3 : classicSouls;
+  }
+};
+
+// The one set of choices of this process. The host sets it; the game reads it.
+PlayerChoices& playerChoices();
