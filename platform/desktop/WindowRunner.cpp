@@ -129,6 +129,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     if (beforeFrame && !beforeFrame()) break;
     pacer.wait();
     director.mainLoop();
+    if (frame == 0) log("window: first frame shown");
     ++frame;
     if (options.screenshotFrame && *options.screenshotFrame == frame)
       saveFrame(overlay, options.screenshotPath);
