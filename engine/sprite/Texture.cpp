@@ -18,6 +18,21 @@ bool Texture::init(int width, int height, std::vector<std::uint8_t> pixels) {
   return true;
 }
 
+const std::vector<std::uint8_t>& Texture::pixels() const {
+  if (released_) {
+    released_ = false;
+    std::vector<std::uint8_t> again = source_();
+    if (again.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) pixels_ = std::move(again);
+  }
+  return pixels_;
+}
+
+void Texture::releasePixels() {
+  if (!source_ || pixels_.empty()) return;
+  std::vector<std::uint8_t>().swap(pixels_);
+  released_ = true;
+}
+
 void Texture::setRendererHandle(void* handle, ReleaseHandle release) {
   if (handle_ && release_ && handle_ != handle) release_(handle_);
   handle_ = handle;

@@ -36,6 +36,15 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
     return nullptr;
   }
   texture->setPath(path);
+  if (decodePixels_) {
+    std::optional<TextureKey> key = key_;
+    texture->setPixelSource([path, key]() -> std::vector<std::uint8_t> {
+      auto again = FileUtils::shared().readBytes(path);
+      if (!again) return {};
+      auto decoded = decodePicture(*again, true, key ? &*key : nullptr);
+      return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
+    });
+  }
   textures_[path] = texture;
   return texture;
 }
