@@ -16,6 +16,7 @@ enum class Control {
   Help,     // the help overlay
   Fullscreen,
   DebugBoxes,  // the overlay of bodies, hurt boxes and attack boxes
+  Options,     // the options screen
 };
 
 struct ControlInfo {
@@ -26,7 +27,7 @@ struct ControlInfo {
   const char* defaultButtons;  // SDL game controller button names, comma-separated
 };
 
-inline constexpr std::array<ControlInfo, 15> kControls = {{
+inline constexpr std::array<ControlInfo, 16> kControls = {{
     {Control::Left, "left", "joystick left", "Left, A", "dpleft"},
     {Control::Right, "right", "joystick right", "Right, D", "dpright"},
     {Control::Up, "up", "joystick up (jump)", "Up, W", "dpup"},
@@ -43,6 +44,7 @@ inline constexpr std::array<ControlInfo, 15> kControls = {{
     {Control::Help, "help", "this help", "F1", ""},
     {Control::Fullscreen, "fullscreen", "full screen (also Alt+Enter)", "F11", ""},
     {Control::DebugBoxes, "debug", "show bodies, hurt and attack boxes", "F2", ""},
+    {Control::Options, "options", "options (volumes, full screen, soul gain)", "F10", ""},
 }};
 
 const ControlInfo& controlInfo(Control control);

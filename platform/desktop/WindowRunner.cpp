@@ -8,11 +8,14 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
+#include "platform/desktop/DeviceInput.h"
+#include "platform/desktop/FocusRing.h"
 #include "platform/desktop/FocusTracker.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputRouter.h"
+#include "platform/desktop/MenuFocus.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/SoundVolumes.h"
@@ -22,6 +25,8 @@
 namespace mb::desktop {
 
 namespace {
+
+constexpr const char* kWindowTitle = "Moonblade";
 
 // SDL for the length of a run: video, events and gamepads (gamepads are optional).
 class SdlSession {
@@ -57,7 +62,9 @@ void installSound(const Options& options, const Volumes& volumes) {
 void installWindowFactory(const Options& options) {
   WindowSettings settings{options.windowScale, options.fullscreen};
   View::setFactory([settings](const std::string& title) -> std::unique_ptr<View> {
-    std::unique_ptr<WindowView> window = WindowView::open(title, settings);
+    // The window carries the game's own name whatever the game calls its view.
+    (void)title;
+    std::unique_ptr<WindowView> window = WindowView::open(kWindowTitle, settings);
     if (window) {
       log("window: %s renderer%s", window->rendererName().c_str(), window->vsync() ? " with vsync" : "");
       return window;
@@ -94,11 +101,16 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     return 1;
   }
 
-  HelpOverlay overlay(view->renderer(), config.bindings);
+  MenuFocus menu;
+  FocusRing ring(view->renderer(), menu);
+  HelpOverlay overlay(ring, config.bindings);
   director.setRenderer(&overlay);
   ScriptPlayer player(std::move(script), &overlay);
+  DeviceInput devices(*view);
+  player.setDeviceHandler([&devices](const std::string& text) { return devices.run(text); });
   VirtualControls controls;
   InputRouter router(config.bindings, controls);
+  router.setMenu(&menu);
   FocusTracker focus;
   FramePacer pacer(director.getFrameInterval());
 
@@ -112,6 +124,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
         case WindowRequest::Quit: quit = true; break;
         case WindowRequest::ToggleFullscreen: view->toggleFullscreen(); break;
         case WindowRequest::ToggleHelp: overlay.toggle(); break;
+        case WindowRequest::ToggleOptions: break;
         case WindowRequest::None: break;
       }
     }
