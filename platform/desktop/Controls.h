@@ -2,6 +2,7 @@
 // What the keyboard and gamepad can do, which keys and buttons do it, and the player's
 // rebinding file (controls.conf, described in docs/controls.md).
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,6 +85,10 @@ struct Volumes {
   int music = 100;
   int sfx = 100;
 };
+// The lines "NAME = VALUE" of a config file ('#' starts a comment): `setting` returns "" or
+// why its line is bad, which goes to `problems` as "FILE line N: why".
+void forEachSetting(const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
+                    const std::function<std::string(const std::string&, const std::string&)>& setting);
 Volumes parseVolumes(const std::string& text, const std::string& fileName,
                      std::vector<std::string>& problems);
 

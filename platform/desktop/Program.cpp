@@ -159,6 +159,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   Director::shared().reset();
   DumpRegistry::shared().remove("hostEvents");
+  DumpRegistry::shared().remove("options");
   HostBridge::install(nullptr);
   return status;
 }

@@ -15,7 +15,7 @@ struct SDL_Renderer;
 namespace mb::desktop {
 
 struct WindowSettings {
-  int scale = 1;  // the window opens at 800 * scale x 480 * scale
+  float scale = 1;  // the window opens at 800 * scale x 480 * scale
   bool fullscreen = false;
 };
 
@@ -41,6 +41,8 @@ class WindowView : public View {
   bool vsync() const { return vsync_; }
 
   void toggleFullscreen();
+  // Leaves full screen and sizes the window to 800 * scale x 480 * scale.
+  void setScale(float scale);
   bool fullscreen() const;
 
  private:
