@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/PictureFit.h"
 #include "engine/core/Ref.h"
 #include "engine/sprite/Texture.h"
 
@@ -189,6 +190,7 @@ struct SdlRenderer::Frame {
   std::vector<Batch> batches;
   std::vector<Drawn> drawn;
   float scaleX = 1, scaleY = 1;
+  Vec2 offset;  // the picture's top-left corner on the output (the bars' width or height)
   int quads = 0;
   int skipped = 0;
   long filled = 0, blended = 0;
@@ -248,8 +250,10 @@ void SdlRenderer::beginFrame() {
     w = static_cast<int>(design_.width);
     h = static_cast<int>(design_.height);
   }
-  frame_->scaleX = static_cast<float>(w) / design_.width;
-  frame_->scaleY = static_cast<float>(h) / design_.height;
+  // The picture keeps its shape: bars fill what is left of a window of another shape.
+  PictureFit fit = fitPicture(design_, {static_cast<float>(w), static_cast<float>(h)});
+  frame_->scaleX = frame_->scaleY = fit.scale;
+  frame_->offset = {std::round(fit.offset.x), std::round(fit.offset.y)};
 }
 
 namespace {
@@ -434,6 +438,10 @@ void SdlRenderer::emit(const Piece& piece) {
   SDL_Vertex corner[4];
   std::copy(std::begin(piece.corner), std::end(piece.corner), corner);
   if (!clipToOutput(corner, design_.width * f.scaleX, design_.height * f.scaleY)) return;
+  for (SDL_Vertex& v : corner) {
+    v.position.x += f.offset.x;
+    v.position.y += f.offset.y;
+  }
   if (f.batches.empty() || f.batches.back().texture != piece.texture || f.batches.back().blend != piece.blend ||
       f.batches.back().nearest != piece.nearest) {
     f.batches.push_back({RefPtr<Texture>(const_cast<Texture*>(piece.picture)), piece.texture, piece.blend,
