@@ -3,6 +3,7 @@
 // and frames share textures by reference; the texture cache keeps one per file.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ class Texture : public Ref {
   int width() const { return width_; }
   int height() const { return height_; }
   Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-  bool hasPixels() const { return !pixels_.empty() || released_; }
-  // Decodes them again from the pixel source when they were released.
+  bool hasPixels() const { return !pixels_.empty() || released_ || ahead_.valid(); }
+  // Decodes them from the pixel source when they were released or deferred (waiting for a
+  // decode running ahead); empty, after one log line, when that decode fails.
   const std::vector<std::uint8_t>& pixels() const;
 
   // Where the pixels can be decoded from again (the file they came from). With a source set,
@@ -31,6 +33,9 @@ class Texture : public Ref {
   void setPixelSource(PixelSource source) { source_ = std::move(source); }
   // Frees the decoded pixels; does nothing without a pixel source.
   void releasePixels();
+  // The texture has its size now and `source` decodes its pixels when they are first asked
+  // for, or at once on a worker thread when `ahead` (source must then be safe to run there).
+  void deferPixels(PixelSource source, bool ahead);
 
   // Where it came from ("map/map.pvr.ccz"), for diagnostics.
   const std::string& path() const { return path_; }
@@ -51,6 +56,7 @@ class Texture : public Ref {
   int height_ = 0;
   mutable std::vector<std::uint8_t> pixels_;
   mutable bool released_ = false;
+  mutable std::future<std::vector<std::uint8_t>> ahead_;
   PixelSource source_;
   std::string path_;
   void* handle_ = nullptr;

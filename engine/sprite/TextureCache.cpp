@@ -49,6 +49,32 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
   return texture;
 }
 
+Texture* TextureCache::addImageDeferred(const std::string& path, bool ahead) {
+  if (Texture* cached = textureForKey(path)) return cached;
+  if (!decodePixels_) return addImage(path);
+  auto bytes = FileUtils::shared().readBytes(path);
+  std::string why = "file not found";
+  std::optional<Picture> header;
+  if (bytes) header = decodePicture(*bytes, false, key_ ? &*key_ : nullptr, &why);
+  Texture* texture = header ? Texture::create(header->width, header->height) : nullptr;
+  if (!texture) {
+    log("TextureCache: cannot load \"%s\": %s", path.c_str(), header ? "bad size" : why.c_str());
+    return nullptr;
+  }
+  ++decodes_;
+  texture->setPath(path);
+  auto file = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+  std::optional<TextureKey> key = key_;
+  texture->deferPixels(
+      [file, key]() -> std::vector<std::uint8_t> {
+        auto decoded = decodePicture(*file, true, key ? &*key : nullptr);
+        return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
+      },
+      ahead);
+  textures_[path] = texture;
+  return texture;
+}
+
 Texture* TextureCache::textureForKey(const std::string& key) const {
   auto it = textures_.find(key);
   return it == textures_.end() ? nullptr : it->second.get();

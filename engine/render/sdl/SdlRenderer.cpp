@@ -362,18 +362,21 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   const bool upright = texture && isUpright(whole.corner);
   const Rect& src = quad.source;
   // 1:1 and at whole pixels, nearest sampling reads the very texels linear sampling does.
-  whole.nearest = shortcuts_.nearest && upright &&
+  const bool oneToOne = upright &&
                   near(std::fabs(whole.corner[1].position.x - whole.corner[0].position.x), src.size.width) &&
                   near(std::fabs(whole.corner[0].position.y - whole.corner[3].position.y), src.size.height) &&
                   atWholePixel(whole.corner[0].position.x) && atWholePixel(whole.corner[0].position.y) &&
                   atWholePixel(src.minX()) && atWholePixel(src.minY());
+  whole.nearest = shortcuts_.nearest && oneToOne;
   const bool covering = !quad.additive && quad.color.a == 255;
   auto blendFor = [&](CellKind kind) {
     if (quad.additive) return SDL_BLENDMODE_ADD;
     return covering && kind == kOpaqueCell ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   };
 
-  const bool split = shortcuts_.tiles && upright && !slot->cells.empty() &&
+  // SDL's software renderer copies each piece as its own rectangle, rounded to whole pixels,
+  // so there only a picture drawn 1:1 is cut without a seam.
+  const bool split = shortcuts_.tiles && upright && (oneToOne || !software_) && !slot->cells.empty() &&
                      src.size.width * src.size.height >= 4.0f * kCell * kCell;
   if (!split) {
     CellKind kind = kMixedCell;
