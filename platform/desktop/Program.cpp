@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/automation/InputRecorder.h"
 #include "engine/automation/StateDump.h"
 #include "engine/core/Clock.h"
@@ -108,6 +109,9 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   }
   if (clock) GameClock::shared().pin(*clock);
   if (seed) srand48(*seed);
+  // Effects vary their pitch by a few percent, drawn by the audio's own generator: seeded
+  // per run, it never touches the game's draws.
+  AudioEngine::shared().varyEffectPitch(0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
   InputRecorder recorder;
   if (!options.recordPath.empty() && !recorder.start(options.recordPath, *seed, *clock)) {
     std::cerr << "moonblade: cannot write " << options.recordPath << "\n";
