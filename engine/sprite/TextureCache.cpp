@@ -22,12 +22,13 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
   if (Texture* cached = textureForKey(path)) return cached;
   std::string ignored;
   std::string& why = error ? *error : ignored;
-  auto bytes = FileUtils::shared().readBytes(path);
-  if (!bytes) {
-    why = "file not found";
+  FileRead file = FileUtils::shared().read(path, FileKind::Picture);
+  if (!file.ok()) {
+    why = file.status == FileReadStatus::Missing ? "file not found" : file.reason;
     return nullptr;
   }
-  auto picture = decodePicture(*bytes, decodePixels_, key_ ? &*key_ : nullptr, &why);
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
+  auto picture = decodePicture(bytes, decodePixels_, key_ ? &*key_ : nullptr, &why);
   if (!picture) return nullptr;
   ++decodes_;
   Texture* texture = Texture::create(picture->width, picture->height, std::move(picture->pixels));

@@ -11,9 +11,9 @@ PlayerConfig loadPlayerConfig(const std::string& folder, const Options& options)
   PlayerConfig config;
   std::vector<std::string> problems;
   if (!folder.empty()) {
-    if (std::optional<std::string> text = readFileText(folder + "/controls.conf"))
+    if (std::optional<std::string> text = readFileLogged(folder + "/controls.conf", FileKind::Controls))
       config.bindings = Bindings::parse(*text, "controls.conf", problems);
-    if (std::optional<std::string> text = readFileText(folder + "/settings.conf"))
+    if (std::optional<std::string> text = readFileLogged(folder + "/settings.conf", FileKind::Controls))
       config.volumes = parseVolumes(*text, "settings.conf", problems);
   }
   for (const std::string& p : problems) log("%s (the default is kept)", p.c_str());

@@ -70,12 +70,12 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   // The script is checked before anything starts, so a typo costs no run.
   ParsedScript script;
   if (!options.scriptPath.empty()) {
-    std::optional<std::string> text = readFileText(options.scriptPath);
-    if (!text) {
-      std::cerr << "moonblade: cannot read script " << options.scriptPath << "\n";
+    FileRead file = readFile(options.scriptPath, FileKind::Script);
+    if (!file.ok()) {
+      std::cerr << "moonblade: cannot read script " << options.scriptPath << ": " << file.reason << "\n";
       return 2;
     }
-    script = parseScript(*text);
+    script = parseScript(file.bytes);
     if (!script.ok()) {
       std::cerr << "moonblade: script " << options.scriptPath << ": " << script.error << "\n";
       return 2;
