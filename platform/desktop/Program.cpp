@@ -110,8 +110,16 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   FileUtils::shared().setContentRoot(options.contentDir.empty() ? defaultContentDir()
                                                                  : options.contentDir);
   std::string dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
-  if (!SettingsStore::shared().open((std::filesystem::path(dataDir) / "settings.txt").string()))
+  if (!SettingsStore::shared().open((std::filesystem::path(dataDir) / "settings.txt").string())) {
+    // Two copies on one save would each write their own progress over the other's.
+    if (SettingsStore::shared().lockedElsewhere()) {
+      std::cerr << "moonblade: another copy of the game is running with the data folder " << dataDir
+                << "; close it first, or give this one another --data-dir\n";
+      SettingsStore::shared().close();
+      return 1;
+    }
     log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
+  }
 
   // The program is the game's host: its events go to the log and the state dump.
   auto hostBridge = std::make_unique<ProgramHost>();
