@@ -120,6 +120,7 @@ namespace {
 struct HeldLock {
   int fd;
   int users;
+  pid_t owner;
 };
 std::mutex heldLocksMutex;
 std::map<std::string, HeldLock> heldLocks;
@@ -130,8 +131,14 @@ int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string&
   heldElsewhere = false;
   std::lock_guard guard(heldLocksMutex);
   if (auto it = heldLocks.find(lockPath); it != heldLocks.end()) {
-    ++it->second.users;
-    return it->second.fd;
+    if (it->second.owner == ::getpid()) {
+      ++it->second.users;
+      return it->second.fd;
+    }
+    // Inherited through fork: the parent holds this lock, not this process. Closing the copy
+    // leaves the parent's lock in place.
+    ::close(it->second.fd);
+    heldLocks.erase(it);
   }
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) {
@@ -145,7 +152,7 @@ int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string&
     ::close(fd);
     return -1;
   }
-  heldLocks.emplace(lockPath, HeldLock{fd, 1});
+  heldLocks.emplace(lockPath, HeldLock{fd, 1, ::getpid()});
   return fd;
 }
 

@@ -24,6 +24,12 @@ class SettingsStore {
   // memory only.
   static SettingsStore& shared();
 
+  SettingsStore() = default;
+  // Lets go of the file's lock.
+  ~SettingsStore() { close(); }
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
   // Opens (or creates) the store file at `path`, creating its folder, and replaces the values
   // held so far by the file's. The file is locked first (an advisory lock on `path` + ".lock")
   // so that two copies of the game never write over each other's progress.

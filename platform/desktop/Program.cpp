@@ -107,8 +107,22 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     std::cerr << "moonblade: cannot write " << options.recordPath << "\n";
     return 1;
   }
-  FileUtils::shared().setContentRoot(options.contentDir.empty() ? defaultContentDir()
-                                                                 : options.contentDir);
+  const std::string contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+  if (!entry.contentMarker.empty()) {
+    // Without its content the game would start to a black screen and spawn nothing.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+      std::cerr << "moonblade: the content folder " << contentDir << " does not exist\n";
+      return 1;
+    }
+    FileRead marker = checkFile((std::filesystem::path(contentDir) / entry.contentMarker).string(), FileKind::Manifest);
+    if (!marker.ok()) {
+      std::cerr << "moonblade: " << contentDir << " holds no game content (" << entry.contentMarker << ": "
+                << marker.reason << ")\n";
+      return 1;
+    }
+  }
+  FileUtils::shared().setContentRoot(contentDir);
   std::string dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
   if (!SettingsStore::shared().open((std::filesystem::path(dataDir) / "settings.txt").string())) {
     // Two copies on one save would each write their own progress over the other's.
@@ -157,7 +171,10 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
                   (options.autoplayUntil && bot->outcome() != autoplay::Autoplay::Outcome::Done);
     if (missed && status == 0) status = kAutoplayMissedStatus;
   }
-  recorder.finish(Director::shared().frameCount());
+  if (!recorder.finish(Director::shared().frameCount())) {
+    std::cerr << "moonblade: the recording " << options.recordPath << " is incomplete: " << recorder.error() << "\n";
+    if (status == 0) status = 1;
+  }
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   Director::shared().reset();
   DumpRegistry::shared().remove("hostEvents");
