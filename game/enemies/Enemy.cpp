@@ -394,7 +394,7 @@ bool Enemy::settleHit(int bloodBonus) {
   if (state == ENEMY_DEAD) return false;
   if (hp <= 0) {
     playDao();
-    if (GameScene* scene = battle()) scene->setSoulNum(scene->getSoulNum() + getKillSoul());
+    if (GameScene* scene = battle()) scene->setSoulNum(addSouls(scene->getSoulNum(), getKillSoul()));
     flySoul();
     return false;
   }
