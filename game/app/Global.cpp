@@ -119,6 +119,7 @@ void saveGroup(const Global& state, const SavedMember<T> (&group)[N]) {
 }
 
 std::string tollgateLockKey(int n) { return "isTollgateLock" + std::to_string(n); }
+std::string tollgateStarsKey(int n) { return "tollgateStars" + std::to_string(n); }
 
 bool isTollgateNumber(int n) { return n >= 1 && n <= Global::kTollgateCount; }
 
@@ -234,6 +235,17 @@ void Global::unLockTollgate(int n) {
     return;
   }
   mb::SettingsStore::shared().setBool(tollgateLockKey(n), false);
+}
+
+int Global::tollgateStars(int n) const {
+  if (!isTollgateNumber(n)) return 0;
+  return std::clamp(mb::SettingsStore::shared().getInt(tollgateStarsKey(n), 0), 0, 3);
+}
+
+void Global::recordTollgateStars(int n, int stars) {
+  if (!isTollgateNumber(n)) return;
+  stars = std::clamp(stars, 0, 3);
+  if (stars > tollgateStars(n)) mb::SettingsStore::shared().setInt(tollgateStarsKey(n), stars);
 }
 
 bool Global::isBossTollgate(int n) {

@@ -35,6 +35,11 @@ class Global : public mb::Ref {
   // Marks tollgate n open in the store; numbers outside 1..44 log an error line and change
   // nothing.
   void unLockTollgate(int n);
+  // The most stars (0..3) a win on tollgate n has earned, kept as "tollgateStarsN"; 0 for a
+  // tollgate never won and for numbers outside 1..44.
+  int tollgateStars(int n) const;
+  // Keeps `stars` for tollgate n when it beats the best so far; a worse win changes nothing.
+  void recordTollgateStars(int n, int stars);
   // Tollgates 9, 29 and 44 end with a boss.
   static constexpr std::array<int, 3> kBossTollgates = {9, 29, 44};
   static bool isBossTollgate(int n);

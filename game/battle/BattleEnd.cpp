@@ -19,6 +19,7 @@
 #include "game/app/SceneFlow.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/BattleContent.h"
+#include "game/battle/BattleLayers.h"
 #include "game/battle/StarRating.h"
 #include "game/hero/Hero.h"
 
@@ -30,8 +31,8 @@ constexpr const char* kPauseLayout = BattleContent::kPauseLayout;
 constexpr const char* kDefeatSound = BattleContent::kDefeatSound;
 constexpr const char* kWinSound = BattleContent::kWinSound;
 
-constexpr int kPanelZ = 100;
-constexpr int kPauseZ = 101;
+constexpr int kPanelZ = BattleLayers::kPanels;
+constexpr int kPauseZ = BattleLayers::kPause;
 constexpr float kDefeatBarStart = 1;
 constexpr float kDefeatBarStep = 4;
 constexpr float kFadeInSeconds = 2.0f;
@@ -125,6 +126,7 @@ void GameScene::showGameWin(float) {
 
     const float life = hero ? static_cast<float>(hero->hp) / static_cast<float>(hero->maxHp) : 0.0f;
     const int stars = starsFor(life, maxComboNum);
+    global->recordTollgateStars(tollgate, stars);
     const char* names[3] = {"star1", "star2", "star3"};
     for (int i = 0; i < 3; ++i) {
       auto* star = mb::findWidgetAs<mb::ImageView>(panel, names[i]);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/automation/InputRecorder.h"
 #include "engine/automation/StateDump.h"
 #include "engine/core/Clock.h"
@@ -20,6 +21,7 @@
 #include "engine/sprite/TextureCache.h"
 #include "engine/store/SettingsStore.h"
 #include "platform/autoplay/Autoplay.h"
+#include "platform/desktop/DeviceInput.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/WindowRunner.h"
@@ -76,6 +78,11 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
       return 2;
     }
     script = parseScript(file.bytes);
+    for (const ScriptCommand& c : script.commands) {
+      if (c.kind != ScriptCommand::Kind::Device || !script.ok()) continue;
+      if (std::string why = checkDeviceEvent(c.argument); !why.empty())
+        script.error = "line " + std::to_string(c.line) + ": " + why;
+    }
     if (!script.ok()) {
       std::cerr << "moonblade: script " << options.scriptPath << ": " << script.error << "\n";
       return 2;
@@ -102,6 +109,9 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   }
   if (clock) GameClock::shared().pin(*clock);
   if (seed) srand48(*seed);
+  // Effects vary their pitch by a few percent, drawn by the audio's own generator: seeded
+  // per run, it never touches the game's draws.
+  AudioEngine::shared().varyEffectPitch(0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
   InputRecorder recorder;
   if (!options.recordPath.empty() && !recorder.start(options.recordPath, *seed, *clock)) {
     std::cerr << "moonblade: cannot write " << options.recordPath << "\n";
@@ -178,6 +188,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   Director::shared().reset();
   DumpRegistry::shared().remove("hostEvents");
+  DumpRegistry::shared().remove("options");
   HostBridge::install(nullptr);
   return status;
 }
