@@ -395,11 +395,8 @@ bool Enemy::settleHit(int bloodBonus) {
   if (state == ENEMY_DEAD) return false;
   if (hp <= 0) {
     playDao();
-<<<<<<< HEAD
-    if (GameScene* scene = battle()) scene->setSoulNum(addSouls(scene->getSoulNum(), getKillSoul()));
-=======
-    if (GameScene* scene = battle()) scene->setSoulNum(scene->getSoulNum() + playerChoices().killSouls(getKillSoul()));
->>>>>>> main
+    if (GameScene* scene = battle())
+      scene->setSoulNum(addSouls(scene->getSoulNum(), playerChoices().killSouls(getKillSoul())));
     flySoul();
     return false;
   }
