@@ -95,6 +95,12 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
                                 : ScriptCommand::Kind::Screenshot;
     return "";
   }
+  if (verb == "device") {
+    cmd.argument = restAfter(line, 3);
+    if (cmd.argument.empty()) return "missing the device event";
+    cmd.kind = ScriptCommand::Kind::Device;
+    return "";
+  }
   if (verb == "quit") {
     if (w.size() != 3) return "'quit' takes nothing after it";
     cmd.kind = ScriptCommand::Kind::Quit;

@@ -7,6 +7,8 @@
 //   at FRAME dump FILE
 //   at FRAME screenshot FILE
 //   at FRAME quit
+//   at FRAME device TEXT   (a real device event for the host program: "keyboard down Return",
+//                           "gamepad down a", "window 1200 500", "click X Y"; headless runs skip it)
 //   seed N       (the random seed of the run, unless the command line gives one)
 //   clock T0     (the pinned clock of the run, unless the command line gives one)
 // FRAME counts frames already run: "at 0" happens before the first frame, "at 60" after one
@@ -21,7 +23,7 @@
 namespace mb {
 
 struct ScriptCommand {
-  enum class Kind { Touch, Key, Tap, Dump, Screenshot, Quit };
+  enum class Kind { Touch, Key, Tap, Dump, Screenshot, Quit, Device };
   Kind kind = Kind::Quit;
   long frame = 0;
   int line = 0;
@@ -30,7 +32,7 @@ struct ScriptCommand {
   Vec2 location;
   bool pressed = false;
   int keyCode = 0;
-  std::string argument;  // widget name or file
+  std::string argument;  // widget name, file, or the device event's text
 };
 
 struct ParsedScript {

@@ -42,6 +42,12 @@ int ScriptPlayer::runDue(long frame, bool& quit) {
       case ScriptCommand::Kind::Quit:
         quit = true;
         return 0;
+      case ScriptCommand::Kind::Device:
+        if (device_ && !device_(c.argument)) {
+          log("script line %d: cannot make the device event '%s'", c.line, c.argument.c_str());
+          return 2;
+        }
+        break;
     }
   }
   return 0;

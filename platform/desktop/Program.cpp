@@ -20,6 +20,7 @@
 #include "engine/sprite/TextureCache.h"
 #include "engine/store/SettingsStore.h"
 #include "platform/autoplay/Autoplay.h"
+#include "platform/desktop/DeviceInput.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/WindowRunner.h"
@@ -76,6 +77,11 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
       return 2;
     }
     script = parseScript(*text);
+    for (const ScriptCommand& c : script.commands) {
+      if (c.kind != ScriptCommand::Kind::Device || !script.ok()) continue;
+      if (std::string why = checkDeviceEvent(c.argument); !why.empty())
+        script.error = "line " + std::to_string(c.line) + ": " + why;
+    }
     if (!script.ok()) {
       std::cerr << "moonblade: script " << options.scriptPath << ": " << script.error << "\n";
       return 2;
@@ -153,6 +159,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   Director::shared().reset();
   DumpRegistry::shared().remove("hostEvents");
+  DumpRegistry::shared().remove("options");
   HostBridge::install(nullptr);
   return status;
 }

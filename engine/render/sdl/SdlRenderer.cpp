@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/PictureFit.h"
 #include "engine/core/Ref.h"
 #include "engine/sprite/Texture.h"
 
@@ -99,6 +100,7 @@ struct SdlRenderer::Frame {
   std::vector<int> indices;
   std::vector<Batch> batches;
   float scaleX = 1, scaleY = 1;
+  Vec2 offset;  // the picture's top-left corner on the output (the bars' width or height)
   int quads = 0;
   void clear() {
     vertices.clear();
@@ -127,8 +129,10 @@ void SdlRenderer::beginFrame() {
     w = static_cast<int>(design_.width);
     h = static_cast<int>(design_.height);
   }
-  frame_->scaleX = static_cast<float>(w) / design_.width;
-  frame_->scaleY = static_cast<float>(h) / design_.height;
+  // The picture keeps its shape: bars fill what is left of a window of another shape.
+  PictureFit fit = fitPicture(design_, {static_cast<float>(w), static_cast<float>(h)});
+  frame_->scaleX = frame_->scaleY = fit.scale;
+  frame_->offset = {std::round(fit.offset.x), std::round(fit.offset.y)};
 }
 
 namespace {
@@ -196,6 +200,10 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     corner[i].tex_coord = uv[i];
   }
   if (!clipToOutput(corner, design_.width * f.scaleX, design_.height * f.scaleY)) return;
+  for (SDL_Vertex& v : corner) {
+    v.position.x += f.offset.x;
+    v.position.y += f.offset.y;
+  }
   const int base = static_cast<int>(f.vertices.size());
   for (const SDL_Vertex& v : corner) f.vertices.push_back(v);
   for (int i : {0, 1, 2, 0, 2, 3}) f.indices.push_back(base + i);

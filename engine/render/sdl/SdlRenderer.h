@@ -1,7 +1,7 @@
 #pragma once
 // The renderer over an SDL_Renderer: a window's (accelerated or software) or an off-screen
-// surface's. Quads arrive in design coordinates and are stretched to the target's output
-// with exact fit; consecutive quads of one texture and blend become one SDL_RenderGeometry
+// surface's. Quads arrive in design coordinates and are fitted whole into the target's
+// output, keeping their shape, with black bars where the output's shape differs; consecutive quads of one texture and blend become one SDL_RenderGeometry
 // call. Each mb::Texture is uploaded the first time it is drawn and its copy is kept in the
 // texture's renderer slot, so nothing is uploaded again frame after frame.
 #include <cstdint>
