@@ -12,12 +12,16 @@ WebLoop::WebLoop(const desktop::Options& options, ParsedScript script, desktop::
     : options_(options),
       view_(view),
       host_(host),
-      overlay_(view.renderer(), bindings),
+      ring_(view.renderer(), menu_),
+      overlay_(ring_, bindings),
       player_(std::move(script), &overlay_),
+      devices_(view),
       router_(bindings, controls_),
       clock_(Director::shared().getFrameInterval() * 1000.0),
       onEnd_(std::move(onEnd)) {
   Director::shared().setRenderer(&overlay_);
+  player_.setDeviceHandler([this](const std::string& text) { return devices_.run(text); });
+  router_.setMenu(&menu_);
 }
 
 void WebLoop::frame(double nowMs) {
@@ -30,10 +34,13 @@ void WebLoop::frame(double nowMs) {
       case desktop::WindowRequest::Quit: quit = true; break;
       case desktop::WindowRequest::ToggleFullscreen: view_.toggleFullscreen(); break;
       case desktop::WindowRequest::ToggleHelp: overlay_.toggle(); break;
+      case desktop::WindowRequest::ToggleOptions:
       case desktop::WindowRequest::None: break;
     }
   }
-  if (quit || host_.exitRequested()) return end(0);
+  if (quit) return end(0);
+  // The main menu's back key asks to quit: a page stays until the browser closes it.
+  if (host_.exitRequested()) host_.clearExitRequest();
   if (!Director::shared().isAnimating()) {
     // In the background: nothing runs, and the steps missed meanwhile are not made up.
     clock_.restart();

@@ -135,7 +135,10 @@ def check_menu(session, shots):
     session.open(f"seed={SEED}&clock={CLOCK}")
     session.wait_frames(150)
     box = session.canvas_box()
-    assert (box["w"], box["h"]) == (DESIGN_W, DESIGN_H), f"canvas is {box['w']} x {box['h']}"
+    # SDL keeps the canvas's pixels at its shown size (sharp at any scale); the page gives it
+    # the game's shape, as large as the window allows.
+    assert abs(box["w"] - box["cw"]) <= 1 and abs(box["h"] - box["ch"]) <= 1, \
+        f"canvas of {box['w']} x {box['h']} pixels shown at {box['cw']} x {box['ch']}"
     scale = min(box["vw"] / DESIGN_W, box["vh"] / DESIGN_H)
     assert abs(box["cw"] - DESIGN_W * scale) <= 1 and abs(box["ch"] - DESIGN_H * scale) <= 1, \
         f"canvas shown at {box['cw']} x {box['ch']}, not letterboxed to the window"
@@ -173,7 +176,7 @@ def check_battle(session, script_name, native_dump, shots, out):
         for key, a, b in differing:
             f.write(f"{key}: native {a!r}, web {b!r}\n")
     session.wait_flushed()
-    return web_dump, f"won, {g_web['heroSoul']} souls banked, {len(differing)} dump fields differ " \
+    return f"won, {g_web['heroSoul']} souls banked, {len(differing)} dump fields differ " \
                      f"(list in {out}/dump-differences.txt)"
 
 
@@ -188,6 +191,8 @@ def check_reload(session, won_dump):
 
 
 def check_touch(session):
+    """The hero runs right in a side-scroller: it steps a little way right, then the map
+    scrolls left under it (the layers' offsets fall)."""
     session.open(f"tollgate=1&seed={SEED}&clock={CLOCK}")
     session.wait_frames(120)
     before = session.dump_now()["battle"]
@@ -202,10 +207,15 @@ def check_touch(session):
     session.wait_frames(start + 90)
     during = session.dump_now()["battle"]
     touch("touchEnd", [])
-    moved = during["hero"]["x"] - before["hero"]["x"]
-    assert during["rocker"]["horizontalDirection"] != 0 or moved > 0, "the joystick did not take the touch"
-    assert moved > 20, f"the hero moved {moved:.1f} to the right while the joystick was held"
-    return f"hero x {before['hero']['x']:.1f} -> {during['hero']['x']:.1f} with the joystick held right"
+    session.wait_frames(start + 100)
+    after = session.dump_now()["battle"]
+    stepped = during["hero"]["x"] - before["hero"]["x"]
+    scrolled = before["mapLayer1A"] - during["mapLayer1A"]
+    assert during["rocker"]["horizontalDirection"] == 2, f"joystick while held: {during['rocker']}"
+    assert stepped > 5 and scrolled > 50, f"the hero stepped {stepped:.1f} and the map scrolled {scrolled:.1f}"
+    assert after["rocker"]["horizontalDirection"] == 0, f"joystick after the finger left: {after['rocker']}"
+    return f"hero x {before['hero']['x']:.1f} -> {during['hero']['x']:.1f}, map scrolled {scrolled:.0f} " \
+           f"with the finger held right of the joystick's centre; released with it"
 
 
 def measure_perf(session, tollgate, seconds=20):
@@ -264,7 +274,6 @@ def main():
     results, passed, failed = {}, 0, 0
     browser = Browser(os.path.join(out, "chromium.log"), WINDOW_W, WINDOW_H)
     session = Session(browser, base)
-    won = None
 
     def run(name, check, *check_args):
         nonlocal passed, failed
@@ -286,7 +295,6 @@ def main():
         battle = run("battle", check_battle, session, "tollgate1.txt",
                      {"dump": native_dump, "battleShotFrame": max(1, last_frame - 240)}, shots, out)
         if battle:
-            won = battle
             run("reload", check_reload, session, native_dump)
         else:
             failed += 1
