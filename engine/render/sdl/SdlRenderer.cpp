@@ -70,6 +70,7 @@ struct SdlRenderer::Uploads {
     SDL_Texture* texture;  // null: nothing to upload (no pixels) or the upload failed
     Uploads* owner;
     bool opaque;  // every pixel fully opaque: drawn without blending, which costs less
+    SDL_Texture* silhouette = nullptr;  // white with the picture's alpha, made at its first flash
     int cellsX = 0, cellsY = 0;
     std::vector<std::uint8_t> cells;  // CellKind of each cell, rows top first
 
@@ -96,7 +97,9 @@ struct SdlRenderer::Uploads {
   ~Uploads() {
     for (Slot* slot : slots) {
       if (slot->texture) SDL_DestroyTexture(slot->texture);
+      if (slot->silhouette) SDL_DestroyTexture(slot->silhouette);
       slot->texture = nullptr;
+      slot->silhouette = nullptr;
       slot->owner = nullptr;
     }
   }
@@ -106,6 +109,7 @@ struct SdlRenderer::Uploads {
     if (slot->owner) {
       slot->owner->slots.erase(slot);
       if (slot->texture) SDL_DestroyTexture(slot->texture);
+      if (slot->silhouette) SDL_DestroyTexture(slot->silhouette);
     }
     delete slot;
   }
@@ -113,7 +117,7 @@ struct SdlRenderer::Uploads {
   Slot* slotFor(const Texture& picture) {
     auto* slot = static_cast<Slot*>(picture.rendererHandle());
     if (slot && slot->owner == this) return slot;
-    auto* fresh = new Slot{nullptr, this, false, 0, 0, {}};
+    auto* fresh = new Slot{nullptr, this, false, nullptr, 0, 0, {}};
     if (picture.hasPixels()) {
       const auto& px = picture.pixels();
       fresh->texture = px.empty() ? nullptr
@@ -144,6 +148,23 @@ struct SdlRenderer::Uploads {
     const_cast<Texture&>(picture).setRendererHandle(fresh, &Uploads::releaseSlot);
     return fresh;
   }
+
+  // The picture's shape in white: drawn additively with a colour, it lights the picture up
+  // evenly whatever its own colours are.
+  SDL_Texture* silhouetteFor(const Texture& picture, Slot& slot) {
+    if (slot.silhouette || !slot.texture) return slot.silhouette;
+    std::vector<std::uint8_t> white = picture.pixels();
+    for (size_t i = 0; i + 3 < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+    slot.silhouette = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        picture.width(), picture.height());
+    if (slot.silhouette) {
+      SDL_UpdateTexture(slot.silhouette, nullptr, white.data(), picture.width() * 4);
+      SDL_SetTextureScaleMode(slot.silhouette, SDL_ScaleModeLinear);
+      ++uploads;
+    }
+    const_cast<Texture&>(picture).releasePixels();
+    return slot.silhouette;
+  }
 };
 
 // --- the frame ----------------------------------------------------------------------------
@@ -166,10 +187,11 @@ struct Drawn {
   SDL_FPoint corners[4];
   SDL_Color color;
   bool additive;
+  Color flash;
   float minX, minY, maxX, maxY;
 
   bool sameAs(const Drawn& o) const {
-    if (texture != o.texture || additive != o.additive || !(source == o.source)) return false;
+    if (texture != o.texture || additive != o.additive || !(source == o.source) || !(flash == o.flash)) return false;
     if (color.r != o.color.r || color.g != o.color.g || color.b != o.color.b || color.a != o.color.a) return false;
     for (int i = 0; i < 4; ++i)
       if (corners[i].x != o.corners[i].x || corners[i].y != o.corners[i].y) return false;
@@ -343,7 +365,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   }
 
   if (shortcuts_.dedupe) {
-    Drawn d{quad.texture, quad.source, {}, color, quad.additive, 1e30f, 1e30f, -1e30f, -1e30f};
+    Drawn d{quad.texture, quad.source, {}, color, quad.additive, quad.flash, 1e30f, 1e30f, -1e30f, -1e30f};
     for (int i = 0; i < 4; ++i) {
       d.corners[i] = whole.corner[i].position;
       d.minX = std::min(d.minX, d.corners[i].x);
@@ -385,55 +407,69 @@ void SdlRenderer::drawQuad(const Quad& quad) {
       kind = slot->kindOf(src.minX(), src.minY(), src.maxX(), src.maxY());
     whole.blend = texture ? blendFor(kind) : quad.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     emit(whole);
-    ++f.quads;
-    return;
-  }
-
-  // The texels of the source in runs of cells of one kind along each row of cells; empty runs
-  // are left out, opaque ones drawn first (the pieces do not overlap, so order is free).
-  const float sx0 = src.minX(), sy0 = src.minY(), sx1 = src.maxX(), sy1 = src.maxY();
-  const SDL_FPoint o = whole.corner[3].position;  // where texel (sx0, sy0) lands
-  const float ax = (whole.corner[1].position.x - whole.corner[0].position.x) / (sx1 - sx0);
-  const float ay = (whole.corner[0].position.y - whole.corner[3].position.y) / (sy1 - sy0);
-  auto piece = [&](float x0, float y0, float x1, float y1, CellKind kind) {
-    Piece p = whole;
-    const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
-    const float py0 = o.y + (y0 - sy0) * ay, py1 = o.y + (y1 - sy0) * ay;
-    const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
-    const SDL_FPoint tex[4] = {{x0 / tw, y1 / th}, {x1 / tw, y1 / th}, {x1 / tw, y0 / th}, {x0 / tw, y0 / th}};
-    for (int i = 0; i < 4; ++i) {
-      p.corner[i].position = at[i];
-      p.corner[i].tex_coord = tex[i];
-    }
-    p.blend = blendFor(kind);
-    emit(p);
-  };
-  const int cx0 = static_cast<int>(std::floor(sx0)) / kCell, cx1 = (static_cast<int>(std::ceil(sx1)) - 1) / kCell;
-  const int cy0 = static_cast<int>(std::floor(sy0)) / kCell, cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
-  for (CellKind pass : {kOpaqueCell, kMixedCell}) {
-    for (int cy = cy0; cy <= cy1; ++cy) {
-      const float y0 = std::max(sy0, static_cast<float>(cy * kCell));
-      const float y1 = std::min(sy1, static_cast<float>((cy + 1) * kCell));
-      for (int cx = cx0; cx <= cx1;) {
-        CellKind kind = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + cx]);
-        if (kind == kOpaqueCell && !covering) kind = kMixedCell;
-        int end = cx + 1;
-        while (end <= cx1) {
-          CellKind next = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + end]);
-          if (next == kOpaqueCell && !covering) next = kMixedCell;
-          if (next != kind) break;
-          ++end;
+  } else {
+    // The texels of the source in runs of cells of one kind along each row of cells; empty runs
+    // are left out, opaque ones drawn first (the pieces do not overlap, so order is free).
+    const float sx0 = src.minX(), sy0 = src.minY(), sx1 = src.maxX(), sy1 = src.maxY();
+    const SDL_FPoint o = whole.corner[3].position;  // where texel (sx0, sy0) lands
+    const float ax = (whole.corner[1].position.x - whole.corner[0].position.x) / (sx1 - sx0);
+    const float ay = (whole.corner[0].position.y - whole.corner[3].position.y) / (sy1 - sy0);
+    auto piece = [&](float x0, float y0, float x1, float y1, CellKind kind) {
+      Piece p = whole;
+      const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
+      const float py0 = o.y + (y0 - sy0) * ay, py1 = o.y + (y1 - sy0) * ay;
+      const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
+      const SDL_FPoint tex[4] = {{x0 / tw, y1 / th}, {x1 / tw, y1 / th}, {x1 / tw, y0 / th}, {x0 / tw, y0 / th}};
+      for (int i = 0; i < 4; ++i) {
+        p.corner[i].position = at[i];
+        p.corner[i].tex_coord = tex[i];
+      }
+      p.blend = blendFor(kind);
+      emit(p);
+    };
+    const int cx0 = static_cast<int>(std::floor(sx0)) / kCell, cx1 = (static_cast<int>(std::ceil(sx1)) - 1) / kCell;
+    const int cy0 = static_cast<int>(std::floor(sy0)) / kCell, cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
+    for (CellKind pass : {kOpaqueCell, kMixedCell}) {
+      for (int cy = cy0; cy <= cy1; ++cy) {
+        const float y0 = std::max(sy0, static_cast<float>(cy * kCell));
+        const float y1 = std::min(sy1, static_cast<float>((cy + 1) * kCell));
+        for (int cx = cx0; cx <= cx1;) {
+          CellKind kind = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + cx]);
+          if (kind == kOpaqueCell && !covering) kind = kMixedCell;
+          int end = cx + 1;
+          while (end <= cx1) {
+            CellKind next = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + end]);
+            if (next == kOpaqueCell && !covering) next = kMixedCell;
+            if (next != kind) break;
+            ++end;
+          }
+          if (kind == pass) {
+            const float x0 = std::max(sx0, static_cast<float>(cx * kCell));
+            const float x1 = std::min(sx1, static_cast<float>(end * kCell));
+            piece(x0, y0, x1, y1, kind);
+          }
+          cx = end;
         }
-        if (kind == pass) {
-          const float x0 = std::max(sx0, static_cast<float>(cx * kCell));
-          const float x1 = std::min(sx1, static_cast<float>(end * kCell));
-          piece(x0, y0, x1, y1, kind);
-        }
-        cx = end;
       }
     }
   }
   ++f.quads;
+  if (quad.flash.a == 0) return;
+  // The flash: the same corners again, the picture's white shape added on top.
+  SDL_Texture* shape = slot ? uploads_->silhouetteFor(*quad.texture, *slot) : nullptr;
+  if (quad.texture && !shape) return;
+  const SDL_Color lit = {quad.flash.r, quad.flash.g, quad.flash.b,
+                         static_cast<std::uint8_t>(quad.flash.a * quad.color.a / 255)};
+  Piece flash = whole;
+  flash.texture = shape;
+  flash.blend = SDL_BLENDMODE_ADD;
+  for (SDL_Vertex& v : flash.corner) v.color = lit;
+  if (shortcuts_.dedupe) {
+    // Covers the picture's spot, so the picture drawn again after it is no repeat.
+    f.drawn.push_back(f.drawn.back());
+    f.drawn.back().additive = true;
+  }
+  emit(flash);
 }
 
 void SdlRenderer::emit(const Piece& piece) {

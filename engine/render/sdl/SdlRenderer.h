@@ -13,6 +13,8 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Color;
 
 namespace mb {
 
