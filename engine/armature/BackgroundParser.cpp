@@ -13,13 +13,12 @@ std::shared_ptr<const ArmatureFileData> readArmatureFile(const std::string& full
                                                          std::string& error) {
   // An absolute path reads no shared state of FileUtils, which makes this safe off the main
   // thread.
-  auto bytes = FileUtils::shared().readBytes(fullPath);
-  if (!bytes) {
-    error = "cannot be read";
+  FileRead file = readFile(fullPath, FileKind::Animation);
+  if (!file.ok()) {
+    error = "cannot be read: " + file.reason;
     return nullptr;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  return parseArmatureFile(text, folder, error);
+  return parseArmatureFile(file.bytes, folder, error);
 }
 
 BackgroundParser::~BackgroundParser() {
