@@ -95,6 +95,12 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
                                 : ScriptCommand::Kind::Screenshot;
     return "";
   }
+  if (verb == "device") {
+    cmd.argument = restAfter(line, 3);
+    if (cmd.argument.empty()) return "missing the device event";
+    cmd.kind = ScriptCommand::Kind::Device;
+    return "";
+  }
   if (verb == "quit") {
     if (w.size() != 3) return "'quit' takes nothing after it";
     cmd.kind = ScriptCommand::Kind::Quit;
@@ -120,8 +126,11 @@ ParsedScript parseScript(const std::string& text) {
     auto w = words(line);
     if (w[0] == "seed" || w[0] == "clock") {
       long value = 0;
-      if (w.size() != 2 || !toLong(w[1], value) || (w[0] == "clock" && value < 0))
-        reason = "expected '" + w[0] + " N' with a whole number N";
+      const bool isSeed = w[0] == "seed";
+      const long long lo = isSeed ? kMinSeed : 0, hi = isSeed ? kMaxSeed : kMaxClock;
+      if (w.size() != 2 || !toLong(w[1], value) || value < lo || value > hi)
+        reason = "expected '" + w[0] + " N' with a whole number N in " + std::to_string(lo) + ".." +
+                 std::to_string(hi);
       else if (w[0] == "seed") script.seed = value;
       else script.clock = value;
       if (reason.empty()) continue;

@@ -7,6 +7,8 @@
 //   at FRAME dump FILE
 //   at FRAME screenshot FILE
 //   at FRAME quit
+//   at FRAME device TEXT   (a real device event for the host program: "keyboard down Return",
+//                           "gamepad down a", "window 1200 500", "click X Y"; headless runs skip it)
 //   seed N       (the random seed of the run, unless the command line gives one)
 //   clock T0     (the pinned clock of the run, unless the command line gives one)
 // FRAME counts frames already run: "at 0" happens before the first frame, "at 60" after one
@@ -20,8 +22,14 @@
 
 namespace mb {
 
+// The ranges of a run's seed and pinned clock (seconds), the same for the command line's
+// --seed and --clock as for a script's seed and clock lines.
+inline constexpr long long kMinSeed = -(1LL << 31);
+inline constexpr long long kMaxSeed = (1LL << 31) - 1;
+inline constexpr long long kMaxClock = 1LL << 40;
+
 struct ScriptCommand {
-  enum class Kind { Touch, Key, Tap, Dump, Screenshot, Quit };
+  enum class Kind { Touch, Key, Tap, Dump, Screenshot, Quit, Device };
   Kind kind = Kind::Quit;
   long frame = 0;
   int line = 0;
@@ -30,7 +38,7 @@ struct ScriptCommand {
   Vec2 location;
   bool pressed = false;
   int keyCode = 0;
-  std::string argument;  // widget name or file
+  std::string argument;  // widget name, file, or the device event's text
 };
 
 struct ParsedScript {

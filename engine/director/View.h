@@ -24,8 +24,11 @@ class View {
   ResolutionPolicy policy() const { return policy_; }
   // With exact fit the whole design area is visible whatever the surface's shape.
   Size visibleSize() const { return design_; }
-  // Surface pixel (origin top left) to design coordinates (origin bottom left).
-  Vec2 toDesign(Vec2 pixel) const;
+  // Surface pixel (origin top left) to design coordinates (origin bottom left). A desktop
+  // window shows the picture whole with bars and maps through that fit instead.
+  virtual Vec2 toDesign(Vec2 pixel) const;
+  // Whether a surface pixel shows the picture (false on a window's bars, which take no input).
+  virtual bool showsPixel(Vec2 /*pixel*/) const { return true; }
 
   // Creates the platform's view. The desktop program installs a factory that opens a
   // window; without one the view is headless.

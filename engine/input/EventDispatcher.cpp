@@ -96,6 +96,16 @@ std::vector<EventDispatcher::TouchEntry> EventDispatcher::orderedTouchEntries(No
   return all;
 }
 
+std::vector<EventDispatcher::TouchTarget> EventDispatcher::touchTargets(Node* root) const {
+  std::vector<TouchTarget> targets;
+  for (const TouchEntry& e : orderedTouchEntries(root)) {
+    if (!e.node) continue;
+    if (!targets.empty() && targets.back().node == e.node) continue;
+    targets.push_back({e.node, e.listener->swallowTouches});
+  }
+  return targets;
+}
+
 void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 location, Node* root) {
   if (!enabled_) return;
   if (phase == TouchPhase::Began) {

@@ -56,6 +56,15 @@ class EventDispatcher {
   // Ends every claimed touch with a cancel (a scene change or losing focus).
   void cancelAllTouches();
 
+  // The nodes below `root` that a touch could reach now (their listeners enabled, the nodes
+  // shown), the one drawn on top first, each node once; with whether its listener swallows.
+  // The desktop's keyboard navigation finds a screen's buttons through this.
+  struct TouchTarget {
+    Node* node;
+    bool swallows;
+  };
+  std::vector<TouchTarget> touchTargets(Node* root) const;
+
   // While disabled (during a transition) touches and keys are dropped.
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }

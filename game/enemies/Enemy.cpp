@@ -11,6 +11,7 @@
 #include "engine/particles/ParticleMeteor.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/app/Global.h"
+#include "game/app/PlayerChoices.h"
 #include "game/battle/GameScene.h"
 #include "game/effects/Effects.h"
 #include "game/enemies/EnemyKinds.h"
@@ -394,7 +395,8 @@ bool Enemy::settleHit(int bloodBonus) {
   if (state == ENEMY_DEAD) return false;
   if (hp <= 0) {
     playDao();
-    if (GameScene* scene = battle()) scene->setSoulNum(scene->getSoulNum() + getKillSoul());
+    if (GameScene* scene = battle())
+      scene->setSoulNum(addSouls(scene->getSoulNum(), playerChoices().killSouls(getKillSoul())));
     flySoul();
     return false;
   }

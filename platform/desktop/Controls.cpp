@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "platform/desktop/OptionsFile.h"
 
 namespace mb::desktop {
 
@@ -31,7 +32,7 @@ std::vector<std::string> splitList(const std::string& s) {
 
 // Calls `setting` with each "name = value" line; what it answers ("" when fine) is the
 // reason a line is reported.
-void forEachSetting(const std::string& text, const std::string& fileName,
+void settingLines(const std::string& text, const std::string& fileName,
                     std::vector<std::string>& problems,
                     const std::function<std::string(const std::string&, const std::string&)>& setting) {
   std::stringstream in(text);
@@ -117,7 +118,7 @@ void Bindings::bindButtons(Control control, const std::vector<int>& buttons) {
 Bindings Bindings::parse(const std::string& text, const std::string& fileName,
                          std::vector<std::string>& problems) {
   Bindings bindings;
-  forEachSetting(text, fileName, problems, [&](const std::string& name, const std::string& value) {
+  settingLines(text, fileName, problems, [&](const std::string& name, const std::string& value) {
     bool pad = name.rfind("pad ", 0) == 0;
     std::string controlName = pad ? trim(name.substr(4)) : name;
     const ControlInfo* info = controlNamed(controlName);
@@ -166,20 +167,14 @@ std::string configDirectory() {
   return "";
 }
 
+void forEachSetting(const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
+                    const std::function<std::string(const std::string&, const std::string&)>& setting) {
+  settingLines(text, fileName, problems, setting);
+}
+
 Volumes parseVolumes(const std::string& text, const std::string& fileName,
                      std::vector<std::string>& problems) {
-  Volumes volumes;
-  forEachSetting(text, fileName, problems, [&](const std::string& name, const std::string& value) {
-    int* field = name == "music-volume" ? &volumes.music : name == "sfx-volume" ? &volumes.sfx : nullptr;
-    if (!field) return "unknown setting '" + name + "'";
-    char* end = nullptr;
-    long v = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || v < 0 || v > 100)
-      return "volume must be 0 to 100, not '" + value + "'";
-    *field = static_cast<int>(v);
-    return std::string();
-  });
-  return volumes;
+  return parseSettingsFile(text, fileName, problems).volumes;
 }
 
 }  // namespace mb::desktop

@@ -2,6 +2,7 @@
 // What the keyboard and gamepad can do, which keys and buttons do it, and the player's
 // rebinding file (controls.conf, described in docs/controls.md).
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ enum class Control {
   Help,     // the help overlay
   Fullscreen,
   DebugBoxes,  // the overlay of bodies, hurt boxes and attack boxes
+  Options,     // the options screen
 };
 
 struct ControlInfo {
@@ -26,7 +28,7 @@ struct ControlInfo {
   const char* defaultButtons;  // SDL game controller button names, comma-separated
 };
 
-inline constexpr std::array<ControlInfo, 15> kControls = {{
+inline constexpr std::array<ControlInfo, 16> kControls = {{
     {Control::Left, "left", "joystick left", "Left, A", "dpleft"},
     {Control::Right, "right", "joystick right", "Right, D", "dpright"},
     {Control::Up, "up", "joystick up (jump)", "Up, W", "dpup"},
@@ -43,6 +45,7 @@ inline constexpr std::array<ControlInfo, 15> kControls = {{
     {Control::Help, "help", "this help", "F1", ""},
     {Control::Fullscreen, "fullscreen", "full screen (also Alt+Enter)", "F11", ""},
     {Control::DebugBoxes, "debug", "show bodies, hurt and attack boxes", "F2", ""},
+    {Control::Options, "options", "options (volumes, full screen, soul gain)", "F10", ""},
 }};
 
 const ControlInfo& controlInfo(Control control);
@@ -82,6 +85,10 @@ struct Volumes {
   int music = 100;
   int sfx = 100;
 };
+// The lines "NAME = VALUE" of a config file ('#' starts a comment): `setting` returns "" or
+// why its line is bad, which goes to `problems` as "FILE line N: why".
+void forEachSetting(const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
+                    const std::function<std::string(const std::string&, const std::string&)>& setting);
 Volumes parseVolumes(const std::string& text, const std::string& fileName,
                      std::vector<std::string>& problems);
 

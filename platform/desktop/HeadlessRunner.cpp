@@ -34,7 +34,12 @@ int ScriptPlayer::runDue(long frame, bool& quit) {
         break;
       }
       case ScriptCommand::Kind::Dump:
-        writeStateDump(c.argument);
+        // As with --dump: a dump that cannot be written makes the run a failure, and the
+        // rest of the script is not played without it.
+        if (!writeStateDump(c.argument)) {
+          log("script line %d: the dump %s could not be written", c.line, c.argument.c_str());
+          return 1;
+        }
         break;
       case ScriptCommand::Kind::Screenshot:
         if (renderer_) renderer_->saveScreenshot(c.argument);
@@ -42,6 +47,12 @@ int ScriptPlayer::runDue(long frame, bool& quit) {
       case ScriptCommand::Kind::Quit:
         quit = true;
         return 0;
+      case ScriptCommand::Kind::Device:
+        if (device_ && !device_(c.argument)) {
+          log("script line %d: cannot make the device event '%s'", c.line, c.argument.c_str());
+          return 2;
+        }
+        break;
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 // Runs frames at the fixed step as fast as the machine allows, feeding scripted input in
 // between, with the null renderer and no display.
 #include <functional>
+#include <string>
 
 #include "engine/automation/Script.h"
 #include "platform/desktop/Options.h"
@@ -26,10 +27,16 @@ class ScriptPlayer {
   // returns a non-zero exit status on a fatal error.
   int runDue(long frame, bool& quit);
   bool finished() const { return next_ >= script_.commands.size(); }
+  // Where "device" commands go (the window's real events); without one they are skipped.
+  // The handler returns false on an event it cannot make, which stops the run.
+  using DeviceHandler = std::function<bool(const std::string& text)>;
+  void setDeviceHandler(DeviceHandler handler) { device_ = std::move(handler); }
+  const ParsedScript& script() const { return script_; }
 
  private:
   ParsedScript script_;
   Renderer* renderer_;
+  DeviceHandler device_;
   size_t next_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/View.h"
@@ -40,6 +43,8 @@ int InputRouter::fingerTouch(std::int64_t finger, bool allocate) {
 // overlay, or the on-screen control it stands for.
 WindowRequest InputRouter::apply(Control control, bool pressed) {
   if (control == Control::Help) return pressed ? WindowRequest::ToggleHelp : WindowRequest::None;
+  if (control == Control::Options) return pressed ? WindowRequest::ToggleOptions : WindowRequest::None;
+  if (pressed && menuTakes(control)) return WindowRequest::None;
   if (control == Control::Fullscreen) return pressed ? WindowRequest::ToggleFullscreen : WindowRequest::None;
   if (control == Control::DebugBoxes) {
     if (pressed) DebugOverlay::shared().toggle();
@@ -48,6 +53,35 @@ WindowRequest InputRouter::apply(Control control, bool pressed) {
   if (pressed) controls_.press(control);
   else controls_.release(control);
   return WindowRequest::None;
+}
+
+// On a screen with buttons the directions, attack and confirm are the menu's. A release
+// still goes to the controls: a key held since the battle lets go of what it held there.
+bool InputRouter::menuTakes(Control control) {
+  if (!menu_) return false;
+  switch (control) {
+    case Control::Left: return menu_->move(Step::Left);
+    case Control::Right: return menu_->move(Step::Right);
+    case Control::Up: return menu_->move(Step::Up);
+    case Control::Down: return menu_->move(Step::Down);
+    case Control::Attack:
+    case Control::Confirm: return menu_->press();
+    default: return false;
+  }
+}
+
+// The stick steps the menu once each time it is pushed past half its throw.
+void InputRouter::stickStep(float x, float y) {
+  constexpr float kStepThrow = 0.6f, kRestThrow = 0.3f;
+  if (!menu_) return;
+  float ax = std::fabs(x), ay = std::fabs(y);
+  if (std::max(ax, ay) < kRestThrow) {
+    stickStepped_ = false;
+    return;
+  }
+  if (stickStepped_ || std::max(ax, ay) < kStepThrow) return;
+  Step step = ax > ay ? (x > 0 ? Step::Right : Step::Left) : (y > 0 ? Step::Up : Step::Down);
+  stickStepped_ = menu_->move(step);
 }
 
 WindowRequest InputRouter::key(bool pressed, int keycode, bool alt, bool repeat) {
@@ -61,6 +95,17 @@ WindowRequest InputRouter::key(bool pressed, int keycode, bool alt, bool repeat)
 
 WindowRequest InputRouter::button(Pad& pad, bool pressed, int b) {
   if (pressed ? !pad.held.insert(b).second : pad.held.erase(b) == 0) return WindowRequest::None;
+  // B is back on a screen with buttons, as gamepads have it; in battle it stays a skill.
+  if (b == SDL_CONTROLLER_BUTTON_B && menu_) {
+    if (pressed) {
+      menu_->refresh();
+      padBack_ = menu_->active();
+      if (padBack_) return apply(Control::Back, true);
+    } else if (padBack_) {
+      padBack_ = false;
+      return apply(Control::Back, false);
+    }
+  }
   Control control;
   if (!bindings_.forButton(b, control)) return WindowRequest::None;
   return apply(control, pressed);
@@ -80,6 +125,9 @@ WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {
     // Touch screens also send made-up mouse events; the fingers already count.
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      pointerUsed();
+      // The bars round the picture take no input.
+      if (!view.showsPixel({static_cast<float>(e.button.x), static_cast<float>(e.button.y)})) break;
       mouseDown_ = true;
       director.handleTouch(TouchPhase::Began, kMouseTouch,
                            view.toDesign({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
@@ -102,6 +150,10 @@ WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {
       // Fingers come in 0..1 of the window.
       Size frame = view.frameSize();
       Vec2 at = view.toDesign({e.tfinger.x * frame.width, e.tfinger.y * frame.height});
+      if (e.type == SDL_FINGERDOWN) {
+        pointerUsed();
+        if (!view.showsPixel({e.tfinger.x * frame.width, e.tfinger.y * frame.height})) break;
+      }
       int id = fingerTouch(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (id < 0) break;
       if (e.type == SDL_FINGERDOWN) {
@@ -154,6 +206,7 @@ WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -v;  // SDL's y points down
       else break;
       controls_.setStick({stickX_, stickY_});
+      stickStep(stickX_, stickY_);
       break;
     }
     default:

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/desktop/Controls.h"
+#include "platform/desktop/MenuFocus.h"
 #include "platform/desktop/VirtualControls.h"
 
 union SDL_Event;
@@ -19,7 +20,7 @@ class View;
 namespace mb::desktop {
 
 // What an event asks of the window itself.
-enum class WindowRequest { None, Quit, ToggleFullscreen, ToggleHelp };
+enum class WindowRequest { None, Quit, ToggleFullscreen, ToggleHelp, ToggleOptions };
 
 class InputRouter {
  public:
@@ -38,6 +39,10 @@ class InputRouter {
   // Lets go of every touch and control (focus lost).
   void releaseAll();
   const Bindings& bindings() const { return bindings_; }
+  void setBindings(Bindings bindings) { bindings_ = std::move(bindings); }
+  // Menus are navigated through `menu` where a screen has buttons (directions move the ring,
+  // attack and confirm press, the gamepad's B is back); null leaves every key to the game.
+  void setMenu(MenuFocus* menu) { menu_ = menu; }
   size_t gamepadCount() const { return pads_.size(); }
 
  private:
@@ -47,6 +52,11 @@ class InputRouter {
   };
   WindowRequest key(bool pressed, int keycode, bool alt, bool repeat);
   WindowRequest apply(Control control, bool pressed);
+  bool menuTakes(Control control);
+  void stickStep(float x, float y);
+  void pointerUsed() {
+    if (menu_) menu_->hide();
+  }
   WindowRequest button(Pad& pad, bool pressed, int button);
   int fingerTouch(std::int64_t finger, bool allocate);
 
@@ -56,6 +66,9 @@ class InputRouter {
   std::map<std::int64_t, int> fingers_;     // SDL finger id -> touch id
   bool mouseDown_ = false;
   float stickX_ = 0, stickY_ = 0;
+  MenuFocus* menu_ = nullptr;
+  bool stickStepped_ = false;  // the stick has stepped the menu and not come back yet
+  bool padBack_ = false;       // the gamepad's B is held as the menu's back
 };
 
 }  // namespace mb::desktop

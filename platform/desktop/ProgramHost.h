@@ -18,9 +18,11 @@ class ProgramHost : public DesktopHostBridge {
     return delivered;
   }
   bool exitRequested() const { return exitRequested_; }
+  // The program has answered the request (asked the player, who stayed).
+  void clearExitRequest() const { exitRequested_ = false; }
 
  private:
-  bool exitRequested_ = false;
+  mutable bool exitRequested_ = false;
 };
 
 }  // namespace mb::desktop

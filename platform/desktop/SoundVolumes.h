@@ -26,6 +26,9 @@ class VolumeBackend : public AudioBackend {
   void resumeEffects() override { inner_->resumeEffects(); }
 
   AudioBackend& inner() { return *inner_; }
+  // The options screen's changes, heard at once: the music's volume now, effects from the
+  // next one played. Muted plays everything at volume 0.
+  void setVolumes(int musicVolume, int sfxVolume, bool muted);
 
  private:
   std::unique_ptr<AudioBackend> inner_;

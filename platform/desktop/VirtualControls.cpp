@@ -81,7 +81,6 @@ void VirtualControls::release(Control control) {
   if (it == sources_.end() || it->second == 0) return;
   if (--it->second != 0) return;
   if (control == Control::Back) Director::shared().handleKey(false, KeyCode::kBack);
-  else if (widgetTarget(control)) releaseWidget(control);
 }
 
 void VirtualControls::setStick(Vec2 stick) { stick_ = stick; }
@@ -89,12 +88,9 @@ void VirtualControls::setStick(Vec2 stick) { stick_ = stick; }
 void VirtualControls::releaseAll() {
   Director& director = Director::shared();
   Scene* scene = director.getRunningScene();
-  // Cancelled, not ended: a button let go because the window lost focus must not click.
-  for (const auto& [control, held] : buttons_)
-    if (held.scene == scene) director.handleTouch(TouchPhase::Cancelled, held.id, held.location);
+  // Cancelled, not ended: a joystick let go because the window lost focus must not move on.
   if (joystick_ && joystick_->scene == scene)
     director.handleTouch(TouchPhase::Cancelled, joystick_->id, joystick_->location);
-  buttons_.clear();
   joystick_.reset();
   sources_.clear();
   stick_ = {};
@@ -143,6 +139,8 @@ std::optional<Vec2> VirtualControls::joystickPoint() const {
   return joystick_->location;
 }
 
+// A key is a tap: the touch begins and ends on the widget's centre as the key goes down, so
+// an attack answers the key at once; the key's release has nothing left to do.
 void VirtualControls::pressWidget(Control control) {
   Director& director = Director::shared();
   Scene* scene = director.getRunningScene();
@@ -152,16 +150,7 @@ void VirtualControls::pressWidget(Control control) {
   int id = kFirstButtonTouch + static_cast<int>(control);
   Vec2 centre = node->getWorldBoundingBox().center();
   director.handleTouch(TouchPhase::Began, id, centre);
-  buttons_[control] = HeldTouch{id, centre, scene};
-}
-
-void VirtualControls::releaseWidget(Control control) {
-  auto it = buttons_.find(control);
-  if (it == buttons_.end()) return;
-  Director& director = Director::shared();
-  if (it->second.scene == director.getRunningScene())
-    director.handleTouch(TouchPhase::Ended, it->second.id, it->second.location);
-  buttons_.erase(it);
+  director.handleTouch(TouchPhase::Ended, id, centre);
 }
 
 }  // namespace mb::desktop

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard and gamepad become touches, so the game only ever sees touches and keys, as on a
-// phone. Each control presses the on-screen widget of its name in the running scene with a
-// touch of its own (and does nothing on a screen without it); the direction controls and
+// phone. Each control taps the on-screen widget of its name in the running scene with a
+// touch of its own as its key goes down (and does nothing on a screen without it); the direction controls and
 // the stick hold one touch on the joystick's circle for as long as they are held.
 #include <array>
 #include <map>
@@ -34,8 +34,8 @@ class VirtualControls {
   static constexpr float kStickDeadZone = 0.3f;
 
   // One source (a key or a button) pressed or released the control. Controls count their
-  // sources: J and Space both held press the attack button once, and it is let go when the
-  // last of them is released. Help and Fullscreen are the window's, not the game's: ignored.
+  // sources: J and Space both held tap the attack button once (the first to go down taps);
+  // the back key and the joystick are let go when the last of them is released. Help and Fullscreen are the window's, not the game's: ignored.
   void press(Control control);
   void release(Control control);
   // The analog stick, each axis -1..1, y up.
@@ -59,12 +59,10 @@ class VirtualControls {
   };
   Vec2 wantedDirection() const;
   void pressWidget(Control control);
-  void releaseWidget(Control control);
 
   std::map<Control, int> sources_;
   Vec2 stick_;
   std::optional<HeldTouch> joystick_;
-  std::map<Control, HeldTouch> buttons_;
 };
 
 }  // namespace mb::desktop

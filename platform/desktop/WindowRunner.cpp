@@ -7,12 +7,20 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
+#include "engine/automation/StateDump.h"
 #include "engine/director/Director.h"
+#include "engine/director/Scene.h"
+#include "game/app/Global.h"
+#include "game/app/PlayerChoices.h"
+#include "platform/desktop/DesktopScreens.h"
+#include "platform/desktop/DeviceInput.h"
+#include "platform/desktop/FocusRing.h"
 #include "platform/desktop/FocusTracker.h"
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputRouter.h"
+#include "platform/desktop/MenuFocus.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/SoundVolumes.h"
@@ -22,6 +30,8 @@
 namespace mb::desktop {
 
 namespace {
+
+constexpr const char* kWindowTitle = "Moonblade";
 
 // SDL for the length of a run: video, events and gamepads (gamepads are optional).
 class SdlSession {
@@ -46,18 +56,42 @@ class SdlSession {
   bool ok_ = false;
 };
 
-void installSound(const Options& options, const Volumes& volumes) {
-  if (options.mute) return;  // the silent recording output stays
-  AudioEngine::shared().setBackend(
-      std::make_unique<VolumeBackend>(SdlMixerBackend::open(), volumes.music, volumes.sfx));
+// The sound output with the player's volumes; null with --mute (the silent recording output
+// stays).
+VolumeBackend* installSound(const Options& options, const Volumes& volumes, bool muted) {
+  if (options.mute) return nullptr;
+  auto backend = std::make_unique<VolumeBackend>(SdlMixerBackend::open(), volumes.music, volumes.sfx);
+  VolumeBackend* sound = backend.get();
+  if (muted) sound->setVolumes(volumes.music, volumes.sfx, true);
+  AudioEngine::shared().setBackend(std::move(backend));
+  return sound;
+}
+
+// The options file's window, unless the command line asks for its own.
+WindowSettings windowSettings(const Options& options, const DesktopSettings& saved) {
+  return {options.windowScale != 1 ? static_cast<float>(options.windowScale) : saved.windowScale,
+          options.fullscreen || saved.fullscreen};
+}
+
+bool running(const char* layerClass) {
+  Scene* scene = Director::shared().getRunningScene();
+  return scene && scene->layerClassName() == layerClass;
+}
+
+nlohmann::json dumpOptions(const DesktopSettings& s, const WindowView* view) {
+  return {{"musicVolume", s.volumes.music}, {"sfxVolume", s.volumes.sfx},   {"mute", s.mute},
+          {"fullscreen", view ? view->fullscreen() : s.fullscreen},       {"windowScale", s.windowScale},
+          {"soulGain", s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic"},
+          {"screenShake", s.screenShake}};
 }
 
 // The game asks for its view by title; the desktop answers with a window. Without one it
 // gets a plain view, and the run then stops with a start-up failure.
-void installWindowFactory(const Options& options) {
-  WindowSettings settings{options.windowScale, options.fullscreen};
+void installWindowFactory(const WindowSettings& settings) {
   View::setFactory([settings](const std::string& title) -> std::unique_ptr<View> {
-    std::unique_ptr<WindowView> window = WindowView::open(title, settings);
+    // The window carries the game's own name whatever the game calls its view.
+    (void)title;
+    std::unique_ptr<WindowView> window = WindowView::open(kWindowTitle, settings);
     if (window) {
       log("window: %s renderer%s", window->rendererName().c_str(), window->vsync() ? " with vsync" : "");
       return window;
@@ -79,12 +113,19 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
                 const ProgramHost& host, const FrameHook& beforeFrame) {
   SdlSession sdl;
   if (!sdl.ok()) return 1;
-  PlayerConfig config = loadPlayerConfig(configDirectory(), options);
-  installSound(options, config.volumes);
-  installWindowFactory(options);
+  const std::string configFolder = configDirectory();
+  PlayerConfig config = loadPlayerConfig(configFolder, options);
+  DesktopSettings& settings = config.settings;
+  VolumeBackend* sound = installSound(options, config.volumes, settings.mute);
+  installWindowFactory(windowSettings(options, settings));
+  playerChoices().soulGain = settings.soulGain;
+  playerChoices().screenShake = settings.screenShake;
 
   Director& director = Director::shared();
   if (entry.start) entry.start();
+  // The main menu's switches as the last run left them.
+  Global::init()->musicOn = settings.musicOn;
+  Global::init()->soundOn = settings.soundOn;
   if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
   if (!director.getView()) director.setView(View::create("My Game"));
   auto* view = dynamic_cast<WindowView*>(director.getView());
@@ -94,13 +135,39 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     return 1;
   }
 
-  HelpOverlay overlay(view->renderer(), config.bindings);
+  MenuFocus menu;
+  FocusRing ring(view->renderer(), menu);
+  HelpOverlay overlay(ring, config.bindings);
   director.setRenderer(&overlay);
   ScriptPlayer player(std::move(script), &overlay);
+  DeviceInput devices(*view);
+  player.setDeviceHandler([&devices](const std::string& text) { return devices.run(text); });
   VirtualControls controls;
   InputRouter router(config.bindings, controls);
+  router.setMenu(&menu);
   FocusTracker focus;
   FramePacer pacer(director.getFrameInterval());
+
+  OptionsHooks hooks;
+  hooks.settings = &settings;
+  hooks.changed = [&settings, sound, &configFolder] {
+    if (sound) sound->setVolumes(settings.volumes.music, settings.volumes.sfx, settings.mute);
+    saveSettingsFile(configFolder, settings);
+  };
+  hooks.fullscreen = [view] { return view->fullscreen(); };
+  hooks.toggleFullscreen = [view] { view->toggleFullscreen(); };
+  hooks.setWindowScale = [view](float scale) { view->setScale(scale); };
+  hooks.focus = &menu;
+  DumpRegistry::shared().add("options", [&settings, view] { return dumpOptions(settings, view); });
+  // F10 opens the options over any screen with buttons (a battle pauses first) and closes them.
+  auto toggleOptions = [&] {
+    if (running("OptionsScreen")) {
+      if (!director.hasPendingSceneChange()) director.popScene();
+      return;
+    }
+    menu.refresh();
+    if (menu.active() && !director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
+  };
 
   int status = 0;
   bool quit = false;
@@ -112,10 +179,17 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
         case WindowRequest::Quit: quit = true; break;
         case WindowRequest::ToggleFullscreen: view->toggleFullscreen(); break;
         case WindowRequest::ToggleHelp: overlay.toggle(); break;
+        case WindowRequest::ToggleOptions: toggleOptions(); break;
         case WindowRequest::None: break;
       }
     }
-    if (quit || host.exitRequested()) break;
+    if (quit) break;
+    if (host.exitRequested()) {
+      // The main menu's back key: ask first.
+      host.clearExitRequest();
+      if (!running("QuitDialog") && !director.hasPendingSceneChange())
+        director.pushScene(QuitDialog::createScene([&quit] { quit = true; }));
+    }
     status = player.runDue(frame, quit);
     if (status != 0 || quit) break;
     if (options.frames >= 0 && frame >= options.frames) break;
@@ -137,6 +211,17 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   if (options.screenshotFrame && director.frameCount() < static_cast<std::uint64_t>(*options.screenshotFrame))
     log("screenshot: the run ended before frame %ld; %s not written", *options.screenshotFrame,
         options.screenshotPath.c_str());
+
+  // The main menu's switches are kept for the next launch.
+  settings.musicOn = Global::init()->musicOn;
+  settings.soundOn = Global::init()->soundOn;
+  saveSettingsFile(configFolder, settings);
+  // The state dump is written after the window has gone: it shows the options as they ended.
+  DumpRegistry::shared().add("options", [kept = settings, shown = view->fullscreen()] {
+    DesktopSettings s = kept;
+    s.fullscreen = shown;
+    return dumpOptions(s, nullptr);
+  });
 
   // The scenes stay (the state dump is written after the run); the window goes now.
   router.releaseAll();

@@ -12,7 +12,8 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title, const Win
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   view->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kDesignWidth * settings.scale, kDesignHeight * settings.scale, flags);
+                                   static_cast<int>(kDesignWidth * settings.scale),
+                                   static_cast<int>(kDesignHeight * settings.scale), flags);
   if (!view->window_) {
     log("window: cannot open: %s", SDL_GetError());
     return nullptr;
@@ -62,6 +63,15 @@ bool WindowView::fullscreen() const {
 void WindowView::toggleFullscreen() {
   if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     log("window: cannot switch full screen: %s", SDL_GetError());
+}
+
+}  // namespace mb::desktop
+
+namespace mb::desktop {
+
+void WindowView::setScale(float scale) {
+  if (fullscreen()) SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, static_cast<int>(kDesignWidth * scale), static_cast<int>(kDesignHeight * scale));
 }
 
 }  // namespace mb::desktop

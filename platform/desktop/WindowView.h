@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/PictureFit.h"
 #include "engine/director/View.h"
 #include "engine/render/sdl/SdlRenderer.h"
 
@@ -14,7 +15,7 @@ struct SDL_Renderer;
 namespace mb::desktop {
 
 struct WindowSettings {
-  int scale = 1;  // the window opens at 800 * scale x 480 * scale
+  float scale = 1;  // the window opens at 800 * scale x 480 * scale
   bool fullscreen = false;
 };
 
@@ -29,6 +30,10 @@ class WindowView : public View {
 
   // The window's size in the units of its mouse and finger events.
   Size frameSize() const override;
+  // The 800 x 480 picture fitted whole into the window (bars where the shapes differ).
+  PictureFit fit() const { return fitPicture({kDesignWidth, kDesignHeight}, frameSize()); }
+  Vec2 toDesign(Vec2 pixel) const override { return fit().toDesign(pixel, {kDesignWidth, kDesignHeight}); }
+  bool showsPixel(Vec2 pixel) const override { return fit().shows(pixel, {kDesignWidth, kDesignHeight}); }
   SdlRenderer& renderer() { return *renderer_; }
   SDL_Window* window() const { return window_; }
   // The SDL renderer's name ("opengl", "software").
@@ -36,6 +41,8 @@ class WindowView : public View {
   bool vsync() const { return vsync_; }
 
   void toggleFullscreen();
+  // Leaves full screen and sizes the window to 800 * scale x 480 * scale.
+  void setScale(float scale);
   bool fullscreen() const;
 
  private:

@@ -1,7 +1,7 @@
 #pragma once
 // The renderer over an SDL_Renderer: a window's (accelerated or software) or an off-screen
-// surface's. Quads arrive in design coordinates and are stretched to the target's output
-// with exact fit; consecutive quads of one texture and blend become one SDL_RenderGeometry
+// surface's. Quads arrive in design coordinates and are fitted whole into the target's
+// output, keeping their shape, with black bars where the output's shape differs; consecutive quads of one texture and blend become one SDL_RenderGeometry
 // call. Each mb::Texture is uploaded the first time it is drawn and its copy is kept in the
 // texture's renderer slot, so nothing is uploaded again frame after frame.
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Color;
 
 namespace mb {
 
@@ -59,6 +61,9 @@ class SdlRenderer : public Renderer {
   struct Frame;
   struct Uploads;
   void submit();
+  // Adds one quad's corners to the frame's batches with this texture, blend and colour;
+  // false when nothing of it is on the output.
+  bool pushQuad(const Quad& quad, SDL_Texture* texture, int blendMode, SDL_Color color);
 
   SDL_Renderer* target_;
   Size design_;

@@ -9,6 +9,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/particles/ParticleMeteor.h"
+#include "game/app/PlayerChoices.h"
 #include "game/effects/Effects.h"
 #include "game/enemies/enemyBlackNinja.h"
 #include "game/enemies/enemyBoss1.h"
@@ -336,6 +337,21 @@ TEST_F(EnemyBaseTest, AFatalHitPaysTheKillSoulAndSendsTheSoulToTheHero) {
   mb::RefPtr<mb::Node> keep(soul);
   frames(13);
   EXPECT_EQ(soul->getParent(), nullptr);
+}
+
+// The options screen's soul gain: Classic pays the kind's own souls, Relaxed three times them.
+TEST_F(EnemyBaseTest, TheSoulGainChoiceScalesWhatAKillPays) {
+  const PlayerChoices saved = playerChoices();
+  struct Case { SoulGain gain; int paid; };
+  for (Case c : {Case{SoulGain::Classic, 14}, Case{SoulGain::Relaxed, 42}}) {
+    playerChoices().soulGain = c.gain;
+    global->currentTollgate = 12;
+    enemyBlackNinja* enemy = ninja(60, 300);
+    battle->soulNum = 5;
+    enemy->getHurt(enemy->hp, 1);
+    EXPECT_EQ(battle->soulNum, 5 + c.paid) << "gain " << static_cast<int>(c.gain);
+  }
+  playerChoices() = saved;
 }
 
 TEST_F(EnemyBaseTest, AHitOnADeadEnemyChangesOnlyItsLife) {

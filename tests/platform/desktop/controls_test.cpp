@@ -175,15 +175,16 @@ TEST_F(ControlsTest, KeysPressTheNamedButtonsOfTheRunningScene) {
   for (const auto& [key, name] : table) {
     int before = buttons[name].clicks;
     router.handle(keyEvent(true, key), *view);
-    EXPECT_EQ(buttons[name].clicks, before) << name << " clicks only on release";
+    EXPECT_EQ(buttons[name].clicks, before + 1) << SDL_GetKeyName(key) << " taps as it goes down";
     router.handle(keyEvent(false, key), *view);
-    EXPECT_EQ(buttons[name].clicks, before + 1) << SDL_GetKeyName(key);
+    EXPECT_EQ(buttons[name].clicks, before + 1) << SDL_GetKeyName(key) << " does nothing more on release";
   }
-  // Two keys of one control press it once.
+  // Two keys of one control held together tap it once; a held key's repeats tap nothing.
   router.handle(keyEvent(true, SDLK_j), *view);
   router.handle(keyEvent(true, SDLK_SPACE), *view);
+  router.handle(keyEvent(true, SDLK_j, KMOD_NONE, true), *view);
   router.handle(keyEvent(false, SDLK_j), *view);
-  EXPECT_EQ(buttons["attack"].clicks, 2);
+  EXPECT_EQ(buttons["attack"].clicks, 3);
   router.handle(keyEvent(false, SDLK_SPACE), *view);
   EXPECT_EQ(buttons["attack"].clicks, 3);
   EXPECT_EQ(buttons["attack"].began, 3);
@@ -230,11 +231,12 @@ TEST_F(ControlsTest, FocusLossCancelsHeldControlsWithoutClicking) {
   EXPECT_NEAR(rocker->stick.y, 40, 0.01);
   controls.releaseAll();
   EXPECT_FALSE(rocker->held);
-  EXPECT_EQ(buttons["attack"].cancels, 1);
-  EXPECT_EQ(buttons["attack"].clicks, 0);
-  // The late key-up of a control let go already does nothing.
+  EXPECT_EQ(buttons["attack"].clicks, 1);  // the tap of the key going down
+  // The late key-up of a control let go already does nothing, and the next press taps.
   controls.release(Control::Attack);
-  EXPECT_EQ(buttons["attack"].clicks, 0);
+  EXPECT_EQ(buttons["attack"].clicks, 1);
+  controls.press(Control::Attack);
+  EXPECT_EQ(buttons["attack"].clicks, 2);
 }
 
 TEST_F(ControlsTest, AHeldDirectionTakesHoldOfTheNextScenesJoystick) {

@@ -1,0 +1,182 @@
+#include "platform/desktop/DesktopScreens.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/app/PlayerChoices.h"
+#include "game/screens/ScreenWidgets.h"
+#include "game/screens/StoryScene.h"
+#include "platform/desktop/MenuFocus.h"
+
+namespace mb::desktop {
+
+namespace {
+
+constexpr int kVolumeStep = 10;
+
+struct Hint {
+  const char* widget;
+  const char* text;
+};
+constexpr std::array<Hint, 13> kHints = {{
+    {"musicDown", "Music volume: quieter (left and right also change it)"},
+    {"musicUp", "Music volume: louder"},
+    {"sfxDown", "Sound effects volume: quieter"},
+    {"sfxUp", "Sound effects volume: louder"},
+    {"mute", "Silence the music and every sound effect"},
+    {"fullscreen", "Fill the screen; the picture keeps its shape (also F11 or Alt+Enter)"},
+    {"scale", "The window's size: 1x is 800 x 480"},
+    {"soulGain", "Classic: the game's own rewards. Relaxed: three times the souls of every kill"},
+    {"screenShake", "Heavy strokes shake the view a little"},
+    {"story", "Show the story from the beginning"},
+    {"back", "Back to the game (Escape or gamepad B)"},
+    {"yesButton", ""},
+    {"noButton", ""},
+}};
+
+// Closes the desktop screen on the back key (Escape, gamepad B).
+void closeOnBack(Node* owner, std::function<void()> close) {
+  auto keys = KeyListener::create();
+  keys->onKeyReleased = [close](int code) {
+    if (code == KeyCode::kBack) close();
+  };
+  Director::shared().getEventDispatcher().addKeyListener(keys, owner);
+}
+
+template <class T, class... Args>
+Scene* inScene(Args&&... args) {
+  T* layer = T::create(std::forward<Args>(args)...);
+  if (!layer) return nullptr;
+  Scene* scene = Scene::create();
+  scene->addChild(layer);
+  return scene;
+}
+
+// The caption of a label or of a button.
+void setText(Node* root, const std::string& name, const std::string& text) {
+  Widget* widget = root ? findWidgetByName(root, name) : nullptr;
+  if (auto* label = dynamic_cast<Text*>(widget)) label->setString(text);
+  if (auto* button = dynamic_cast<Button*>(widget)) button->setTitleText(text);
+}
+
+std::string scaleName(float scale) { return format("%gx", static_cast<double>(scale)); }
+
+}  // namespace
+
+const char* OptionsScreen::hintFor(const std::string& widgetName) {
+  for (const Hint& h : kHints)
+    if (widgetName == h.widget) return h.text;
+  return "";
+}
+
+Scene* OptionsScreen::createScene(OptionsHooks hooks) { return inScene<OptionsScreen>(std::move(hooks)); }
+
+OptionsScreen* OptionsScreen::create(OptionsHooks hooks) {
+  auto* screen = makeAutoreleased<OptionsScreen>();
+  if (screen && !screen->build(std::move(hooks))) return nullptr;
+  return screen;
+}
+
+void OptionsScreen::on(const char* name, std::function<void()> action) {
+  onClick(widgetIn<Widget>(root_, name), [this, action](Widget*) {
+    action();
+    hooks_.changed();
+    showValues();
+  });
+}
+
+bool OptionsScreen::build(OptionsHooks hooks) {
+  if (!Layer::init() || !hooks.settings) return false;
+  hooks_ = std::move(hooks);
+  root_ = addLayout(this, kLayout);
+  DesktopSettings& s = *hooks_.settings;
+  auto volume = [](int& v, int by) { v = std::clamp(v + by, 0, 100); };
+  on("musicDown", [&s, volume] { volume(s.volumes.music, -kVolumeStep); });
+  on("musicUp", [&s, volume] { volume(s.volumes.music, kVolumeStep); });
+  on("sfxDown", [&s, volume] { volume(s.volumes.sfx, -kVolumeStep); });
+  on("sfxUp", [&s, volume] { volume(s.volumes.sfx, kVolumeStep); });
+  on("mute", [&s] { s.mute = !s.mute; });
+  on("fullscreen", [this, &s] {
+    if (hooks_.toggleFullscreen) hooks_.toggleFullscreen();
+    s.fullscreen = hooks_.fullscreen ? hooks_.fullscreen() : !s.fullscreen;
+  });
+  on("scale", [this, &s] {
+    // The next size up, and from the largest back to 1x.
+    float next = DesktopSettings::kScales[0];
+    for (float scale : DesktopSettings::kScales)
+      if (scale > s.windowScale + 0.01f) {
+        next = scale;
+        break;
+      }
+    s.windowScale = next;
+    if (hooks_.setWindowScale) hooks_.setWindowScale(next);
+  });
+  on("soulGain", [&s] {
+    s.soulGain = s.soulGain == SoulGain::Classic ? SoulGain::Relaxed : SoulGain::Classic;
+    playerChoices().soulGain = s.soulGain;
+  });
+  on("screenShake", [&s] {
+    s.screenShake = !s.screenShake;
+    playerChoices().screenShake = s.screenShake;
+  });
+  onClick(widgetIn<Widget>(root_, "story"), [](Widget*) {
+    Director& director = Director::shared();
+    director.popScene();
+    director.replaceScene(StoryScene::createScene());
+  });
+  onClick(widgetIn<Widget>(root_, "back"), [this](Widget*) { close(); });
+  closeOnBack(this, [this] { close(); });
+  scheduleEveryFrame("hint", [this](float) {
+    const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
+    setText(root_, "hint", focused ? hintFor(focused->getName()) : "");
+  });
+  showValues();
+  return true;
+}
+
+void OptionsScreen::showValues() {
+  const DesktopSettings& s = *hooks_.settings;
+  setText(root_, "musicValue", std::to_string(s.volumes.music));
+  setText(root_, "sfxValue", std::to_string(s.volumes.sfx));
+  setText(root_, "mute", s.mute ? "On" : "Off");
+  setText(root_, "fullscreen", s.fullscreen ? "On" : "Off");
+  setText(root_, "scale", scaleName(s.windowScale));
+  setText(root_, "soulGain", s.soulGain == SoulGain::Relaxed ? "Relaxed" : "Classic");
+  setText(root_, "screenShake", s.screenShake ? "On" : "Off");
+  setText(root_, "story", "Show");
+}
+
+void OptionsScreen::close() {
+  Director& director = Director::shared();
+  if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
+}
+
+Scene* QuitDialog::createScene(std::function<void()> quit) { return inScene<QuitDialog>(std::move(quit)); }
+
+QuitDialog* QuitDialog::create(std::function<void()> quit) {
+  auto* dialog = makeAutoreleased<QuitDialog>();
+  if (dialog && !dialog->build(std::move(quit))) return nullptr;
+  return dialog;
+}
+
+bool QuitDialog::build(std::function<void()> quit) {
+  if (!Layer::init()) return false;
+  Node* root = addLayout(this, kLayout);
+  auto close = [this] {
+    Director& director = Director::shared();
+    if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
+  };
+  onClick(widgetIn<Widget>(root, "yesButton"), [quit](Widget*) { quit(); });
+  onClick(widgetIn<Widget>(root, "noButton"), [close](Widget*) { close(); });
+  closeOnBack(this, close);
+  return true;
+}
+
+}  // namespace mb::desktop

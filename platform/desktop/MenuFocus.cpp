@@ -1,0 +1,165 @@
+#include "platform/desktop/MenuFocus.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/director/Director.h"
+#include "engine/director/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "engine/armature/Armature.h"
+#include "game/screens/MapScene.h"
+
+namespace mb::desktop {
+
+namespace {
+
+constexpr Size kScreen{800, 480};
+// A touch target this much of the screen or more is a backdrop (a dialog's dimmed panel, the
+// battle's joystick layer, the map picture), not a button: what lies under it is covered.
+constexpr float kBackdropShare = 0.6f;
+// The battle's joystick layer: while it is the first backdrop, directions are the hero's.
+constexpr const char* kJoystickClass = "HRocker";
+// The names of the screens' main actions, where the ring starts.
+constexpr std::array<const char*, 6> kMainActions = {"play", "resume", "next", "retry", "yesButton", "yes"};
+// The ring stands this far outside the button.
+constexpr float kRingMargin = 4.0f;
+
+bool isBackdrop(const Node* node) {
+  Rect box = node->getWorldBoundingBox();
+  return box.size.width * box.size.height >= kBackdropShare * kScreen.width * kScreen.height;
+}
+
+bool onScreen(Vec2 p) { return p.x >= 0 && p.x <= kScreen.width && p.y >= 0 && p.y <= kScreen.height; }
+
+Vec2 centreOf(const Node* node) { return node->getWorldBoundingBox().center(); }
+
+MapScene* mapOf(Scene* scene) {
+  if (!scene) return nullptr;
+  for (Node* child : scene->getChildren())
+    if (auto* map = dynamic_cast<MapScene*>(child)) return map;
+  return nullptr;
+}
+
+Vec2 unit(Step step) {
+  switch (step) {
+    case Step::Left: return {-1, 0};
+    case Step::Right: return {1, 0};
+    case Step::Up: return {0, 1};
+    case Step::Down: return {0, -1};
+  }
+  return {};
+}
+
+}  // namespace
+
+void MenuFocus::refresh() {
+  Director& director = Director::shared();
+  Scene* scene = director.getRunningScene();
+  targets_.clear();
+  if (scene && !director.hasPendingSceneChange()) {
+    for (const EventDispatcher::TouchTarget& t : director.getEventDispatcher().touchTargets(scene)) {
+      if (isBackdrop(t.node)) {
+        if (t.node->className() == kJoystickClass) targets_.clear();  // a battle in play
+        break;
+      }
+      auto* widget = dynamic_cast<Widget*>(t.node);
+      if (widget && !widget->isEnabled()) continue;
+      if (!onScreen(centreOf(t.node))) continue;
+      targets_.push_back(t.node);
+    }
+  }
+  if (scene != scene_) focused_ = nullptr;
+  scene_ = scene;
+  if (!focused_ || std::find(targets_.begin(), targets_.end(), focused_.get()) == targets_.end())
+    focused_ = mainAction();
+}
+
+Node* MenuFocus::mainAction() const {
+  if (targets_.empty()) return nullptr;
+  for (const char* name : kMainActions)
+    for (Node* node : targets_)
+      if (node->getName() == name) return node;
+  if (MapScene* map = mapOf(scene_); map && !map->openTollgates().empty()) {
+    Node* marker = map->markerFor(map->openTollgates().back());
+    if (std::find(targets_.begin(), targets_.end(), marker) != targets_.end()) return marker;
+  }
+  // Else the first in reading order: top row first, then left to right.
+  return *std::min_element(targets_.begin(), targets_.end(), [](Node* a, Node* b) {
+    Vec2 pa = centreOf(a), pb = centreOf(b);
+    return std::fabs(pa.y - pb.y) > 1 ? pa.y > pb.y : pa.x < pb.x;
+  });
+}
+
+// The map's tollgates are walked in playing order by left and right.
+Node* MenuFocus::nextTollgate(Step step) const {
+  MapScene* map = mapOf(scene_);
+  if (!map || (step != Step::Left && step != Step::Right)) return nullptr;
+  const std::vector<int>& open = map->openTollgates();
+  for (size_t i = 0; i < open.size(); ++i) {
+    if (map->markerFor(open[i]) != focused_.get()) continue;
+    if (step == Step::Left && i == 0) return focused_.get();
+    if (step == Step::Right && i + 1 == open.size()) return focused_.get();
+    return map->markerFor(open[step == Step::Left ? i - 1 : i + 1]);
+  }
+  return nullptr;
+}
+
+// The nearest button whose centre lies in the direction of the step from the focused one:
+// distance along the step counts once, distance across it twice, so a button straight ahead
+// wins over a nearer one off to the side.
+Node* MenuFocus::nearest(Step step) const {
+  const Vec2 from = centreOf(focused_.get()), d = unit(step);
+  Node* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (Node* node : targets_) {
+    if (node == focused_.get()) continue;
+    Vec2 off = centreOf(node) - from;
+    float along = off.x * d.x + off.y * d.y;
+    float across = std::fabs(off.x * d.y - off.y * d.x);
+    if (along <= 1 || across > along * 3) continue;
+    float score = along + 2 * across;
+    if (score < bestScore) {
+      bestScore = score;
+      best = node;
+    }
+  }
+  return best;
+}
+
+bool MenuFocus::move(Step step) {
+  refresh();
+  if (!active()) return false;
+  if (!shown_) {
+    shown_ = true;  // the first key only brings the ring back
+    return true;
+  }
+  Node* next = nextTollgate(step);
+  if (!next) next = nearest(step);
+  if (next) focused_ = next;
+  return true;
+}
+
+bool MenuFocus::press() {
+  refresh();
+  if (!active() || !focused_) return false;
+  shown_ = true;
+  RefPtr<Node> keep = focused_;
+  Vec2 centre = centreOf(keep.get());
+  Director& director = Director::shared();
+  director.handleTouch(TouchPhase::Began, kPressTouch, centre);
+  director.handleTouch(TouchPhase::Ended, kPressTouch, centre);
+  return true;
+}
+
+std::optional<Rect> MenuFocus::ring() const {
+  if (!shown_ || !focused_ || !active()) return std::nullopt;
+  Rect box = focused_->getWorldBoundingBox();
+  return Rect(box.origin.x - kRingMargin, box.origin.y - kRingMargin, box.size.width + 2 * kRingMargin,
+              box.size.height + 2 * kRingMargin);
+}
+
+}  // namespace mb::desktop

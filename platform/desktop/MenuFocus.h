@@ -1,0 +1,57 @@
+#pragma once
+// Menus without a mouse: a focus ring on one of the running screen's buttons, moved by the
+// arrow keys, the d-pad or the stick to the nearest button in the pressed direction, and
+// pressed with a real touch on its centre (begin and end at once), so the game sees exactly
+// what a finger would do. The buttons are whatever a touch could reach now (the event
+// dispatcher's targets): under a dialog or panel that covers the screen, only the panel's
+// own buttons count. In battle, while the joystick takes the directions, the ring is off.
+// The ring hides when the mouse or a finger is used and comes back with the next key.
+#include <optional>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace mb {
+class Node;
+class Scene;
+}  // namespace mb
+
+namespace mb::desktop {
+
+enum class Step { Left, Right, Up, Down };
+
+class MenuFocus {
+ public:
+  // The touch id of the presses, clear of the mouse, fingers and the on-screen controls.
+  static constexpr int kPressTouch = 1100;
+
+  // Reads the running screen's buttons again; the focus stays where it was while that button
+  // is still there, else it goes to the screen's main action.
+  void refresh();
+  // Whether keys navigate the running screen now (it has buttons and is not a battle).
+  bool active() const { return !targets_.empty(); }
+  // Each refreshes first; false when keys do not navigate now (the key is the game's then).
+  bool move(Step step);
+  bool press();
+  void hide() { shown_ = false; }
+  bool shown() const { return shown_; }
+
+  Node* focused() const { return focused_.get(); }
+  // The ring's rectangle in design coordinates, when it is shown.
+  std::optional<Rect> ring() const;
+  // The buttons found by the last refresh, top first.
+  const std::vector<Node*>& targets() const { return targets_; }
+
+ private:
+  Node* mainAction() const;
+  Node* nearest(Step step) const;
+  Node* nextTollgate(Step step) const;
+
+  std::vector<Node*> targets_;
+  RefPtr<Node> focused_;
+  Scene* scene_ = nullptr;
+  bool shown_ = true;
+};
+
+}  // namespace mb::desktop

@@ -1,0 +1,88 @@
+#include "platform/desktop/OptionsFile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace mb::desktop {
+
+namespace {
+
+std::string onOff(bool on) { return on ? "on" : "off"; }
+
+// "" and the value, or why it is not one.
+std::string readSwitch(const std::string& value, bool& out) {
+  if (value == "on" || value == "off") {
+    out = value == "on";
+    return "";
+  }
+  return "expected on or off, not '" + value + "'";
+}
+
+std::string readVolume(const std::string& value, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || v < 0 || v > 100) return "volume must be 0 to 100, not '" + value + "'";
+  out = static_cast<int>(v);
+  return "";
+}
+
+std::string readScale(const std::string& value, float& out) {
+  char* end = nullptr;
+  float v = std::strtof(value.c_str(), &end);
+  for (float s : DesktopSettings::kScales)
+    if (!value.empty() && *end == '\0' && std::fabs(v - s) < 0.01f) {
+      out = s;
+      return "";
+    }
+  return "window scale must be 1, 1.5, 2, 2.5 or 3, not '" + value + "'";
+}
+
+}  // namespace
+
+DesktopSettings parseSettingsFile(const std::string& text, const std::string& fileName,
+                                  std::vector<std::string>& problems) {
+  DesktopSettings s;
+  forEachSetting(text, fileName, problems, [&s](const std::string& name, const std::string& value) {
+    if (name == "music-volume") return readVolume(value, s.volumes.music);
+    if (name == "sfx-volume") return readVolume(value, s.volumes.sfx);
+    if (name == "mute") return readSwitch(value, s.mute);
+    if (name == "fullscreen") return readSwitch(value, s.fullscreen);
+    if (name == "window-scale") return readScale(value, s.windowScale);
+    if (name == "screen-shake") return readSwitch(value, s.screenShake);
+    if (name == "music") return readSwitch(value, s.musicOn);
+    if (name == "sound") return readSwitch(value, s.soundOn);
+    if (name == "soul-gain") {
+      if (value != "classic" && value != "relaxed") return "soul gain is classic or relaxed, not '" + value + "'";
+      s.soulGain = value == "relaxed" ? SoulGain::Relaxed : SoulGain::Classic;
+      return std::string();
+    }
+    return "unknown setting '" + name + "'";
+  });
+  return s;
+}
+
+std::string formatSettingsFile(const DesktopSettings& s) {
+  return format(
+      "# Moonblade's options (the options screen writes this file; F10 opens it)\n"
+      "music-volume = %d\nsfx-volume = %d\nmute = %s\nfullscreen = %s\nwindow-scale = %g\n"
+      "soul-gain = %s\nscreen-shake = %s\nmusic = %s\nsound = %s\n",
+      s.volumes.music, s.volumes.sfx, onOff(s.mute).c_str(), onOff(s.fullscreen).c_str(),
+      static_cast<double>(s.windowScale), s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic",
+      onOff(s.screenShake).c_str(), onOff(s.musicOn).c_str(), onOff(s.soundOn).c_str());
+}
+
+bool saveSettingsFile(const std::string& folder, const DesktopSettings& settings) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string path = folder + "/settings.conf";
+  if (writeFileReplacing(path, formatSettingsFile(settings))) return true;
+  log("options: cannot write %s", path.c_str());
+  return false;
+}
+
+}  // namespace mb::desktop

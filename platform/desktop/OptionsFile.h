@@ -1,0 +1,35 @@
+#pragma once
+// The options screen's choices as kept in the config folder's settings.conf, one
+// "name = value" a line, written whole and atomically each time a choice changes:
+//   music-volume = 80        sfx-volume = 100      (0..100)
+//   mute = off               fullscreen = off      window-scale = 1.5   (1, 1.5, 2, 2.5, 3)
+//   soul-gain = classic      (classic: the game's rewards; relaxed: three times the souls)
+//   screen-shake = on        music = on            sound = on  (the main menu's switches)
+// A bad line is reported like those of controls.conf and its choice keeps the default.
+#include <string>
+#include <vector>
+
+#include "game/app/PlayerChoices.h"
+#include "platform/desktop/Controls.h"
+
+namespace mb::desktop {
+
+struct DesktopSettings {
+  static constexpr float kScales[] = {1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
+  Volumes volumes;
+  bool mute = false;
+  bool fullscreen = false;
+  float windowScale = 1.0f;
+  SoulGain soulGain = SoulGain::Classic;
+  bool screenShake = true;
+  bool musicOn = true;  // the main menu's music switch at the end of the last run
+  bool soundOn = true;
+};
+
+DesktopSettings parseSettingsFile(const std::string& text, const std::string& fileName,
+                                  std::vector<std::string>& problems);
+std::string formatSettingsFile(const DesktopSettings& settings);
+// Writes `folder`/settings.conf (making the folder); false with a log line when it cannot.
+bool saveSettingsFile(const std::string& folder, const DesktopSettings& settings);
+
+}  // namespace mb::desktop
