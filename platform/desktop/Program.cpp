@@ -43,7 +43,7 @@ std::filesystem::path executableDir() {
 // share/moonblade/content.
 std::string defaultContentDir() {
   auto dir = executableDir();
-  for (auto candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
+  for (const auto& candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(candidate, ec))
       return std::filesystem::weakly_canonical(candidate, ec).string();
