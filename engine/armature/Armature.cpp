@@ -54,7 +54,25 @@ Bone* Armature::getBone(const std::string& name) const {
 void Armature::onEnter() {
   Node::onEnter();
   // Scheduled here rather than at set-up so that a node cleaned up and added again runs.
-  if (!isScheduled(kUpdateKey)) scheduleEveryFrame(kUpdateKey, [this](float dt) { animation_.update(dt); });
+  if (!isScheduled(kUpdateKey)) scheduleEveryFrame(kUpdateKey, [this](float dt) {
+      animation_.update(dt);
+      flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+    });
+}
+
+void Armature::flash(Color color, float seconds) {
+  flash_ = color;
+  flashSeconds_ = std::max(seconds, 1e-3f);
+  flashLeft_ = flashSeconds_;
+}
+
+Color Armature::currentFlash() const {
+  if (flashLeft_ <= 0) return {0, 0, 0, 0};
+  // Eased out: bright at once, then quickly fading.
+  const float t = flashLeft_ / flashSeconds_;
+  Color c = flash_;
+  c.a = static_cast<std::uint8_t>(static_cast<float>(flash_.a) * t * t);
+  return c;
 }
 
 void Armature::poseBones(const Transform& base, float opacity) {
@@ -97,9 +115,12 @@ Rect Armature::measureFirstFrame() {
 
 void Armature::draw(Renderer& renderer, const Transform& world, float opacity) {
   poseBones(world, opacity);
+  const Color lit = currentFlash();
+  FlashingRenderer flashing(renderer, lit);
+  Renderer& target = lit.a > 0 ? static_cast<Renderer&>(flashing) : renderer;
   for (int i : data_->drawOrder) {
     auto b = static_cast<size_t>(i);
-    if (boneVisible_[b]) bones_[b]->drawContent(renderer, boneWorld_[b], boneOpacity_[b]);
+    if (boneVisible_[b]) bones_[b]->drawContent(target, boneWorld_[b], boneOpacity_[b]);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/armature/ArmatureData.h"
 #include "engine/armature/Bone.h"
 #include "engine/core/Node.h"
+#include "engine/render/Renderer.h"
 
 namespace mb {
 
@@ -41,6 +42,12 @@ class Armature : public Node {
   // The rectangle, in this node's space, whose size is the content size.
   const Rect& getDisplayBox() const { return displayBox_; }
 
+  // Lights every bone up with `color` (additively, its alpha the strength), fading out
+  // over `seconds` of the armature's own frames. Only drawing sees it.
+  void flash(Color color, float seconds);
+  // The flash as drawn this frame (alpha 0 when none).
+  Color currentFlash() const;
+
   void onEnter() override;
   void draw(Renderer& renderer, const Transform& world, float opacity) override;
 
@@ -57,6 +64,9 @@ class Armature : public Node {
   std::vector<Transform> boneWorld_;
   std::vector<float> boneOpacity_;
   std::vector<char> boneVisible_;
+  Color flash_{0, 0, 0, 0};
+  float flashSeconds_ = 0;
+  float flashLeft_ = 0;
 };
 
 }  // namespace mb

@@ -28,10 +28,19 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+  musicPath_ = path;
   backend_->playMusic(path, loop);
 }
 
-void AudioEngine::stopBackgroundMusic() { backend_->stopMusic(); }
+void AudioEngine::continueBackgroundMusic(const std::string& path, bool loop) {
+  if (path == musicPath_ && backend_->isMusicPlaying() && !backend_->isMusicPaused()) return;
+  playBackgroundMusic(path, loop);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+  musicPath_.clear();
+  backend_->stopMusic();
+}
 void AudioEngine::pauseBackgroundMusic() { backend_->pauseMusic(); }
 void AudioEngine::resumeBackgroundMusic() { backend_->resumeMusic(); }
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
@@ -42,6 +51,10 @@ EffectId AudioEngine::playEffect(const std::string& path, bool loop, float pitch
   EffectSettings settings;
   settings.loop = loop;
   settings.pitch = clampOr(pitch, EffectSettings::kMinPitch, EffectSettings::kMaxPitch, 1.0f);
+  if (pitchSpread_ > 0 && settings.pitch == 1.0f) {
+    std::uniform_real_distribution<float> spread(-pitchSpread_, pitchSpread_);
+    settings.pitch += spread(pitchRandom_);
+  }
   settings.pan = clampOr(pan, -1.0f, 1.0f, 0.0f);
   settings.gain = clampOr(gain, 0.0f, 1.0f, 1.0f);
   return backend_->playEffect(path, settings);
@@ -53,6 +66,11 @@ void AudioEngine::stopEffect(EffectId id) {
 
 void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
 void AudioEngine::preloadEffect(const std::string& path) { backend_->preloadEffect(path); }
+
+void AudioEngine::varyEffectPitch(float spread, unsigned seed) {
+  pitchSpread_ = std::clamp(spread, 0.0f, 0.25f);
+  pitchRandom_.seed(seed);
+}
 
 void AudioEngine::pauseAll() {
   backend_->pauseMusic();

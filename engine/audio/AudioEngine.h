@@ -5,6 +5,7 @@
 // and tests (the default until the program installs another). A missing or unreadable file
 // logs one line the first time and plays nothing.
 #include <memory>
+#include <random>
 #include <string>
 
 #include "engine/audio/AudioBackend.h"
@@ -17,6 +18,9 @@ class AudioEngine {
 
   // Starting a track replaces the one playing, and plays even if music was paused.
   void playBackgroundMusic(const std::string& path, bool loop = true);
+  // Starts the track unless it is the one already playing (and not paused), which then
+  // carries on where it is: screens that share a track hand it on without a restart.
+  void continueBackgroundMusic(const std::string& path, bool loop = true);
   void stopBackgroundMusic();
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();
@@ -30,6 +34,10 @@ class AudioEngine {
   void stopEffect(EffectId id);
   void stopAllEffects();
   void preloadEffect(const std::string& path);
+  // Effects asked for at the neutral pitch play up to `spread` (a fraction, such as 0.04)
+  // higher or lower, drawn from a generator of the audio's own seeded with `seed`, so a
+  // slash repeated does not sound the same each time. 0 (the default) turns it off.
+  void varyEffectPitch(float spread, unsigned seed);
 
   // The app going to the background and coming back: music and effects hold and go on.
   // Resuming resumes the music even if the game had paused it itself.
@@ -46,6 +54,9 @@ class AudioEngine {
  private:
   AudioEngine();
   std::unique_ptr<AudioBackend> backend_;
+  std::string musicPath_;  // the track last started, until it is stopped
+  float pitchSpread_ = 0;
+  std::minstd_rand pitchRandom_;
 };
 
 }  // namespace mb

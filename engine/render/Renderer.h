@@ -23,6 +23,10 @@ struct Quad {
   Vec2 corners[4];
   Color color;                       // tint; color.a carries the displayed opacity
   bool additive = false;             // glow blending (particles)
+  // A flash over the picture: `flash` (its alpha the strength) added to every pixel the
+  // quad covers, in proportion to the pixel's own alpha, so the silhouette lights up evenly
+  // (a struck fighter turning white). Alpha 0: no flash.
+  Color flash{0, 0, 0, 0};
 };
 
 class Renderer {
@@ -33,6 +37,24 @@ class Renderer {
   virtual void endFrame() = 0;
   // Saves what the last frame showed as a PNG; false when the backend has no pixels.
   virtual bool saveScreenshot(const std::string& /*path*/) { return false; }
+};
+
+// Passes every quad on to `inner` with an additive flash: how an armature lights up all its
+// bones' pictures at once.
+class FlashingRenderer : public Renderer {
+ public:
+  FlashingRenderer(Renderer& inner, Color flash) : inner_(inner), flash_(flash) {}
+  void beginFrame() override { inner_.beginFrame(); }
+  void drawQuad(const Quad& quad) override {
+    Quad lit = quad;
+    if (flash_.a > lit.flash.a) lit.flash = flash_;
+    inner_.drawQuad(lit);
+  }
+  void endFrame() override { inner_.endFrame(); }
+
+ private:
+  Renderer& inner_;
+  Color flash_;
 };
 
 // Headless: keeps counts only, so tests can see that drawing happened.

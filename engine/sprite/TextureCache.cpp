@@ -22,12 +22,24 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
   if (Texture* cached = textureForKey(path)) return cached;
   std::string ignored;
   std::string& why = error ? *error : ignored;
-  auto bytes = FileUtils::shared().readBytes(path);
-  if (!bytes) {
-    why = "file not found";
+  FileRead file = FileUtils::shared().read(path, FileKind::Picture);
+  if (!file.ok()) {
+    why = file.status == FileReadStatus::Missing ? "file not found" : file.reason;
     return nullptr;
   }
-  auto picture = decodePicture(*bytes, decodePixels_, key_ ? &*key_ : nullptr, &why);
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
+  if (decodePixels_) {
+    auto header = decodePicture(bytes, false, key_ ? &*key_ : nullptr, &why);
+    if (!header) return nullptr;
+    const std::size_t need = std::size_t(header->width) * std::size_t(header->height) * 4;
+    const std::size_t used = decodedBytes();
+    if (need > decodedBudget_ || used > decodedBudget_ - need) {
+      why = format("its %zu MiB of pixels would pass the budget of %zu MiB for decoded textures (%zu MiB in use)",
+                   need >> 20, decodedBudget_ >> 20, used >> 20);
+      return nullptr;
+    }
+  }
+  auto picture = decodePicture(bytes, decodePixels_, key_ ? &*key_ : nullptr, &why);
   if (!picture) return nullptr;
   ++decodes_;
   Texture* texture = Texture::create(picture->width, picture->height, std::move(picture->pixels));
@@ -38,6 +50,13 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
   texture->setPath(path);
   textures_[path] = texture;
   return texture;
+}
+
+std::size_t TextureCache::decodedBytes() const {
+  std::size_t total = 0;
+  for (const auto& [key, texture] : textures_)
+    if (texture->hasPixels()) total += std::size_t(texture->width()) * std::size_t(texture->height()) * 4;
+  return total;
 }
 
 Texture* TextureCache::textureForKey(const std::string& key) const {

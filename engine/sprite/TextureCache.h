@@ -43,11 +43,20 @@ class TextureCache {
   // How many files were decoded since start (the cache's own test of "once per path").
   std::size_t decodeCount() const { return decodes_; }
 
+  // The memory the cached textures' pixels take (width x height x 4 bytes each) may not pass
+  // this budget: a file whose pixels would is refused, by its header, before it is decoded.
+  // The game's whole content takes about a third of the default.
+  static constexpr std::size_t kDefaultDecodedBudget = std::size_t{512} << 20;
+  void setDecodedBudget(std::size_t bytes) { decodedBudget_ = bytes; }
+  std::size_t decodedBudget() const { return decodedBudget_; }
+  std::size_t decodedBytes() const;
+
  private:
   std::unordered_map<std::string, RefPtr<Texture>> textures_;
   bool decodePixels_ = true;
   std::optional<TextureKey> key_;  // held in memory only; never logged
   std::size_t decodes_ = 0;
+  std::size_t decodedBudget_ = kDefaultDecodedBudget;
 };
 
 }  // namespace mb

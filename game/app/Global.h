@@ -35,6 +35,11 @@ class Global : public mb::Ref {
   // Marks tollgate n open in the store; numbers outside 1..44 log an error line and change
   // nothing.
   void unLockTollgate(int n);
+  // The most stars (0..3) a win on tollgate n has earned, kept as "tollgateStarsN"; 0 for a
+  // tollgate never won and for numbers outside 1..44.
+  int tollgateStars(int n) const;
+  // Keeps `stars` for tollgate n when it beats the best so far; a worse win changes nothing.
+  void recordTollgateStars(int n, int stars);
   // Tollgates 9, 29 and 44 end with a boss.
   static constexpr std::array<int, 3> kBossTollgates = {9, 29, 44};
   static bool isBossTollgate(int n);
@@ -153,6 +158,10 @@ inline constexpr float kSkillCoolingStep = 5.0f;
 const SkillRow* skillRowFor(int row);
 // Soul asked for taking `row` from `level` to level + 1.
 int skillLevelUpPrice(const SkillRow& row, int level);
+
+// Souls after gaining `gained` (which may be negative): never below 0, and saturating at the
+// top of int instead of wrapping round to a negative count.
+int addSouls(int souls, int gained);
 
 // Unlocking one combo step costs this much soul; the steps open in order 6..12.
 inline constexpr int kComboUnlockPrice = 300;

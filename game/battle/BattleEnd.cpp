@@ -14,11 +14,13 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/app/ClickSound.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
 #include "game/app/SceneFlow.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/BattleContent.h"
+#include "game/battle/BattleLayers.h"
 #include "game/battle/StarRating.h"
 #include "game/hero/Hero.h"
 
@@ -30,8 +32,8 @@ constexpr const char* kPauseLayout = BattleContent::kPauseLayout;
 constexpr const char* kDefeatSound = BattleContent::kDefeatSound;
 constexpr const char* kWinSound = BattleContent::kWinSound;
 
-constexpr int kPanelZ = 100;
-constexpr int kPauseZ = 101;
+constexpr int kPanelZ = BattleLayers::kPanels;
+constexpr int kPauseZ = BattleLayers::kPause;
 constexpr float kDefeatBarStart = 1;
 constexpr float kDefeatBarStep = 4;
 constexpr float kFadeInSeconds = 2.0f;
@@ -55,14 +57,18 @@ void playEndSound(const char* path) {
 // Puts the battle's souls into the savings; called once per panel, as it is shown.
 void bankSouls(int soulNum) {
   Global* global = Global::init();
-  global->heroSoul += soulNum;
+  global->heroSoul = addSouls(global->heroSoul, soulNum);
   global->saveHeroData();
 }
 
 void onClick(mb::Widget* root, const char* name, GameScene* battle,
              void (GameScene::*handler)(mb::Widget*)) {
   if (auto* button = mb::findWidgetAs<mb::Button>(root, name))
-    button->addClickEventListener([battle, handler](mb::Widget* sender) { (battle->*handler)(sender); });
+    // The click after the handler: leaving stops every effect first.
+    button->addClickEventListener([battle, handler](mb::Widget* sender) {
+      (battle->*handler)(sender);
+      playClickSound();
+    });
 }
 
 void showNumber(mb::Widget* root, const char* name, int n) {
@@ -125,6 +131,7 @@ void GameScene::showGameWin(float) {
 
     const float life = hero ? static_cast<float>(hero->hp) / static_cast<float>(hero->maxHp) : 0.0f;
     const int stars = starsFor(life, maxComboNum);
+    global->recordTollgateStars(tollgate, stars);
     const char* names[3] = {"star1", "star2", "star3"};
     for (int i = 0; i < 3; ++i) {
       auto* star = mb::findWidgetAs<mb::ImageView>(panel, names[i]);

@@ -1,6 +1,7 @@
 // The battle layer's set-up, its landing rules and its accessors.
 #include "game/battle/GameScene.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
@@ -15,14 +16,18 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/app/ClickSound.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
 #include "game/battle/BattleContent.h"
 #include "game/battle/BattleDebugShapes.h"
 #include "game/battle/BattleDump.h"
+#include "game/battle/BattleLayers.h"
+#include "game/battle/BattleOverlay.h"
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleTables.h"
 #include "game/battle/EnemyFactories.h"
+#include "game/battle/HitFeel.h"
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/HitBox.h"
@@ -62,6 +67,9 @@ std::string digits(int n) {
 }
 
 }  // namespace
+
+GameScene::GameScene() = default;
+GameScene::~GameScene() = default;
 
 mb::Scene* GameScene::createScene() {
   BattleScene* scene = BattleScene::create();
@@ -128,7 +136,7 @@ bool GameScene::init(mb::PhysicsWorld* world) {
 
   controller = ControllerScene::create();
   if (controller) {
-    addChild(controller, 100);
+    addChild(controller, BattleLayers::kControls);
     controller->setHero(hero);
   }
 
@@ -136,12 +144,12 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   mb::Sprite* base = mapSprite("control_baseboard.png");
   rocker = HRocker::HRockerWithCenter({100, 100}, 60, knob, base, false);
   if (rocker) {
-    addChild(rocker, 101);
+    addChild(rocker, BattleLayers::kJoystick);
     if (controller) controller->setJoysticj(rocker);
   }
 
   if (mb::Widget* hud = mb::LayoutReader::widgetFromFile(kHudLayout)) {
-    addChild(hud, 0);
+    addChild(hud, BattleLayers::kHud);
     hpBar = mb::findWidgetAs<mb::LoadingBar>(hud, "hpBar");
     bloodBar = mb::findWidgetAs<mb::LoadingBar>(hud, "bloodBar");
     soulLabel = mb::findWidgetAs<mb::LabelAtlas>(hud, "soul");
@@ -150,7 +158,10 @@ bool GameScene::init(mb::PhysicsWorld* world) {
     comboNumLabel = mb::findWidgetAs<mb::LabelAtlas>(hud, "comboNum");
     heroPortrait = mb::findWidgetAs<mb::ImageView>(hud, "heroPortrait");
     if (auto* pause = mb::findWidgetAs<mb::Button>(hud, "pauseButton"))
-      pause->addClickEventListener([this](mb::Widget* sender) { PauseClickCallBack(sender); });
+      pause->addClickEventListener([this](mb::Widget* sender) {
+        playClickSound();
+        PauseClickCallBack(sender);
+      });
   }
   if (soulLabel) soulLabel->setStringValue(digits(soulNum));
   if (comboNumLabel) comboNumLabel->setStringValue(digits(comboNum));
@@ -169,6 +180,17 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   schedule("battle.addEnemy", 2.0f, [this](float dt) { addEnemy(dt); });
   schedule("battle.HeroPortraitShow", 1.0f, [this](float dt) { HeroPortraitShow(dt); });
   if (global->isBossTollgate()) scheduleOnce("battle.addBoss", 1.0f, [this](float dt) { addBoss(dt); });
+
+  // What only shows: scheduled after every rule, so it sees each frame's outcome and can
+  // change none of them. Its generator is its own, seeded by the tollgate and the frame.
+  feel = std::make_unique<HitFeel>(static_cast<unsigned>(tollgate) * 7919u +
+                                   static_cast<unsigned>(mb::Director::shared().frameCount()));
+  overlay = BattleOverlay::create(tollgate);
+  if (overlay) addChild(overlay, BattleLayers::kOverlay);
+  scheduleEveryFrame("battle.feel", [this](float dt) {
+    feel->step(dt);
+    if (overlay) overlay->refresh(dt, *this);
+  });
 
   if (global->musicOn)
     mb::AudioEngine::shared().playBackgroundMusic(battleMusicFor(mapIndex, global->isBossTollgate()), true);
@@ -233,6 +255,27 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
     return true;
   }
   return true;
+}
+
+void GameScene::visit(mb::Renderer& renderer, const mb::Transform& parentWorld, float parentOpacity) {
+  const mb::Vec2 shake = feel ? feel->viewOffset() : mb::Vec2{};
+  if ((shake.x == 0 && shake.y == 0) || !isVisible()) {
+    Layer::visit(renderer, parentWorld, parentOpacity);
+    return;
+  }
+  // As Node::visit, with the world's children drawn from a shaken place. The layer itself
+  // draws nothing of its own.
+  const mb::Transform world = parentWorld * nodeToParentTransform();
+  // The world grows a little about the screen's centre while it shakes, so its edges never
+  // uncover the black beyond the backdrop.
+  const float zoom = 1.0f + 2.0f * (std::abs(shake.x) + std::abs(shake.y)) / visibleSize.height;
+  const float cx = visibleSize.width / 2, cy = visibleSize.height / 2;
+  const mb::Transform shaken =
+      mb::Transform{zoom, 0, 0, zoom, cx * (1 - zoom) + shake.x, cy * (1 - zoom) + shake.y} * world;
+  const float opacity = parentOpacity * (getOpacity() / 255.0f);
+  const std::vector<mb::Node*> children = getChildren();
+  for (mb::Node* child : children)
+    child->visit(renderer, child->getLocalZOrder() <= BattleLayers::kWorldTop ? shaken : world, opacity);
 }
 
 int GameScene::getComboNum() { return comboNum; }

@@ -10,6 +10,7 @@
 // portrait; every 2.0 s the spawner; once after 1.0 s the boss on a boss tollgate; once after
 // 2.0 s the end panel, scheduled by the frame loop.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class Hero;
 class HRocker;
 class ControllerScene;
 class Enemy;
+class HitFeel;
+class BattleOverlay;
 
 class GameScene : public mb::Layer, public BattleField {
  public:
@@ -42,6 +45,8 @@ class GameScene : public mb::Layer, public BattleField {
   static mb::Scene* createScene();
   // The battle layer on `world`, which must outlive it (the scene's world does).
   static GameScene* create(mb::PhysicsWorld* world) { return mb::makeAutoreleased<GameScene>(world); }
+  GameScene();
+  ~GameScene() override;
   using mb::Layer::init;
   bool init(mb::PhysicsWorld* world);
 
@@ -99,11 +104,14 @@ class GameScene : public mb::Layer, public BattleField {
   // ---- HUD and hit feedback -------------------------------------------------------------------
   void HeroStateShow(float dt);
   void HeroPortraitShow(float dt);
-  void hitEnemySwordLightEffects(mb::Vec2 point);
+  // The sparks grow with the stroke's damage (HitFeel::sparkScale); 1 is their own size.
+  void hitEnemySwordLightEffects(mb::Vec2 point, float sparkScale = 1.0f);
   void hitEnemyExplosionEffects(mb::Vec2 point);
   void hitHeroExplosionEffects(mb::Vec2 point);
   void hitHeroSpecialEffects();
   void hitBloodEffect(mb::Vec2 point, int kind);
+  // The flash (and for heavy strokes the view shake) of a stroke that has just landed.
+  void feelEnemyStruck(Enemy* enemy, bool heavy);
 
   // ---- end of the battle and pause ----------------------------------------------------------
   void showGameWin(float dt);
@@ -116,6 +124,10 @@ class GameScene : public mb::Layer, public BattleField {
   void returnMenu(mb::Widget* sender);
   void retry(mb::Widget* sender);
   void nextMission(mb::Widget* sender);
+
+  // Draws the battle's world displaced by the view shake; the HUD and the controls (drawn
+  // above the world) stay in place.
+  void visit(mb::Renderer& renderer, const mb::Transform& parentWorld, float parentOpacity) override;
 
   // The battle as the state dump shows it.
   nlohmann::json toJson() const;
@@ -154,6 +166,10 @@ class GameScene : public mb::Layer, public BattleField {
   mb::ImageView* comboPic = nullptr;
   mb::Vec2 comboPicHome;
   mb::LoadingBar* overBloodBar = nullptr;
+
+  // What the player sees of the hits beyond the rules (flashes, view shake); cosmetic only.
+  std::unique_ptr<HitFeel> feel;
+  BattleOverlay* overlay = nullptr;  // child of the layer
 
   mb::Size visibleSize;
   bool isGameEnd = false;

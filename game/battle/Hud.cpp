@@ -10,6 +10,8 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/battle/GameScene.h"
+#include "game/battle/HitFeel.h"
+#include "game/enemies/Enemy.h"
 #include "game/effects/OneShotEffects.h"
 #include "game/hero/Hero.h"
 
@@ -82,7 +84,7 @@ void GameScene::HeroPortraitShow(float) {
   }
 }
 
-void GameScene::hitEnemySwordLightEffects(mb::Vec2 point) {
+void GameScene::hitEnemySwordLightEffects(mb::Vec2 point, float sparkScale) {
   const long count = lrand48() % 3 + 1;
   for (long i = 0; i < count; ++i) {
     const long dx = lrand48() % 20 - 9;
@@ -90,6 +92,7 @@ void GameScene::hitEnemySwordLightEffects(mb::Vec2 point) {
     SwordLight* spark = SwordLight::create();
     if (!spark) continue;
     addChild(spark, kEffectZ);
+    if (sparkScale != 1.0f) spark->setScale(spark->getScaleX() * sparkScale, spark->getScaleY() * sparkScale);
     spark->setPosition(point.x + static_cast<float>(dx), point.y + static_cast<float>(dy));
     spark->getAnimation()->playWithIndex(0);
   }
@@ -105,7 +108,12 @@ void GameScene::hitHeroExplosionEffects(mb::Vec2 point) {
 
 void GameScene::hitHeroSpecialEffects() {
   if (!hero) return;
+  if (feel) feel->heroStruck(hero->armature);
   dropEffect(*this, HeroBeenHitEffect::create(), hero->getPosition(), 1.2f);
+}
+
+void GameScene::feelEnemyStruck(Enemy* enemy, bool heavy) {
+  if (feel && enemy) feel->enemyStruck(enemy->armature, heavy, enemy->hp <= 0);
 }
 
 void GameScene::hitBloodEffect(mb::Vec2 point, int kind) {

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "game/app/Global.h"
 #include "game/battle/GameScene.h"
+#include "game/battle/HitFeel.h"
 #include "game/battle/MeleeTables.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
@@ -48,14 +49,16 @@ void GameScene::CollisionDetection(float) {
       if (!enemy->getAlreadyBeHurt() && hero->atkType != 0) {
         mb::logDebug("Hero Atk!");
         enemy->setAlreadyBeHurt(true);
-        hitEnemySwordLightEffects(at);
+        const StrokeRow& row = strokeRowFor(hero->atkType);
+        const int damage = strokeDamage(row, hero->atk, global);
+        hitEnemySwordLightEffects(at, HitFeel::sparkScale(damage, hero->atk));
         // Decided before the damage: an enemy already off its feet is not lifted again.
         const bool airborne = enemy->state == ENEMY_JUMP || enemy->state == ENEMY_HURT ||
                               enemy->state == ENEMY_AIR_READY || enemy->atkKind == kAirSlash;
         const float lift = airborne ? 0.0f : 1.0f;
 
-        const StrokeRow& row = strokeRowFor(hero->atkType);
-        enemy->getHurt(strokeDamage(row, hero->atk, global), row.reaction);
+        enemy->getHurt(damage, row.reaction);
+        feelEnemyStruck(enemy, isHeavyStroke(row));
         for (const StrokeEffectStep& step : row.effects) {
           switch (step.effect) {
             case StrokeEffect::None:

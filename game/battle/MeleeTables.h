@@ -35,6 +35,9 @@ struct StrokeRow {
 // plain combo strokes (2, 3, 4, 7, 8). atkType 0 is not a stroke and must not be looked up.
 const StrokeRow& strokeRowFor(int atkType);
 int strokeDamage(const StrokeRow& row, int heroAtk, const Global& global);
+// The strokes that land hard enough to shake the view: those that knock down or spin (the
+// combo's last steps, the down and jump-down slashes) and every skill.
+inline bool isHeavyStroke(const StrokeRow& row) { return row.reaction >= 2 || row.skillFactor != nullptr; }
 
 struct BlowRow {
   int atkKind;

@@ -105,6 +105,7 @@ void GameScene::SwordFlyCollision(float) {
     for (Enemy* enemy : enemies) {
       if (!enemy->getBoundingBox().intersectsRect(blade)) continue;
       enemy->getHurt(heroAtk, 1);
+      feelEnemyStruck(enemy, false);
       enemy->hitEnemyBloodEffects(1);
     }
   }

@@ -66,7 +66,7 @@ bool AttributeScene::init() {
   hideAddButtonsWhenTooPoor();
 
   if (statusButton) darts = DartMarker::play(this, statusButton->getPosition(), kDartFlight);
-  if (global->musicOn) mb::AudioEngine::shared().playBackgroundMusic(MenuContent::kMenuMusic, true);
+  if (global->musicOn) mb::AudioEngine::shared().continueBackgroundMusic(MenuContent::kMenuMusic, true);
   sendHostEvent(HostEvent::EnterStatus);
   return true;
 }

@@ -58,7 +58,7 @@ bool MainMenu::init() {
 
   runAction(mb::Sequence::create({mb::DelayTime::create(kIntroDelay), mb::CallFunc::create([this] { startIntro(); })}));
 
-  if (global->musicOn) mb::AudioEngine::shared().playBackgroundMusic(MenuContent::kMenuMusic, true);
+  if (global->musicOn) mb::AudioEngine::shared().continueBackgroundMusic(MenuContent::kMenuMusic, true);
 
   auto keys = mb::KeyListener::create();
   keys->onKeyReleased = [this](int code) { onKeyReleased(code); };

@@ -5,12 +5,15 @@
 #include <functional>
 #include <map>
 
+#include "engine/automation/Script.h"
+
 namespace mb::desktop {
 
 namespace {
 
 bool toLongLong(const std::string& s, long long& out) {
-  if (s.empty()) return false;
+  // strtoll would skip leading spaces and take a '+': the value must be the number alone.
+  if (s.empty() || !(s[0] == '-' || (s[0] >= '0' && s[0] <= '9'))) return false;
   errno = 0;
   char* end = nullptr;
   long long v = std::strtoll(s.c_str(), &end, 10);
@@ -96,8 +99,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       {"--music-volume", number(0, 100, [&](long long n) { o.musicVolume = static_cast<int>(n); })},
       {"--sfx-volume", number(0, 100, [&](long long n) { o.sfxVolume = static_cast<int>(n); })},
       {"--tollgate", number(1, 44, [&](long long n) { o.tollgate = static_cast<int>(n); })},
-      {"--clock", number(0, 1LL << 40, [&](long long n) { o.clock = n; })},
-      {"--seed", number(-(1LL << 31), (1LL << 31) - 1, [&](long long n) { o.seed = static_cast<long>(n); })},
+      {"--clock", number(0, kMaxClock, [&](long long n) { o.clock = n; })},
+      {"--seed", number(kMinSeed, kMaxSeed, [&](long long n) { o.seed = static_cast<long>(n); })},
       {"--data-dir", text(o.dataDir)},
       {"--content", text(o.contentDir)},
       {"--window-scale", number(1, 8, [&](long long n) { o.windowScale = static_cast<int>(n); })},

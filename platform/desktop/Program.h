@@ -2,6 +2,7 @@
 // The desktop program: reads the command line, sets up the engine's services, starts the
 // game and runs its frames (headless, or in a window).
 #include <functional>
+#include <string>
 
 #include "platform/desktop/Options.h"
 
@@ -12,11 +13,15 @@ namespace mb::desktop {
 struct GameEntry {
   std::function<void()> start;
   std::function<void(int tollgate)> openTollgate;
+  // A file every folder of the game's content holds (content-relative); when set, a content
+  // folder without it is refused at start-up instead of running an empty game.
+  std::string contentMarker;
 };
 
-// Exit statuses: 0 success, 1 start-up failure, 2 bad command line or script, 3 a scripted
-// tap named nothing in the running scene, 4 the autoplay bot gave up or ran out of frames
-// before its goal.
+// Exit statuses: 0 success, 1 start-up failure (no content, the save in use by another copy,
+// a recording or a dump that could not be written), 2 bad command line or script, 3 a
+// scripted tap named nothing in the running scene, 4 the autoplay bot gave up or ran out of
+// frames before its goal.
 int runProgram(int argc, const char* const* argv, const GameEntry& entry);
 
 }  // namespace mb::desktop

@@ -31,6 +31,7 @@ struct SdlRenderer::Uploads {
     SDL_Texture* texture;  // null: nothing to upload (no pixels) or the upload failed
     Uploads* owner;
     bool opaque;  // every pixel fully opaque: drawn without blending, which costs less
+    SDL_Texture* silhouette = nullptr;  // white with the picture's alpha, made at its first flash
   };
 
   SDL_Renderer* target;
@@ -41,7 +42,9 @@ struct SdlRenderer::Uploads {
   ~Uploads() {
     for (Slot* slot : slots) {
       if (slot->texture) SDL_DestroyTexture(slot->texture);
+      if (slot->silhouette) SDL_DestroyTexture(slot->silhouette);
       slot->texture = nullptr;
+      slot->silhouette = nullptr;
       slot->owner = nullptr;
     }
   }
@@ -51,6 +54,7 @@ struct SdlRenderer::Uploads {
     if (slot->owner) {
       slot->owner->slots.erase(slot);
       if (slot->texture) SDL_DestroyTexture(slot->texture);
+      if (slot->silhouette) SDL_DestroyTexture(slot->silhouette);
     }
     delete slot;
   }
@@ -74,12 +78,28 @@ struct SdlRenderer::Uploads {
             picture.height(), SDL_GetError());
       }
     }
-    auto* fresh = new Slot{uploaded, this, opaque && uploaded};
+    auto* fresh = new Slot{uploaded, this, opaque && uploaded, nullptr};
     slots.insert(fresh);
     // The slot is a cache of how the picture is drawn, not part of what it shows, so a
     // texture handed over as const may still carry it.
     const_cast<Texture&>(picture).setRendererHandle(fresh, &Uploads::releaseSlot);
     return fresh;
+  }
+
+  // The picture's shape in white: drawn additively with a colour, it lights the picture up
+  // evenly whatever its own colours are.
+  SDL_Texture* silhouetteFor(const Texture& picture, Slot& slot) {
+    if (slot.silhouette || !slot.texture) return slot.silhouette;
+    std::vector<std::uint8_t> white = picture.pixels();
+    for (size_t i = 0; i + 3 < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+    slot.silhouette = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        picture.width(), picture.height());
+    if (slot.silhouette) {
+      SDL_UpdateTexture(slot.silhouette, nullptr, white.data(), picture.width() * 4);
+      SDL_SetTextureScaleMode(slot.silhouette, SDL_ScaleModeLinear);
+      ++uploads;
+    }
+    return slot.silhouette;
   }
 };
 
@@ -170,12 +190,26 @@ bool clipToOutput(SDL_Vertex (&v)[4], float width, float height) {
 
 void SdlRenderer::drawQuad(const Quad& quad) {
   if (quad.color.a == 0 && !quad.additive) return;
-  Frame& f = *frame_;
   Uploads::Slot* slot = quad.texture ? uploads_->slotFor(*quad.texture) : nullptr;
   SDL_Texture* texture = slot ? slot->texture : nullptr;
   SDL_BlendMode blend = quad.additive                            ? SDL_BLENDMODE_ADD
                         : (slot && slot->opaque && quad.color.a == 255) ? SDL_BLENDMODE_NONE
                                                                          : SDL_BLENDMODE_BLEND;
+  const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+  if (!pushQuad(quad, texture, blend, color)) return;
+  ++frame_->quads;
+  if (quad.flash.a == 0) return;
+  // The flash: the same corners again, the picture's white shape added on top.
+  SDL_Texture* shape = slot ? uploads_->silhouetteFor(*quad.texture, *slot) : nullptr;
+  if (quad.texture && !shape) return;
+  const SDL_Color lit = {quad.flash.r, quad.flash.g, quad.flash.b,
+                         static_cast<std::uint8_t>(quad.flash.a * quad.color.a / 255)};
+  pushQuad(quad, shape, SDL_BLENDMODE_ADD, lit);
+}
+
+bool SdlRenderer::pushQuad(const Quad& quad, SDL_Texture* texture, int blendMode, SDL_Color color) {
+  Frame& f = *frame_;
+  const auto blend = static_cast<SDL_BlendMode>(blendMode);
   if (f.batches.empty() || f.batches.back().texture != texture || f.batches.back().blend != blend) {
     f.batches.push_back({RefPtr<Texture>(const_cast<Texture*>(quad.texture)), texture, blend,
                          static_cast<int>(f.indices.size()), 0});
@@ -191,7 +225,6 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     v1 = quad.source.maxY() / th;
   }
   const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
   SDL_Vertex corner[4];
   for (int i = 0; i < 4; ++i) {
     corner[i].position.x = quad.corners[i].x * f.scaleX;
@@ -199,7 +232,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     corner[i].color = color;
     corner[i].tex_coord = uv[i];
   }
-  if (!clipToOutput(corner, design_.width * f.scaleX, design_.height * f.scaleY)) return;
+  if (!clipToOutput(corner, design_.width * f.scaleX, design_.height * f.scaleY)) return false;
   for (SDL_Vertex& v : corner) {
     v.position.x += f.offset.x;
     v.position.y += f.offset.y;
@@ -208,7 +241,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   for (const SDL_Vertex& v : corner) f.vertices.push_back(v);
   for (int i : {0, 1, 2, 0, 2, 3}) f.indices.push_back(base + i);
   f.batches.back().indexCount += 6;
-  ++f.quads;
+  return true;
 }
 
 namespace {

@@ -13,6 +13,8 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Color;
 
 namespace mb {
 
@@ -59,6 +61,9 @@ class SdlRenderer : public Renderer {
   struct Frame;
   struct Uploads;
   void submit();
+  // Adds one quad's corners to the frame's batches with this texture, blend and colour;
+  // false when nothing of it is on the output.
+  bool pushQuad(const Quad& quad, SDL_Texture* texture, int blendMode, SDL_Color color);
 
   SDL_Renderer* target_;
   Size design_;

@@ -102,6 +102,49 @@ TEST_F(AudioEngineTest, StartingATrackReplacesThePlayingOne) {
   EXPECT_FALSE(recorder->musicLoops());
 }
 
+TEST_F(AudioEngineTest, ContinuingTheTrackPlayingLetsItCarryOn) {
+  audio().continueBackgroundMusic("music/MainBg.MP3");
+  audio().continueBackgroundMusic("music/MainBg.MP3");  // the next screen of the same music
+  int starts = 0;
+  for (const AudioCall& call : recorder->calls()) starts += call.call == "playBackgroundMusic";
+  EXPECT_EQ(starts, 1);
+  audio().continueBackgroundMusic("music/GameBg1.mp3");  // another track starts as ever
+  EXPECT_EQ(recorder->musicPath(), "music/GameBg1.mp3");
+  audio().stopBackgroundMusic();
+  audio().continueBackgroundMusic("music/GameBg1.mp3");  // a stopped track starts again
+  starts = 0;
+  for (const AudioCall& call : recorder->calls()) starts += call.call == "playBackgroundMusic";
+  EXPECT_EQ(starts, 3);
+  audio().pauseBackgroundMusic();
+  audio().continueBackgroundMusic("music/GameBg1.mp3");  // and so does a paused one
+  EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioEngineTest, EffectPitchVariesWithinItsSpreadAndReplaysWithItsSeed) {
+  auto pitches = [&](float spread, unsigned seed) {
+    audio().varyEffectPitch(spread, seed);
+    recorder->clearCalls();
+    for (int i = 0; i < 20; ++i) audio().playEffect("music/kan1.mp3");
+    audio().playEffect("music/kan1.mp3", false, 1.5f);  // a pitch asked for is kept
+    std::vector<float> out;
+    for (const AudioCall& call : recorder->calls()) out.push_back(call.pitch);
+    return out;
+  };
+  const std::vector<float> first = pitches(0.04f, 7);
+  ASSERT_EQ(first.size(), 21u);
+  float low = 2, high = 0;
+  for (size_t i = 0; i < 20; ++i) {
+    low = std::min(low, first[i]);
+    high = std::max(high, first[i]);
+  }
+  EXPECT_GE(low, 0.96f);
+  EXPECT_LE(high, 1.04f);
+  EXPECT_GT(high - low, 0.02f) << "repeated effects do not all sound the same";
+  EXPECT_FLOAT_EQ(first[20], 1.5f);
+  EXPECT_EQ(pitches(0.04f, 7), first);
+  for (float p : pitches(0, 7)) EXPECT_TRUE(p == 1.0f || p == 1.5f);
+}
+
 TEST_F(AudioEngineTest, PauseHoldsTheTrackAndResumeGoesOn) {
   audio().playBackgroundMusic("music/MainBg.MP3");
   audio().pauseBackgroundMusic();

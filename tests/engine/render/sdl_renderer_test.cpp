@@ -124,6 +124,32 @@ TEST_F(SdlRendererTest, AdditiveQuadsAddLight) {
   expectNear(designPixel(px, 500, 240), {0, 120, 0, 255});
 }
 
+TEST_F(SdlRendererTest, AFlashLightsThePicturesShapeEvenlyAndLeavesItsClearPixelsAlone) {
+  // Left half clear, right half dark red; the quad over a grey floor.
+  Texture* picture = solid(8, 8, {100, 0, 0, 255}, Color{0, 0, 0, 0});
+  SdlRenderer& r = canvas->renderer();
+  r.beginFrame();
+  r.drawQuad(box(0, 0, 800, 480, {40, 40, 40, 255}));
+  Quad white = box(0, 0, 400, 480, {255, 255, 255, 255}, picture);
+  white.flash = {255, 255, 255, 255};
+  r.drawQuad(white);
+  Quad half = box(400, 0, 400, 480, {255, 255, 255, 255}, picture);
+  half.flash = {255, 40, 30, 128};
+  r.drawQuad(half);
+  r.endFrame();
+  FramePixels px = canvas->pixels();
+  expectNear(designPixel(px, 100, 240), {40, 40, 40, 255});    // clear: the floor only
+  expectNear(designPixel(px, 300, 240), {255, 255, 255, 255}); // full white flash
+  expectNear(designPixel(px, 500, 240), {40, 40, 40, 255});
+  expectNear(designPixel(px, 700, 240), {228, 20, 15, 255}, 12);  // red added at half strength
+  // Without a flash the picture draws as ever.
+  r.beginFrame();
+  r.drawQuad(box(0, 0, 800, 480, {40, 40, 40, 255}));
+  r.drawQuad(box(0, 0, 400, 480, {255, 255, 255, 255}, picture));
+  r.endFrame();
+  expectNear(designPixel(canvas->pixels(), 300, 240), {100, 0, 0, 255});
+}
+
 TEST_F(SdlRendererTest, TexturesUploadOnceAndQuadsBatchByTextureAndBlend) {
   Texture* a = solid(4, 4, {255, 0, 0, 255});
   Texture* b = solid(4, 4, {0, 0, 255, 255});

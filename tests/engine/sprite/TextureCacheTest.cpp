@@ -182,3 +182,52 @@ TEST(Texture, RefusesInconsistentPixelsAndReleasesItsRendererHandle) {
 
 }  // namespace
 }  // namespace mb
+
+namespace mb {
+namespace {
+
+class TextureBudgetTest : public test::PictureTest {
+ protected:
+  void TearDown() override {
+    TextureCache::shared().setDecodedBudget(TextureCache::kDefaultDecodedBudget);
+    test::PictureTest::TearDown();
+  }
+};
+
+TEST_F(TextureBudgetTest, AFileThatWouldPassTheBudgetIsRefusedBeforeItIsDecoded) {
+  TextureCache& cache = TextureCache::shared();
+  cache.removeAll();
+  writePicture("a.png", 16, 16, test::patternPixels(16, 16));     // 1024 bytes of pixels
+  writePicture("b.png", 16, 16, test::patternPixels(16, 16));
+  writePicture("small.png", 4, 4, test::patternPixels(4, 4));     // 64 bytes
+  cache.setDecodedBudget(2048 + 32);
+  ASSERT_NE(cache.addImage("a.png"), nullptr);
+  ASSERT_NE(cache.addImage("b.png"), nullptr);
+  EXPECT_EQ(cache.decodedBytes(), 2048u);
+  const std::size_t decodes = cache.decodeCount();
+  LogCapture log;
+  EXPECT_EQ(cache.addImage("small.png"), nullptr);
+  EXPECT_EQ(cache.decodeCount(), decodes);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("small.png"), std::string::npos);
+  EXPECT_NE(log.lines()[0].find("budget"), std::string::npos) << log.lines()[0];
+  // Room made, the same file loads.
+  cache.removeTextureForKey("a.png");
+  EXPECT_NE(cache.addImage("small.png"), nullptr);
+  EXPECT_EQ(cache.decodedBytes(), 1024u + 64u);
+}
+
+TEST_F(TextureBudgetTest, SizeOnlyTexturesCostNothing) {
+  TextureCache& cache = TextureCache::shared();
+  cache.removeAll();
+  writePicture("a.png", 16, 16, test::patternPixels(16, 16));
+  cache.setDecodedBudget(16);
+  cache.setDecodePixels(false);
+  Texture* t = cache.addImage("a.png");
+  cache.setDecodePixels(true);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(cache.decodedBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace mb

@@ -14,6 +14,7 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/app/Global.h"
+#include "game/battle/BattleLayers.h"
 #include "game/battle/BattleTables.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
@@ -108,10 +109,13 @@ TEST_F(BattleSetup, LayersHeroAndControlsArePlacedAsTheBattleNeedsThem) {
   ASSERT_NE(battle->rocker, nullptr);
   EXPECT_EQ(battle->hero->getLocalZOrder(), 99);
   EXPECT_FLOAT_EQ(battle->hero->getScale(), 0.7f);
-  EXPECT_EQ(battle->controller->getLocalZOrder(), 100);
+  // The controls lie over the whole world (the foreground layers and effects at 100 too)
+  // and over the HUD, the joystick over the buttons.
+  EXPECT_GT(battle->controller->getLocalZOrder(), BattleLayers::kWorldTop);
+  EXPECT_GT(battle->controller->getLocalZOrder(), BattleLayers::kHud);
   EXPECT_EQ(battle->controller->hero, battle->hero);
   EXPECT_EQ(battle->controller->joystick, battle->rocker);
-  EXPECT_EQ(battle->rocker->getLocalZOrder(), 101);
+  EXPECT_GT(battle->rocker->getLocalZOrder(), battle->controller->getLocalZOrder());
   EXPECT_EQ(battle->rocker->centerPoint, mb::Vec2(100, 100));
   EXPECT_FLOAT_EQ(battle->rocker->radius, 60);
   EXPECT_EQ(battle->mapLayer1A->getLocalZOrder(), 100);
