@@ -208,6 +208,10 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     pacer.wait();
     director.mainLoop();
     ++frame;
+    if (!director.stoppedBecause().empty()) {
+      status = kCannotGoOnStatus;
+      break;
+    }
     if (options.screenshotFrame && *options.screenshotFrame == frame)
       saveFrame(overlay, options.screenshotPath);
   }
