@@ -39,7 +39,8 @@ float spawnX(float visibleWidth) {
 void GameScene::addEnemy(float) {
   Global* global = Global::init();
   const size_t row = static_cast<size_t>(tollgateRow(global->currentTollgate));
-  if (spawnedEnemyNum >= enemyTotalNum[row] || aliveEnemyNum >= kStageCap) return;
+  // Without a hero (its content is missing) there is nobody to fight.
+  if (!hero || spawnedEnemyNum >= enemyTotalNum[row] || aliveEnemyNum >= kStageCap) return;
   if (enemyKindNum <= 0) return;
   ++spawnedEnemyNum;
   ++aliveEnemyNum;
@@ -74,6 +75,7 @@ void GameScene::addEnemy(float) {
 }
 
 void GameScene::addBoss(float) {
+  if (!hero) return;
   const int kind = bossKindFor(Global::init()->currentTollgate);
   Enemy* boss = makeEnemy ? makeEnemy(kind, hero) : nullptr;
   if (!boss) {
