@@ -10,7 +10,8 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev l
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
   clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox
 
-.PHONY: deps configure build play test install clean bench screenshots balance soak monkey
+.PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
+  web-deps web web-serve web-test
 
 # Installs the missing Debian packages: with apt-get as root, else prints the line to run.
 deps:
@@ -44,6 +45,10 @@ test: build
 bench: build
 	for b in $(BUILD)/bin/bench_*; do $$b; done
 
+# CPU per frame, peak memory and start-up of the windowed game in a battle, under Xvfb.
+bench-window: build
+	bench/window/bench_window.sh $(BUILD)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -75,3 +80,31 @@ soak: build
 
 monkey: build
 	cd $(BUILD) && MB_MONKEY_FRAMES=1000000 SDL_AUDIODRIVER=dummy ./bin/test_quality --gtest_filter='MonkeyTest.*'
+
+# The browser build (platform/web): Debian's emscripten and Chromium, and the libraries built
+# from Debian's sources once into $(WEB_BUILD)/deps. The native build makes the content.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+WEB_DEB_PACKAGES := emscripten chromium dpkg-dev node-acorn python3
+WEB_TOOL = EM_CACHE=$(abspath $(WEB_BUILD))/emcache platform/web/with-toolchain.sh
+
+web-deps:
+	$(MAKE) deps DEB_PACKAGES="$(WEB_DEB_PACKAGES)"
+	mkdir -p $(WEB_BUILD)/deps
+	JOBS=$(JOBS) $(WEB_TOOL) platform/web/deps.sh $(WEB_BUILD)/deps > $(WEB_BUILD)/deps/prefix.txt
+
+web: web-deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target content
+	$(WEB_TOOL) emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DMB_BENCH=OFF -DMB_CONTENT=OFF \
+	  -DMB_WEB_PREFIX=$$(cat $(WEB_BUILD)/deps/prefix.txt) -DMB_WEB_CONTENT=$(abspath $(BUILD))/content
+	$(WEB_TOOL) cmake --build $(WEB_BUILD)/game -j $(JOBS)
+	rm -rf $(WEB_BUILD)/dist && cp -r $(WEB_BUILD)/game/dist $(WEB_BUILD)/dist
+
+# A quick look: the page on http://127.0.0.1:$(WEB_PORT)/
+web-serve: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/dist
+
+# The page in Debian's headless Chromium: menu, a scripted battle, saves across a reload, touch.
+web-test: web build
+	python3 tests/web/browser_test.py --dist $(WEB_BUILD)/dist --native $(BUILD)/bin/moonblade \
+	  --out $(WEB_BUILD)/test

@@ -4,6 +4,7 @@
 
 #include "engine/armature/ArmatureFileParser.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Threads.h"
 
 namespace mb {
 
@@ -31,6 +32,11 @@ BackgroundParser::~BackgroundParser() {
 }
 
 void BackgroundParser::submit(std::shared_ptr<ParseJob> job) {
+  if constexpr (!kThreadsAvailable) {
+    // No threads in this build: the job is done before it is handed back.
+    job->result = readArmatureFile(job->fullPath, job->folder, job->error);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PersistentStorage.h"
 
 namespace mb::settings {
 
@@ -78,8 +79,12 @@ bool syncFolder(const std::string& folder, std::string& error) {
 
 // rename() that fails instead of replacing an existing target.
 bool renameNoReplace(const std::string& from, const std::string& to, int& err) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   err = errno;
+#else
+  err = ENOSYS;  // a C library without the call (the browser build's)
+#endif
   if (err != EINVAL && err != ENOSYS) return false;
   // The file system lacks the flag: check, then rename (only this process writes here).
   struct stat st;
@@ -198,7 +203,9 @@ bool replaceFileAtomically(const std::string& path, std::string_view content,
     return false;
   }
   // Without this the rename itself may be lost in a power cut, bringing back the old file.
-  return syncFolder(folderOf(path), error);
+  if (!syncFolder(folderOf(path), error)) return false;
+  flushToPersistentStorage();
+  return true;
 }
 
 bool setAside(const std::string& path, std::string& newPath, std::string& error) {

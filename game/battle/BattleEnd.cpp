@@ -14,6 +14,7 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/app/ClickSound.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
 #include "game/app/SceneFlow.h"
@@ -63,7 +64,11 @@ void bankSouls(int soulNum) {
 void onClick(mb::Widget* root, const char* name, GameScene* battle,
              void (GameScene::*handler)(mb::Widget*)) {
   if (auto* button = mb::findWidgetAs<mb::Button>(root, name))
-    button->addClickEventListener([battle, handler](mb::Widget* sender) { (battle->*handler)(sender); });
+    // The click after the handler: leaving stops every effect first.
+    button->addClickEventListener([battle, handler](mb::Widget* sender) {
+      (battle->*handler)(sender);
+      playClickSound();
+    });
 }
 
 void showNumber(mb::Widget* root, const char* name, int n) {

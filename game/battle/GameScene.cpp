@@ -16,6 +16,7 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/app/ClickSound.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
 #include "game/battle/BattleContent.h"
@@ -160,7 +161,10 @@ bool GameScene::init(mb::PhysicsWorld* world) {
     comboNumLabel = mb::findWidgetAs<mb::LabelAtlas>(hud, "comboNum");
     heroPortrait = mb::findWidgetAs<mb::ImageView>(hud, "heroPortrait");
     if (auto* pause = mb::findWidgetAs<mb::Button>(hud, "pauseButton"))
-      pause->addClickEventListener([this](mb::Widget* sender) { PauseClickCallBack(sender); });
+      pause->addClickEventListener([this](mb::Widget* sender) {
+        playClickSound();
+        PauseClickCallBack(sender);
+      });
   }
   if (soulLabel) soulLabel->setStringValue(digits(soulNum));
   if (comboNumLabel) comboNumLabel->setStringValue(digits(comboNum));

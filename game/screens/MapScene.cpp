@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/Button.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
 #include "game/effects/LastingAnimations.h"
@@ -45,6 +49,7 @@ bool MapScene::init() {
   Global* global = Global::init();
   for (int n = 1; n <= Global::kTollgateCount; ++n)
     if (!global->isTollgateUnLock(n)) addMarker(root, n);
+  showTollgateStates(root);
 
   if (mapButton) darts = DartMarker::play(this, mapButton->getPosition(), kDartFlight);
   sendHostEvent(HostEvent::EnterMap);
@@ -97,6 +102,104 @@ void MapScene::markerTouchEnded(const mb::Touch& touch, mb::Armature* marker, in
   tollgateChosen = true;
   Global::init()->currentTollgate = tollgate;
   followRoute(Screen::Map, "tollgate");
+}
+
+namespace {
+
+constexpr std::uint8_t kLockedOpacity = 165;
+constexpr float kNumberSize = 15;
+constexpr float kStarScale = 0.22f;
+
+// The number of an open tollgate, under its marker: dark copy behind, moonlight in front.
+void addNumber(mb::Node& map, int tollgate, mb::Vec2 at) {
+  for (int layer = 0; layer < 2; ++layer) {
+    mb::Text* label = mb::Text::create(std::to_string(tollgate), mb::Text::kDefaultFont, kNumberSize);
+    if (!label) return;
+    label->setTextColor(layer == 0 ? mb::Color{0, 0, 0, 230} : mb::Color{255, 240, 190, 255});
+    label->setPosition(layer == 0 ? at + mb::Vec2{1.5f, -1.5f} : at);
+    label->setName(layer == 0 ? "" : "tollgateNumber" + std::to_string(tollgate));
+    map.addChild(label, 2);
+  }
+}
+
+// A sprite of a sheet frame, named for what it shows; a missing frame (logged by the cache)
+// leaves it empty, so the map is laid out the same either way.
+mb::Sprite* stateSprite(const char* frame, const char* name) {
+  mb::Sprite* sprite = mb::Sprite::createWithSpriteFrameName(frame);
+  if (!sprite) sprite = mb::Sprite::create();
+  if (sprite) sprite->setName(name);
+  return sprite;
+}
+
+}  // namespace
+
+void MapScene::showTollgateStates(mb::Widget* root) {
+  if (!map) return;
+  Global* global = Global::init();
+  int next = 0;  // the tollgate to play next: the furthest one open and not yet won
+  for (int n : openTollgates_)
+    if (!isWon(n)) next = std::max(next, n);
+  for (int n = 1; n <= Global::kTollgateCount; ++n) {
+    mb::ImageView* spot = widgetIn<mb::ImageView>(root, Content::tollgate(n));
+    if (!spot) continue;
+    const mb::Vec2 at = spot->getPosition();
+    if (global->isTollgateUnLock(n)) {
+      // Locked: dimmed under a padlock; a tap says so (a shake and a dull click).
+      spot->setOpacity(kLockedOpacity);
+      if (mb::Sprite* lock = stateSprite(Content::kLockFrame, "lock")) {
+        lock->setPosition(spot->getContentSize().width - 7, 8);
+        lock->setScale(0.85f);
+        spot->addChild(lock, 3);
+      }
+      addLockedFeedback(spot);
+      continue;
+    }
+    const float below = Global::isBossTollgate(n) ? 34 : 30;
+    addNumber(*map, n, at - mb::Vec2{0, below});
+    if (n == next) {
+      if (mb::Sprite* halo = stateSprite(Content::kNextFrame, "nextRing")) {
+        halo->setPosition(at);
+        map->addChild(halo, 0);
+        if (mb::Armature* marker = markerFor(n)) marker->setLocalZOrder(1);  // over its ring
+        halo->runAction(mb::RepeatForever::create(mb::Sequence::create(
+            {mb::Spawn::create({mb::ScaleTo::create(0.6f, 1.15f), mb::FadeTo::create(0.6f, 150)}),
+             mb::Spawn::create({mb::ScaleTo::create(0.6f, 0.9f), mb::FadeTo::create(0.6f, 255)})})));
+      }
+    }
+    const int stars = global->tollgateStars(n);
+    for (int i = 0; i < 3 && stars > 0; ++i) {
+      mb::Sprite* star = i < stars ? stateSprite(Content::kStarFrame, "star") : stateSprite(Content::kStarSlotFrame, "starSlot");
+      if (!star) break;
+      star->setScale(kStarScale);
+      star->setPosition(at + mb::Vec2{(static_cast<float>(i) - 1) * 13, -below - 15});
+      map->addChild(star, 2);
+    }
+  }
+}
+
+bool MapScene::isWon(int tollgate) const {
+  Global* global = Global::init();
+  if (global->tollgateStars(tollgate) > 0) return true;
+  // Saves from before stars were kept: a won tollgate shows in the one after it being open.
+  return tollgate < Global::kTollgateCount && !global->isTollgateUnLock(tollgate + 1);
+}
+
+void MapScene::addLockedFeedback(mb::ImageView* spot) {
+  auto listener = mb::TouchListener::create();
+  listener->onTouchBegan = [spot](const mb::Touch& touch) {
+    return spot->getWorldBoundingBox().containsPoint(touch.getLocation());
+  };
+  listener->onTouchEnded = [this, spot](const mb::Touch& touch) {
+    if (tollgateChosen || !spot->getWorldBoundingBox().containsPoint(touch.getLocation())) return;
+    lockedTaps_ += 1;
+    const mb::Vec2 home = spot->getPosition();
+    spot->stopAllActions();
+    spot->setPosition(home);
+    spot->runAction(mb::Sequence::create({mb::MoveBy::create(0.04f, {-5, 0}), mb::MoveBy::create(0.08f, {10, 0}),
+                                          mb::MoveBy::create(0.08f, {-10, 0}), mb::MoveBy::create(0.04f, {5, 0})}));
+    if (Global::init()->soundOn) mb::AudioEngine::shared().playEffect(Content::kLockedSound, false, 0.6f);
+  };
+  mb::Director::shared().getEventDispatcher().addTouchListener(listener, spot);
 }
 
 void MapScene::backCallBack(mb::Widget* sender) { leaveBy(Screen::Map, sender); }

@@ -1,7 +1,8 @@
 #pragma once
 // The tollgate map. Every open tollgate carries a looping marker (a dagger, or a boss portrait
-// on the boss tollgates) that starts its battle when tapped; locked ones keep the look the
-// layout gives them and take no touches. A touch that strays 50 points or more from where it
+// on the boss tollgates) that starts its battle when tapped, with its number under it, the
+// stars its best win earned, and a pulsing ring on the one to play next; locked ones are
+// dimmed under a padlock, and a tap on one only shakes it with a dull click. A touch that strays 50 points or more from where it
 // began (at its last move) is a drag of the map, not a tap. Once a tollgate is chosen, no
 // marker takes another touch.
 #include <array>
@@ -48,6 +49,10 @@ class MapScene : public mb::Layer, public DumpedScreen {
   // The marker of `tollgate`, or null when it is locked (or its animation is missing).
   mb::Armature* markerFor(int tollgate) const;
   const std::vector<int>& openTollgates() const { return openTollgates_; }
+  // Won: stars were kept for it, or (saves from before stars were kept) the next is open.
+  bool isWon(int tollgate) const;
+  // Taps on locked tollgates so far (each shook its tollgate and clicked).
+  int lockedTaps() const { return lockedTaps_; }
 
   nlohmann::json dumpState() const override;
 
@@ -63,7 +68,11 @@ class MapScene : public mb::Layer, public DumpedScreen {
 
  private:
   void addMarker(mb::Widget* root, int tollgate);
+  // The looks of every tollgate's state: numbers, stars, the next one's ring, the locks.
+  void showTollgateStates(mb::Widget* root);
+  void addLockedFeedback(mb::ImageView* spot);
 
   std::vector<int> openTollgates_;
   std::vector<std::pair<int, mb::Armature*>> markers_;  // children of the map picture
+  int lockedTaps_ = 0;
 };

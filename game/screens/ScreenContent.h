@@ -94,6 +94,12 @@ struct MapSceneContent {
   static constexpr const char* kMap = "map";
   static constexpr const char* kTollgatePrefix = "tollgate";
   static std::string tollgate(int n) { return kTollgatePrefix + std::to_string(n); }
+  // Sheet frames of the tollgates' states, and the sound of a tap on a locked one.
+  static constexpr const char* kLockFrame = "tollgate_lock.png";
+  static constexpr const char* kNextFrame = "tollgate_next.png";
+  static constexpr const char* kStarFrame = "star.png";
+  static constexpr const char* kStarSlotFrame = "star_slot.png";
+  static constexpr const char* kLockedSound = "music/click.mp3";  // the click, played low
 };
 
 struct AttributeSceneContent {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/LabelAtlas.h"
+#include "game/app/ClickSound.h"
 
 mb::Widget* addLayout(mb::Node* layer, const std::string& path) {
   mb::Widget* root = mb::LayoutReader::widgetFromFile(path);
@@ -20,7 +21,11 @@ void setNodeVisible(mb::Node* node, bool visible) {
 }
 
 void onClick(mb::Widget* widget, mb::Widget::ClickCallback callback) {
-  if (widget) widget->addClickEventListener(std::move(callback));
+  if (!widget) return;
+  widget->addClickEventListener([callback = std::move(callback)](mb::Widget* sender) {
+    playClickSound();
+    if (callback) callback(sender);
+  });
 }
 
 void leaveBy(Screen from, mb::Widget* button) {

@@ -30,6 +30,7 @@ void showNumber(mb::LabelAtlas* label, int value);
 std::string labelText(const mb::LabelAtlas* label);
 
 void setNodeVisible(mb::Node* node, bool visible);
+// A press plays the click sound (while sound is on), then runs `callback`.
 void onClick(mb::Widget* widget, mb::Widget::ClickCallback callback);
 
 // A navigation button disables itself, so a second tap during the change does nothing, then

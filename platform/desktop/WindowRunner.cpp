@@ -207,6 +207,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     if (beforeFrame && !beforeFrame()) break;
     pacer.wait();
     director.mainLoop();
+    if (frame == 0) log("window: first frame shown");
     ++frame;
     if (!director.stoppedBecause().empty()) {
       status = kCannotGoOnStatus;

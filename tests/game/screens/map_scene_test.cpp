@@ -2,6 +2,7 @@
 // rule on the markers, the choice of a tollgate and the navigation buttons.
 #include "engine/armature/Armature.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/ui/Text.h"
 #include "game/effects/LastingAnimations.h"
 #include "game/screens/MapScene.h"
 #include "ScreenTestSupport.h"
@@ -190,6 +191,60 @@ TEST(MapTouchRule, IsDragCutsEachDifferenceToWholePointsFirst) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(MapScene::isDrag(c.start, c.now), c.drag) << c.start.x << "," << c.start.y << " -> " << c.now.x << "," << c.now.y;
+}
+
+}  // namespace
+
+namespace {
+
+class MapStatesTest : public MapSceneTest {
+ protected:
+  // Children of the map picture called `name`.
+  static int spritesOf(MapScene* map, const std::string& name) {
+    int n = 0;
+    for (mb::Node* child : map->map->getChildren()) n += dynamic_cast<mb::Sprite*>(child) && child->getName() == name;
+    return n;
+  }
+};
+
+TEST_F(MapStatesTest, WonTollgatesShowTheirBestStarsAndTheNextOneItsRing) {
+  unlockUpTo(4);
+  Global::init()->recordTollgateStars(1, 3);
+  Global::init()->recordTollgateStars(2, 1);
+  // Tollgate 3 was won before stars were kept: 4 is open, so 3 counts as won without stars.
+  MapScene* map = open();
+  ASSERT_NE(map, nullptr);
+  for (int n : {1, 2, 3}) EXPECT_TRUE(map->isWon(n)) << n;
+  EXPECT_FALSE(map->isWon(4));
+  EXPECT_EQ(spritesOf(map, "star"), 3 + 1);
+  EXPECT_EQ(spritesOf(map, "starSlot"), 0 + 2);
+  EXPECT_EQ(spritesOf(map, "nextRing"), 1);
+  // Every open tollgate's number stays readable beside its marker.
+  for (int n = 1; n <= 4; ++n) {
+    auto* number = find<mb::Text>("tollgateNumber" + std::to_string(n));
+    ASSERT_NE(number, nullptr) << n;
+    EXPECT_EQ(number->getString(), std::to_string(n));
+  }
+  EXPECT_EQ(find<mb::Text>("tollgateNumber5"), nullptr);
+}
+
+TEST_F(MapStatesTest, ALockedTollgateIsDimmedAndATapOnItOnlyShakesIt) {
+  MapScene* map = open();
+  ASSERT_NE(map, nullptr);
+  auto* locked = find<mb::ImageView>("tollgate2");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_LT(locked->getOpacity(), 255);
+  ASSERT_FALSE(locked->getChildren().empty());
+  EXPECT_EQ(locked->getChildren().back()->getName(), "lock");
+  const mb::Vec2 home = locked->getPosition();
+  tapAt(locked->convertToWorldSpace({locked->getContentSize().width / 2, locked->getContentSize().height / 2}));
+  EXPECT_EQ(map->lockedTaps(), 1);
+  EXPECT_FALSE(map->tollgateChosen);
+  frames(3);
+  EXPECT_NE(locked->getPosition(), home) << "it shakes";
+  frames(30);
+  EXPECT_EQ(locked->getPosition(), home) << "and comes back to its place";
+  EXPECT_EQ(running(), "MapScene");
 }
 
 }  // namespace
