@@ -12,6 +12,8 @@ namespace mb::desktop {
 struct GameEntry {
   std::function<void()> start;
   std::function<void(int tollgate)> openTollgate;
+  // The story once between the loading screen and the main menu, if this save has not seen it.
+  std::function<void()> playStoryFirst;
 };
 
 // Exit statuses: 0 success, 1 start-up failure, 2 bad command line or script, 3 a scripted

@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
   mb::desktop::GameEntry entry;
   entry.start = [] { moonbladeStart(nullptr, nullptr); };
   entry.openTollgate = [](int tollgate) { startInTollgate(tollgate); };
+  entry.playStoryFirst = [] { playStoryFirst(); };
   return mb::desktop::runProgram(argc, argv, entry);
 }
