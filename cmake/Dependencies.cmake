@@ -1,4 +1,9 @@
-# Every library comes from Debian's packages (the Makefile installs them).
+# Every library comes from Debian's packages (the Makefile installs them); the browser build's
+# come from Debian's sources, built for the browser.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

@@ -4,6 +4,7 @@
 
 #include "engine/armature/ArmatureFileParser.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Threads.h"
 
 namespace mb {
 
@@ -12,13 +13,12 @@ std::shared_ptr<const ArmatureFileData> readArmatureFile(const std::string& full
                                                          std::string& error) {
   // An absolute path reads no shared state of FileUtils, which makes this safe off the main
   // thread.
-  auto bytes = FileUtils::shared().readBytes(fullPath);
-  if (!bytes) {
-    error = "cannot be read";
+  FileRead file = readFile(fullPath, FileKind::Animation);
+  if (!file.ok()) {
+    error = "cannot be read: " + file.reason;
     return nullptr;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  return parseArmatureFile(text, folder, error);
+  return parseArmatureFile(file.bytes, folder, error);
 }
 
 BackgroundParser::~BackgroundParser() {
@@ -32,6 +32,11 @@ BackgroundParser::~BackgroundParser() {
 }
 
 void BackgroundParser::submit(std::shared_ptr<ParseJob> job) {
+  if constexpr (!kThreadsAvailable) {
+    // No threads in this build: the job is done before it is handed back.
+    job->result = readArmatureFile(job->fullPath, job->folder, job->error);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));

@@ -60,9 +60,4 @@ class AudioBackend {
   std::set<std::string> reported_;
 };
 
-// Why `fullPath` cannot be read as a sound file ("No such file or directory", ...); empty
-// when it is a readable regular file. Both backends use it so a missing file reads the same
-// whether or not there is a sound card.
-std::string soundFileProblem(const std::string& fullPath);
-
 }  // namespace mb

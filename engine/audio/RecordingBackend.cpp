@@ -48,11 +48,11 @@ void RecordingBackend::record(AudioCall call) {
   if (calls_.size() > kept_) calls_.pop_front();
 }
 
-bool RecordingBackend::checkFile(const std::string& path) {
+bool RecordingBackend::checkSoundFile(const std::string& path, FileKind kind) {
   const std::string full = FileUtils::shared().fullPath(path);
-  std::string problem = soundFileProblem(full);
-  if (problem.empty()) return true;
-  reportUnopenable(full, problem);
+  FileRead check = checkFile(full, kind);
+  if (check.ok()) return true;
+  reportUnopenable(full, check.reason);
   return false;
 }
 
@@ -61,7 +61,7 @@ bool RecordingBackend::playMusic(const std::string& path, bool loop) {
   call.loop = loop;
   record(std::move(call));
   // The old track goes even when the new one cannot play: the screen asked for its own.
-  musicOn_ = checkFile(path);
+  musicOn_ = checkSoundFile(path, FileKind::Music);
   musicPath_ = musicOn_ ? path : std::string();
   musicLoop_ = musicOn_ && loop;
   musicPaused_ = false;
@@ -91,7 +91,7 @@ EffectId RecordingBackend::playEffect(const std::string& path, const EffectSetti
   call.pitch = settings.pitch;
   call.pan = settings.pan;
   call.gain = settings.gain;
-  if (checkFile(path)) {
+  if (checkSoundFile(path, FileKind::Sound)) {
     call.effect = nextEffect_++;
     if (nextEffect_ == 0) nextEffect_ = 1;
     if (settings.loop) looping_.push_back(call.effect);
@@ -115,7 +115,7 @@ void RecordingBackend::stopAllEffects() {
 
 void RecordingBackend::preloadEffect(const std::string& path) {
   record(named("preloadEffect", path));
-  checkFile(path);
+  checkSoundFile(path, FileKind::Sound);
 }
 
 void RecordingBackend::pauseEffects() {

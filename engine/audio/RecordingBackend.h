@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/FileUtils.h"
 
 namespace mb {
 
@@ -66,8 +67,8 @@ class RecordingBackend : public AudioBackend {
 
  private:
   void record(AudioCall call);
-  // True when the file is there; otherwise reports it once.
-  bool checkFile(const std::string& path);
+  // True when the file could be read as `kind` (see readFile); otherwise reports it once.
+  bool checkSoundFile(const std::string& path, FileKind kind);
 
   std::size_t kept_;
   std::size_t total_ = 0;

@@ -57,6 +57,8 @@ struct SdlMixerBackend::State {
   std::map<std::string, Mix_Chunk*> chunks;
   std::map<std::pair<std::string, int>, Pitched> pitched;
   std::map<std::string, Mix_Music*> music;
+  // A track streams from its file's bytes while it plays, so they are kept with it.
+  std::map<std::string, std::string> musicBytes;
   // Which effect each mixer channel was last given: a stale id never stops a newer sound.
   std::vector<EffectId> owners;
   EffectId nextEffect = 1;
@@ -154,12 +156,17 @@ bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
   auto found = state_->music.find(full);
   if (found == state_->music.end()) {
     Mix_Music* track = nullptr;
-    std::string problem = soundFileProblem(full);
-    if (problem.empty()) {
+    FileRead read = readFile(full, FileKind::Music);
+    std::string problem = read.reason;
+    if (read.ok()) {
+      const std::string& bytes = state_->musicBytes[full] = std::move(read.bytes);
       // The decoder is chosen from the file's content, or named for ".mp3" in any case.
-      SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
+      SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
       if (file) track = Mix_LoadMUSType_RW(file, hasMp3Extension(full) ? MUS_MP3 : MUS_NONE, 1);
-      if (!track) problem = Mix_GetError();
+      if (!track) {
+        problem = Mix_GetError();
+        state_->musicBytes.erase(full);
+      }
     }
     if (!track) reportUnopenable(full, problem);
     found = state_->music.emplace(full, track).first;
@@ -226,9 +233,11 @@ void SdlMixerBackend::preloadEffect(const std::string& path) {
   const std::string full = FileUtils::shared().fullPath(path);
   if (state_->chunks.count(full)) return;
   Mix_Chunk* chunk = nullptr;
-  std::string problem = soundFileProblem(full);
-  if (problem.empty()) {
-    SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
+  FileRead read = readFile(full, FileKind::Sound);
+  std::string problem = read.reason;
+  if (read.ok()) {
+    // The chunk is decoded at once; the file's bytes are not needed after.
+    SDL_RWops* file = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
     if (file) chunk = Mix_LoadWAV_RW(file, 1);
     if (!chunk) problem = Mix_GetError();
   }

@@ -1,5 +1,8 @@
 #include "engine/automation/InputRecorder.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/Log.h"
 
 namespace mb {
@@ -32,28 +35,46 @@ std::string InputRecorder::lineFor(std::uint64_t frame, const InputEvent& e) {
 }
 
 bool InputRecorder::start(const std::string& path, long seed, long long clock) {
+  path_ = path;
+  error_.clear();
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
-    log("record: cannot write %s", path.c_str());
+    log("record: cannot write %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
-  std::fprintf(file_, "# a recorded run: replay it with moonblade --headless --script FILE\nseed %ld\nclock %lld\n",
-               seed, clock);
-  std::fflush(file_);
+  write(format("# a recorded run: replay it with moonblade --headless --script FILE\nseed %ld\nclock %lld\n", seed,
+               clock));
+  if (!error_.empty()) {
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
   Director::shared().setInputObserver([this](std::uint64_t frame, const InputEvent& e) {
-    if (!file_) return;
-    std::fprintf(file_, "%s\n", lineFor(frame, e).c_str());
-    std::fflush(file_);
+    if (file_) write(lineFor(frame, e) + "\n");
   });
   return true;
 }
 
-void InputRecorder::finish(std::uint64_t frame) {
-  if (!file_) return;
+void InputRecorder::write(const std::string& text) {
+  if (!error_.empty()) return;
+  errno = 0;
+  if (std::fputs(text.c_str(), file_) == EOF || std::fflush(file_) != 0) {
+    error_ = errno ? std::strerror(errno) : "write failed";
+    log("record: cannot write %s: %s; the recording is incomplete", path_.c_str(), error_.c_str());
+  }
+}
+
+bool InputRecorder::finish(std::uint64_t frame) {
+  if (!file_) return error_.empty();
   Director::shared().setInputObserver(nullptr);
-  std::fprintf(file_, "at %llu quit\n", static_cast<unsigned long long>(frame));
-  std::fclose(file_);
+  write(format("at %llu quit\n", static_cast<unsigned long long>(frame)));
+  // Data still buffered by the system can fail only here.
+  if (std::fclose(file_) != 0 && error_.empty()) {
+    error_ = std::strerror(errno);
+    log("record: cannot write %s: %s; the recording is incomplete", path_.c_str(), error_.c_str());
+  }
   file_ = nullptr;
+  return error_.empty();
 }
 
 }  // namespace mb

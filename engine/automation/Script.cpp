@@ -126,8 +126,11 @@ ParsedScript parseScript(const std::string& text) {
     auto w = words(line);
     if (w[0] == "seed" || w[0] == "clock") {
       long value = 0;
-      if (w.size() != 2 || !toLong(w[1], value) || (w[0] == "clock" && value < 0))
-        reason = "expected '" + w[0] + " N' with a whole number N";
+      const bool isSeed = w[0] == "seed";
+      const long long lo = isSeed ? kMinSeed : 0, hi = isSeed ? kMaxSeed : kMaxClock;
+      if (w.size() != 2 || !toLong(w[1], value) || value < lo || value > hi)
+        reason = "expected '" + w[0] + " N' with a whole number N in " + std::to_string(lo) + ".." +
+                 std::to_string(hi);
       else if (w[0] == "seed") script.seed = value;
       else script.clock = value;
       if (reason.empty()) continue;

@@ -22,6 +22,12 @@
 
 namespace mb {
 
+// The ranges of a run's seed and pinned clock (seconds), the same for the command line's
+// --seed and --clock as for a script's seed and clock lines.
+inline constexpr long long kMinSeed = -(1LL << 31);
+inline constexpr long long kMaxSeed = (1LL << 31) - 1;
+inline constexpr long long kMaxClock = 1LL << 40;
+
 struct ScriptCommand {
   enum class Kind { Touch, Key, Tap, Dump, Screenshot, Quit, Device };
   Kind kind = Kind::Quit;

@@ -51,10 +51,10 @@ bool SpriteFrameCache::addSheet(const std::string& plistPath, const std::string*
     log("SpriteFrameCache: cannot load \"%s\": %s", plistPath.c_str(), why.c_str());
     return false;
   };
-  auto text = FileUtils::shared().readText(plistPath);
-  if (!text) return fail("file not found");
+  FileRead file = FileUtils::shared().read(plistPath, FileKind::Sheet);
+  if (!file.ok()) return fail(file.status == FileReadStatus::Missing ? "file not found" : file.reason);
   std::string why;
-  auto sheet = parseSheetData(*text, &why);
+  auto sheet = parseSheetData(file.bytes, &why);
   if (!sheet) return fail(why);
 
   std::string textureFile;

@@ -15,6 +15,9 @@ constexpr std::uint16_t kFlagEnciphered = 1;
 // its payload could hold is corrupt, and is refused before anything is allocated for it.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 constexpr std::uint64_t kZlibOverhead = 64;
+// The largest sheet the content generators make is 4096 x 4096; a container that claims more
+// is not one of ours and would ask for gigabytes.
+constexpr std::uint32_t kMaxContainerSide = 4096;
 
 std::uint16_t readU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t readU32(const std::uint8_t* p) {
@@ -52,6 +55,8 @@ std::optional<Picture> readTextureContainer(std::span<const std::uint8_t> bytes,
   std::uint32_t payloadSize = readU32(h + 16), crc = readU32(h + 20);
   if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
     return failWith(error, "bad size");
+  if (width > kMaxContainerSide || height > kMaxContainerSide)
+    return failWith(error, "larger than 4096 x 4096");
   if (payloadSize != bytes.size() - kTextureContainerHeaderSize) return failWith(error, "payload size mismatch");
   bool enciphered = flags & kFlagEnciphered;
   // Checked in both modes, so a headless run fails where a drawing one would.

@@ -1,6 +1,7 @@
 #include "engine/store/SettingsFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PersistentStorage.h"
 
 namespace mb::settings {
 
@@ -73,8 +79,12 @@ bool syncFolder(const std::string& folder, std::string& error) {
 
 // rename() that fails instead of replacing an existing target.
 bool renameNoReplace(const std::string& from, const std::string& to, int& err) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   err = errno;
+#else
+  err = ENOSYS;  // a C library without the call (the browser build's)
+#endif
   if (err != EINVAL && err != ENOSYS) return false;
   // The file system lacks the flag: check, then rename (only this process writes here).
   struct stat st;
@@ -90,43 +100,79 @@ bool renameNoReplace(const std::string& from, const std::string& to, int& err) {
 }  // namespace
 
 ReadStatus readWholeFile(const std::string& path, std::string& text, std::string& error) {
-  // O_NONBLOCK: a pipe left at the path must not hang the game at start-up.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return ReadStatus::Missing;
-    error = describe("open", errno);
-    return ReadStatus::Failed;
+  FileRead file = readFile(path, FileKind::Settings);
+  switch (file.status) {
+    case FileReadStatus::Read:
+      text = std::move(file.bytes);
+      return ReadStatus::Read;
+    case FileReadStatus::Missing:
+      // A dangling link holds no progress either; the first write replaces the link.
+      return ReadStatus::Missing;
+    case FileReadStatus::Denied:
+      error = file.reason;
+      return ReadStatus::Denied;
+    case FileReadStatus::Refused:
+      break;
   }
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) {
-    error = describe("stat", errno);
-    return ReadStatus::Failed;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return ReadStatus::Failed;
-  }
-  if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
-    error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    return ReadStatus::Failed;
-  }
-  text.clear();
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = describe("read", errno);
-      return ReadStatus::Failed;
+  error = file.reason;
+  return ReadStatus::Failed;
+}
+
+namespace {
+
+// The locks this process holds, by lock file. A lock keeps other processes out; stores of one
+// process (a test reading back what another wrote) share it.
+struct HeldLock {
+  int fd;
+  int users;
+  pid_t owner;
+};
+std::mutex heldLocksMutex;
+std::map<std::string, HeldLock> heldLocks;
+
+}  // namespace
+
+int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string& error) {
+  heldElsewhere = false;
+  std::lock_guard guard(heldLocksMutex);
+  if (auto it = heldLocks.find(lockPath); it != heldLocks.end()) {
+    if (it->second.owner == ::getpid()) {
+      ++it->second.users;
+      return it->second.fd;
     }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxFileBytes) {
-      error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-      return ReadStatus::Failed;
-    }
+    // Inherited through fork: the parent holds this lock, not this process. Closing the copy
+    // leaves the parent's lock in place.
+    ::close(it->second.fd);
+    heldLocks.erase(it);
   }
-  return ReadStatus::Read;
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    error = describe("open lock file", errno);
+    return -1;
+  }
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    heldElsewhere = errno == EWOULDBLOCK;
+    error = describe("lock", errno);
+    ::close(fd);
+    return -1;
+  }
+  heldLocks.emplace(lockPath, HeldLock{fd, 1, ::getpid()});
+  return fd;
+}
+
+void unlock(int fd) {
+  if (fd < 0) return;
+  std::lock_guard guard(heldLocksMutex);
+  for (auto it = heldLocks.begin(); it != heldLocks.end(); ++it) {
+    if (it->second.fd != fd) continue;
+    // Closing the descriptor releases the lock; a crash releases it the same way.
+    if (--it->second.users == 0) {
+      ::close(fd);
+      heldLocks.erase(it);
+    }
+    return;
+  }
 }
 
 bool replaceFileAtomically(const std::string& path, std::string_view content,
@@ -157,7 +203,9 @@ bool replaceFileAtomically(const std::string& path, std::string_view content,
     return false;
   }
   // Without this the rename itself may be lost in a power cut, bringing back the old file.
-  return syncFolder(folderOf(path), error);
+  if (!syncFolder(folderOf(path), error)) return false;
+  flushToPersistentStorage();
+  return true;
 }
 
 bool setAside(const std::string& path, std::string& newPath, std::string& error) {

@@ -7,14 +7,18 @@
 
 namespace mb::settings {
 
-// Settings files are a few kilobytes; anything this large is not one of ours.
-inline constexpr size_t kMaxFileBytes = 1 << 20;
+enum class ReadStatus { Read, Missing, Denied, Failed };
 
-enum class ReadStatus { Read, Missing, Failed };
-
-// Reads the whole regular file at `path`. Missing means there is nothing at the path; Failed
-// covers everything else (a folder, a pipe, no permission, an I/O error, too large).
+// Reads the whole regular file at `path` through the game's file reader (which caps its
+// size). Missing means there is nothing at the path; Denied that this user may not read it;
+// Failed covers everything else (a folder, a pipe, an I/O error, too large).
 ReadStatus readWholeFile(const std::string& path, std::string& text, std::string& error);
+
+// An advisory lock on `lockPath` (created when missing), held while the returned descriptor
+// stays open. -1 with `heldElsewhere` set when another process holds it; -1 with `error`
+// when the lock file cannot be made (a read-only folder): the caller then runs unlocked.
+int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string& error);
+void unlock(int fd);
 
 // Writes `content` to path + ".tmp", flushes it to the disk, renames it over `path` and flushes
 // the folder, so that at every instant the path names either the old or the new file.

@@ -36,8 +36,15 @@ std::optional<SettingsStore::Value> parseValue(size_t kind, std::string_view tex
     case 0: {
       int v = 0;
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-      return v;
+      if (ec == std::errc() && end == text.data() + text.size()) return v;
+      // An editor or another tool may write a whole number as a decimal ("200.0"); any
+      // decimal is kept as the float it is, and the store converts it or says why not.
+      if (auto f = parseFloat(text)) {
+        if (std::isfinite(*f) && *f == std::trunc(*f) && *f >= -2147483648.0f && *f < 2147483648.0f)
+          return static_cast<int>(*f);
+        return *f;
+      }
+      return std::nullopt;
     }
     case 1:
       if (auto f = parseFloat(text)) return *f;
@@ -49,7 +56,8 @@ std::optional<SettingsStore::Value> parseValue(size_t kind, std::string_view tex
   }
 }
 
-// Splits at runs of spaces and tabs (hand-edited files may align columns).
+// Splits at runs of spaces and tabs (hand-edited files may align columns, or leave spaces at
+// the ends of lines).
 std::vector<std::string_view> fields(std::string_view line) {
   std::vector<std::string_view> out;
   size_t i = 0;
@@ -154,6 +162,9 @@ Parsed parseValues(std::string_view text) {
     result.error = std::move(why);
     return result;
   };
+  // A leading byte-order mark is how some editors save plain text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   if (text.empty()) return fail("empty file");
 
   size_t lineNumber = 0;
@@ -161,11 +172,12 @@ Parsed parseValues(std::string_view text) {
   bool sawEnd = false;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
+    // Lines end in "\n", "\r\n" or a lone "\r", as different editors save them.
+    size_t nl = text.find_first_of("\r\n", pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (nl != std::string_view::npos && text[nl] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     if (!sawHeader) {
       auto f = fields(line);

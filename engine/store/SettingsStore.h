@@ -5,6 +5,8 @@
 // describes the file.
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -22,18 +24,32 @@ class SettingsStore {
   // memory only.
   static SettingsStore& shared();
 
+  SettingsStore() = default;
+  // Lets go of the file's lock.
+  ~SettingsStore() { close(); }
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
   // Opens (or creates) the store file at `path`, creating its folder, and replaces the values
-  // held so far by the file's. A damaged or unreadable file is renamed aside with a ".damaged"
-  // suffix (".damaged.1", ... when that exists), reported in one log line naming the file, and
-  // the store starts empty. Returns false only when the folder cannot be created or written;
-  // the store then keeps values in memory and every write tries the file again (and logs).
+  // held so far by the file's. The file is locked first (an advisory lock on `path` + ".lock")
+  // so that two copies of the game never write over each other's progress.
+  //  - A damaged file is renamed aside with a ".damaged" suffix (".damaged.1", ... when that
+  //    exists; the rename keeps its owner and mode), reported in one log line naming the file,
+  //    and the store starts empty.
+  //  - When the damaged file cannot be set aside, or the file is there but this user may not
+  //    read it, or another process holds the lock, the file is left exactly as it is and the
+  //    store never writes it: values are kept in memory only (savingProblem() says why).
+  //  - When the folder cannot be created or written, values are kept in memory and every
+  //    write tries the file again (and logs).
+  // Returns false in all of these cases except the first.
   bool open(const std::string& path);
   // Forgets the file and every value (tests).
   void close();
   const std::string& path() const { return path_; }
 
-  // A missing key, or a key that holds another kind (an int read with getFloat), gives the
-  // default: kinds are never converted.
+  // A missing key gives the default. A key that holds another kind is converted when no
+  // information is lost (a whole float read with getInt, an int with getFloat, 0 or 1 with
+  // getBool); otherwise it gives the default and one log line names the key.
   int getInt(const std::string& key, int defaultValue = 0) const;
   float getFloat(const std::string& key, float defaultValue = 0.0f) const;
   bool getBool(const std::string& key, bool defaultValue = false) const;
@@ -48,6 +64,15 @@ class SettingsStore {
   bool setBool(const std::string& key, bool value);
   // Whether the last set reached the file (true while no file is open).
   bool lastWriteOk() const { return lastWriteOk_; }
+  // Why this run keeps progress in memory only and never writes the file (the damaged file
+  // could not be set aside, the file may not be read, another copy of the game holds it);
+  // empty while the file is in use.
+  const std::string& savingProblem() const { return savingProblem_; }
+  // Whether open() found the file locked by another running copy of the game.
+  bool lockedElsewhere() const { return lockedElsewhere_; }
+  // A sentence for the player, once: why progress is not being saved, set when saving stops
+  // at open() or when a write first fails after working. Empty when there is nothing new.
+  std::string takeNotice();
 
   // Values that belong together (the hero's attributes and the soul paid for them) are set
   // inside a batch: while one is open the sets are held in memory, and the file is rewritten
@@ -70,6 +95,10 @@ class SettingsStore {
  private:
   bool set(const std::string& key, Value value);
   bool persist();
+  // Stops writing the file for the rest of the run and tells the player once.
+  void stopSaving(std::string why);
+  template <typename T>
+  T get(const std::string& key, T defaultValue) const;
   // Closes one batch; the outermost writes what the batch changed.
   void endBatch();
 
@@ -81,6 +110,12 @@ class SettingsStore {
   bool lastWriteOk_ = true;
   int batchDepth_ = 0;
   bool batchChanged_ = false;
+  int lockFd_ = -1;
+  bool lockedElsewhere_ = false;
+  std::string savingProblem_;
+  std::string notice_;
+  // Keys already reported for holding the wrong kind, so each is logged once.
+  mutable std::set<std::string> reportedKinds_;
 };
 
 // Where saves live by default: $XDG_DATA_HOME/moonblade, else ~/.local/share/moonblade.

@@ -120,17 +120,13 @@ Widget* LayoutReader::widgetFromText(std::string_view text, const std::string& s
 }
 
 Widget* LayoutReader::widgetFromFile(const std::string& path) {
-  FileUtils& files = FileUtils::shared();
-  if (!files.exists(path)) {
-    log("LayoutReader: \"%s\": file not found", path.c_str());
+  FileRead file = FileUtils::shared().read(path, FileKind::Layout);
+  if (!file.ok()) {
+    log("LayoutReader: \"%s\": %s", path.c_str(),
+        file.status == FileReadStatus::Missing ? "file not found" : file.reason.c_str());
     return nullptr;
   }
-  std::optional<std::string> text = files.readText(path);
-  if (!text) {
-    log("LayoutReader: \"%s\": cannot be read", path.c_str());
-    return nullptr;
-  }
-  return widgetFromText(*text, path);
+  return widgetFromText(file.bytes, path);
 }
 
 namespace {

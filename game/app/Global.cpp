@@ -1,7 +1,10 @@
 #include "game/app/Global.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
@@ -9,53 +12,65 @@
 namespace {
 
 // One persisted member: its key in the settings store (the save format's spelling, which
-// is not always the member's) and the value a first run starts with.
+// is not always the member's), the value a first run starts with, and the range the game can
+// play with. A saved value outside the range (an edited or damaged save) is brought into it
+// when the save is loaded; the caps keep every sum and product the battle makes with these
+// values far inside an int.
 template <class T>
 struct SavedMember {
   const char* key;
   T Global::*member;
   T fallback;
+  T lo;
+  T hi;
 };
+
+constexpr int kMaxStat = 1000000;
+constexpr float kMaxDamageFactor = 100.0f;
+constexpr float kMaxCoolingTime = 100000.0f;
 
 // Each save group writes its keys in this order; creation reads them in the same order.
 constexpr SavedMember<int> kHeroKeys[] = {
-    {"heroHp", &Global::heroHp, 200},
-    {"heroBlood", &Global::heroBlood, 100},
-    {"heroAtk", &Global::heroAtk, 10},
-    {"heroSoul", &Global::heroSoul, 0},
+    {"heroHp", &Global::heroHp, 200, 1, kMaxStat},
+    {"heroBlood", &Global::heroBlood, 100, 0, kMaxStat},
+    {"heroAtk", &Global::heroAtk, 10, 0, kMaxStat},
+    {"heroSoul", &Global::heroSoul, 0, 0, std::numeric_limits<int>::max()},
 };
 
 constexpr SavedMember<int> kSkillLevelKeys[] = {
-    {"XiaKanSkillLevel", &Global::xiaKanSkillLevel, 1},
-    {"TiaoXiaKanSkillLevel", &Global::tiaoXiaKanSkillLevel, 1},
-    {"skill1SkillLevel", &Global::skill1SkillLevel, 1},
-    {"skill2SkillLevel", &Global::skill2SkillLevel, 1},
-    {"skill3SkillLevel", &Global::skill3SkillLevel, 1},
-    {"skill4SkillLevel", &Global::skill4SkillLevel, 1},
+    {"XiaKanSkillLevel", &Global::xiaKanSkillLevel, 1, 1, kMaxSkillLevel},
+    {"TiaoXiaKanSkillLevel", &Global::tiaoXiaKanSkillLevel, 1, 1, kMaxSkillLevel},
+    {"skill1SkillLevel", &Global::skill1SkillLevel, 1, 1, kMaxSkillLevel},
+    {"skill2SkillLevel", &Global::skill2SkillLevel, 1, 1, kMaxSkillLevel},
+    {"skill3SkillLevel", &Global::skill3SkillLevel, 1, 1, kMaxSkillLevel},
+    {"skill4SkillLevel", &Global::skill4SkillLevel, 1, 1, kMaxSkillLevel},
 };
 
 constexpr SavedMember<float> kSkillDamageKeys[] = {
-    {"XiaKanSkillDamage", &Global::xiaKanSkillDamage, 1.1f},
+    {"XiaKanSkillDamage", &Global::xiaKanSkillDamage, 1.1f, 0.0f, kMaxDamageFactor},
     // Misspelt in the save format; kept so that existing saves still load.
-    {"TiaoXiaKanSkillDamege", &Global::tiaoXiaKanSkillDamage, 1.1f},
-    {"skill1SkillDamage", &Global::skill1SkillDamage, 1.2f},
-    {"skill2SkillDamage", &Global::skill2SkillDamage, 1.2f},
-    {"skill3SkillDamage", &Global::skill3SkillDamage, 0.8f},
-    {"skill4SkillDamage", &Global::skill4SkillDamage, 1.4f},
+    {"TiaoXiaKanSkillDamege", &Global::tiaoXiaKanSkillDamage, 1.1f, 0.0f, kMaxDamageFactor},
+    {"skill1SkillDamage", &Global::skill1SkillDamage, 1.2f, 0.0f, kMaxDamageFactor},
+    {"skill2SkillDamage", &Global::skill2SkillDamage, 1.2f, 0.0f, kMaxDamageFactor},
+    {"skill3SkillDamage", &Global::skill3SkillDamage, 0.8f, 0.0f, kMaxDamageFactor},
+    {"skill4SkillDamage", &Global::skill4SkillDamage, 1.4f, 0.0f, kMaxDamageFactor},
 };
 
 constexpr SavedMember<float> kCoolingKeys[] = {
-    {"skill1CoolingTime", &Global::skill1CoolingTime, 140.0f},
-    {"skill2CoolingTime", &Global::skill2CoolingTime, 140.0f},
-    {"skill3CoolingTime", &Global::skill3CoolingTime, 100.0f},
-    {"skill4CoolingTime", &Global::skill4CoolingTime, 180.0f},
+    {"skill1CoolingTime", &Global::skill1CoolingTime, 140.0f, 0.0f, kMaxCoolingTime},
+    {"skill2CoolingTime", &Global::skill2CoolingTime, 140.0f, 0.0f, kMaxCoolingTime},
+    {"skill3CoolingTime", &Global::skill3CoolingTime, 100.0f, 0.0f, kMaxCoolingTime},
+    {"skill4CoolingTime", &Global::skill4CoolingTime, 180.0f, 0.0f, kMaxCoolingTime},
 };
 
 constexpr SavedMember<bool> kComboKeys[] = {
-    {"comboLock6", &Global::comboLock6, true},   {"comboLock7", &Global::comboLock7, true},
-    {"comboLock8", &Global::comboLock8, true},   {"comboLock9", &Global::comboLock9, true},
-    {"comboLock10", &Global::comboLock10, true}, {"comboLock11", &Global::comboLock11, true},
-    {"comboLock12", &Global::comboLock12, true},
+    {"comboLock6", &Global::comboLock6, true, false, true},
+    {"comboLock7", &Global::comboLock7, true, false, true},
+    {"comboLock8", &Global::comboLock8, true, false, true},
+    {"comboLock9", &Global::comboLock9, true, false, true},
+    {"comboLock10", &Global::comboLock10, true, false, true},
+    {"comboLock11", &Global::comboLock11, true, false, true},
+    {"comboLock12", &Global::comboLock12, true, false, true},
 };
 
 int readStored(const char* key, int fallback) {
@@ -73,9 +88,29 @@ void writeStored(const char* key, float value) {
 }
 void writeStored(const char* key, bool value) { mb::SettingsStore::shared().setBool(key, value); }
 
+std::string shown(int v) { return std::to_string(v); }
+std::string shown(float v) { return mb::format("%g", static_cast<double>(v)); }
+std::string shown(bool v) { return v ? "true" : "false"; }
+
+// The stored value brought into the member's range, with one log line when it was not in it.
+// Not-a-number has no place in a range and gives the first-run value.
+template <class T>
+T inRange(const SavedMember<T>& saved, T value) {
+  T kept = value;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (std::isnan(value)) kept = saved.fallback;
+  }
+  if (kept < saved.lo) kept = saved.lo;
+  if (kept > saved.hi) kept = saved.hi;
+  if (kept != value)
+    mb::log("settings: %s %s is outside %s..%s; %s is used", saved.key, shown(value).c_str(),
+            shown(saved.lo).c_str(), shown(saved.hi).c_str(), shown(kept).c_str());
+  return kept;
+}
+
 template <class T, size_t N>
 void loadGroup(Global& state, const SavedMember<T> (&group)[N]) {
-  for (const auto& saved : group) state.*saved.member = readStored(saved.key, saved.fallback);
+  for (const auto& saved : group) state.*saved.member = inRange(saved, readStored(saved.key, saved.fallback));
 }
 
 template <class T, size_t N>
@@ -127,6 +162,11 @@ const SkillRow* skillRowFor(int row) {
   for (const auto& r : kSkillRows)
     if (r.row == row) return &r;
   return nullptr;
+}
+
+int addSouls(int souls, int gained) {
+  long long sum = static_cast<long long>(souls) + gained;
+  return static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
 }
 
 int skillLevelUpPrice(const SkillRow& row, int level) {

@@ -163,6 +163,10 @@ const SkillRow* skillRowFor(int row);
 // Soul asked for taking `row` from `level` to level + 1.
 int skillLevelUpPrice(const SkillRow& row, int level);
 
+// Souls after gaining `gained` (which may be negative): never below 0, and saturating at the
+// top of int instead of wrapping round to a negative count.
+int addSouls(int souls, int gained);
+
 // Unlocking one combo step costs this much soul; the steps open in order 6..12.
 inline constexpr int kComboUnlockPrice = 300;
 inline constexpr int kFirstLockedComboStep = 6;

@@ -57,7 +57,7 @@ void playEndSound(const char* path) {
 // Puts the battle's souls into the savings; called once per panel, as it is shown.
 void bankSouls(int soulNum) {
   Global* global = Global::init();
-  global->heroSoul += soulNum;
+  global->heroSoul = addSouls(global->heroSoul, soulNum);
   global->saveHeroData();
 }
 

@@ -395,7 +395,8 @@ bool Enemy::settleHit(int bloodBonus) {
   if (state == ENEMY_DEAD) return false;
   if (hp <= 0) {
     playDao();
-    if (GameScene* scene = battle()) scene->setSoulNum(scene->getSoulNum() + playerChoices().killSouls(getKillSoul()));
+    if (GameScene* scene = battle())
+      scene->setSoulNum(addSouls(scene->getSoulNum(), playerChoices().killSouls(getKillSoul())));
     flySoul();
     return false;
   }

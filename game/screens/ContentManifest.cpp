@@ -44,7 +44,7 @@ void applyManifestTextureKey() {
   mb::TextureCache& cache = mb::TextureCache::shared();
   cache.clearTextureKey();
   const char* path = LoadingSceneContent::kManifest;
-  auto text = mb::FileUtils::shared().readText(path);
+  auto text = mb::FileUtils::shared().readText(path, mb::FileKind::Manifest);
   if (!text) {
     mb::log("LoadingScene: no content manifest \"%s\"; sheets load without a texture key", path);
     return;

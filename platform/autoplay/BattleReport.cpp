@@ -56,9 +56,11 @@ bool BattleReport::writeCsv(const std::string& path) const {
 std::int64_t liveHeapBytes() {
 #ifdef MB_AUTOPLAY_ASAN
   return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
-#else
+#elif defined(__GLIBC__)
   struct mallinfo2 info = mallinfo2();
   return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+#else
+  return -1;  // the C library does not say (the browser build's)
 #endif
 }
 

@@ -34,7 +34,12 @@ int ScriptPlayer::runDue(long frame, bool& quit) {
         break;
       }
       case ScriptCommand::Kind::Dump:
-        writeStateDump(c.argument);
+        // As with --dump: a dump that cannot be written makes the run a failure, and the
+        // rest of the script is not played without it.
+        if (!writeStateDump(c.argument)) {
+          log("script line %d: the dump %s could not be written", c.line, c.argument.c_str());
+          return 1;
+        }
         break;
       case ScriptCommand::Kind::Screenshot:
         if (renderer_) renderer_->saveScreenshot(c.argument);
@@ -66,6 +71,10 @@ RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& re
     if (options.frames < 0 && player.finished() && !beforeFrame) break;
     if (beforeFrame && !beforeFrame()) break;
     director.mainLoop();
+    if (!director.stoppedBecause().empty()) {
+      result.status = kCannotGoOnStatus;
+      break;
+    }
   }
   return result;
 }

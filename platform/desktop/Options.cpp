@@ -5,12 +5,15 @@
 #include <functional>
 #include <map>
 
+#include "engine/automation/Script.h"
+
 namespace mb::desktop {
 
 namespace {
 
 bool toLongLong(const std::string& s, long long& out) {
-  if (s.empty()) return false;
+  // strtoll would skip leading spaces and take a '+': the value must be the number alone.
+  if (s.empty() || !(s[0] == '-' || (s[0] >= '0' && s[0] <= '9'))) return false;
   errno = 0;
   char* end = nullptr;
   long long v = std::strtoll(s.c_str(), &end, 10);
@@ -41,6 +44,7 @@ std::string usage() {
          "  --music-volume N      music volume 0..100\n"
          "  --sfx-volume N        sound effects volume 0..100\n"
          "  --mute                no sound at all\n"
+         "  --verbose             development lines (hits, host events) on standard error too\n"
          "  --autoplay            let the bot play (headless: until it wins tollgate 44)\n"
          "  --autoplay-until N    let the bot play until it has won tollgate N (1..44)\n"
          "  --report FILE.csv     write the bot's battles as CSV at exit\n"
@@ -84,17 +88,20 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
            if (colon + 1 >= v.size()) return "no file after the frame";
            o.screenshotFrame = static_cast<long>(frame);
            o.screenshotPath = v.substr(colon + 1);
+           o.screenshots.push_back({o.screenshotFrame, o.screenshotPath});
            return "";
          }
          if (v.empty()) return "empty value";
+         o.screenshotFrame.reset();
          o.screenshotPath = v;
+         o.screenshots.push_back({std::nullopt, v});
          return "";
        })},
       {"--music-volume", number(0, 100, [&](long long n) { o.musicVolume = static_cast<int>(n); })},
       {"--sfx-volume", number(0, 100, [&](long long n) { o.sfxVolume = static_cast<int>(n); })},
       {"--tollgate", number(1, 44, [&](long long n) { o.tollgate = static_cast<int>(n); })},
-      {"--clock", number(0, 1LL << 40, [&](long long n) { o.clock = n; })},
-      {"--seed", number(-(1LL << 31), (1LL << 31) - 1, [&](long long n) { o.seed = static_cast<long>(n); })},
+      {"--clock", number(0, kMaxClock, [&](long long n) { o.clock = n; })},
+      {"--seed", number(kMinSeed, kMaxSeed, [&](long long n) { o.seed = static_cast<long>(n); })},
       {"--data-dir", text(o.dataDir)},
       {"--content", text(o.contentDir)},
       {"--window-scale", number(1, 8, [&](long long n) { o.windowScale = static_cast<int>(n); })},
@@ -118,6 +125,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (arg == "--help" || arg == "-h") o.help = true;
     else if (arg == "--version") o.version = true;
     else if (arg == "--mute") o.mute = true;
+    else if (arg == "--verbose") o.verbose = true;
     else if (arg == "--autoplay") o.autoplay = true;
     else if (arg == "--story") o.story = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
@@ -130,7 +138,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       }
       std::string err = it->second(value);
       if (!err.empty()) {
-        parsed.error = arg + ": " + err;
+        parsed.error = arg;
+        parsed.error += ": ";
+        parsed.error += err;
         return parsed;
       }
     } else {

@@ -43,7 +43,7 @@ std::filesystem::path executableDir() {
 // share/moonblade/content.
 std::string defaultContentDir() {
   auto dir = executableDir();
-  for (auto candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
+  for (const auto& candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(candidate, ec))
       return std::filesystem::weakly_canonical(candidate, ec).string();
@@ -60,6 +60,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     return 2;
   }
   const Options& options = parsed.options;
+  LogBook::shared().setVerbose(options.verbose);
   if (options.help) {
     std::cout << usage();
     return 0;
@@ -72,12 +73,12 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   // The script is checked before anything starts, so a typo costs no run.
   ParsedScript script;
   if (!options.scriptPath.empty()) {
-    std::optional<std::string> text = readFileText(options.scriptPath);
-    if (!text) {
-      std::cerr << "moonblade: cannot read script " << options.scriptPath << "\n";
+    FileRead file = readFile(options.scriptPath, FileKind::Script);
+    if (!file.ok()) {
+      std::cerr << "moonblade: cannot read script " << options.scriptPath << ": " << file.reason << "\n";
       return 2;
     }
-    script = parseScript(*text);
+    script = parseScript(file.bytes);
     for (const ScriptCommand& c : script.commands) {
       if (c.kind != ScriptCommand::Kind::Device || !script.ok()) continue;
       if (std::string why = checkDeviceEvent(c.argument); !why.empty())
@@ -117,11 +118,33 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     std::cerr << "moonblade: cannot write " << options.recordPath << "\n";
     return 1;
   }
-  FileUtils::shared().setContentRoot(options.contentDir.empty() ? defaultContentDir()
-                                                                 : options.contentDir);
+  const std::string contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+  if (!entry.contentMarker.empty()) {
+    // Without its content the game would start to a black screen and spawn nothing.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+      std::cerr << "moonblade: the content folder " << contentDir << " does not exist\n";
+      return 1;
+    }
+    FileRead marker = checkFile((std::filesystem::path(contentDir) / entry.contentMarker).string(), FileKind::Manifest);
+    if (!marker.ok()) {
+      std::cerr << "moonblade: " << contentDir << " holds no game content (" << entry.contentMarker << ": "
+                << marker.reason << ")\n";
+      return 1;
+    }
+  }
+  FileUtils::shared().setContentRoot(contentDir);
   std::string dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
-  if (!SettingsStore::shared().open((std::filesystem::path(dataDir) / "settings.txt").string()))
+  if (!SettingsStore::shared().open((std::filesystem::path(dataDir) / "settings.txt").string())) {
+    // Two copies on one save would each write their own progress over the other's.
+    if (SettingsStore::shared().lockedElsewhere()) {
+      std::cerr << "moonblade: another copy of the game is running with the data folder " << dataDir
+                << "; close it first, or give this one another --data-dir\n";
+      SettingsStore::shared().close();
+      return 1;
+    }
     log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
+  }
 
   // The program is the game's host: its events go to the log and the state dump.
   auto hostBridge = std::make_unique<ProgramHost>();
@@ -154,7 +177,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
     status = runHeadless(options, player, renderer, beforeFrame).status;
-    if (!options.screenshotPath.empty()) renderer.saveScreenshot(options.screenshotPath);
+    for (const Options::Screenshot& shot : options.screenshots)
+      if (!shot.frame) renderer.saveScreenshot(shot.path);
   } else {
     status = runWindowed(options, std::move(script), entry, host, beforeFrame);
   }
@@ -165,7 +189,12 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
                   (options.autoplayUntil && bot->outcome() != autoplay::Autoplay::Outcome::Done);
     if (missed && status == 0) status = kAutoplayMissedStatus;
   }
-  recorder.finish(Director::shared().frameCount());
+  if (!Director::shared().stoppedBecause().empty())
+    std::cerr << "moonblade: the game cannot go on: " << Director::shared().stoppedBecause() << "\n";
+  if (!recorder.finish(Director::shared().frameCount())) {
+    std::cerr << "moonblade: the recording " << options.recordPath << " is incomplete: " << recorder.error() << "\n";
+    if (status == 0) status = 1;
+  }
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   Director::shared().reset();
   DumpRegistry::shared().remove("hostEvents");

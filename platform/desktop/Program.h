@@ -2,6 +2,7 @@
 // The desktop program: reads the command line, sets up the engine's services, starts the
 // game and runs its frames (headless, or in a window).
 #include <functional>
+#include <string>
 
 #include "platform/desktop/Options.h"
 
@@ -14,11 +15,16 @@ struct GameEntry {
   std::function<void(int tollgate)> openTollgate;
   // The story once between the loading screen and the main menu, if this save has not seen it.
   std::function<void()> playStoryFirst;
+  // A file every folder of the game's content holds (content-relative); when set, a content
+  // folder without it is refused at start-up instead of running an empty game.
+  std::string contentMarker;
 };
 
-// Exit statuses: 0 success, 1 start-up failure, 2 bad command line or script, 3 a scripted
-// tap named nothing in the running scene, 4 the autoplay bot gave up or ran out of frames
-// before its goal.
+// Exit statuses: 0 success, 1 start-up failure (no content, the save in use by another copy,
+// a recording or a dump that could not be written, content the game cannot do without
+// missing), 2 bad command line or script, 3 a
+// scripted tap named nothing in the running scene, 4 the autoplay bot gave up or ran out of
+// frames before its goal.
 int runProgram(int argc, const char* const* argv, const GameEntry& entry);
 
 }  // namespace mb::desktop

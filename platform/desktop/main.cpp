@@ -1,5 +1,6 @@
 // The desktop program's entry point.
 #include "game/app/Startup.h"
+#include "game/screens/ScreenContent.h"
 #include "platform/desktop/Program.h"
 
 int main(int argc, char** argv) {
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
   entry.start = [] { moonbladeStart(nullptr, nullptr); };
   entry.openTollgate = [](int tollgate) { startInTollgate(tollgate); };
   entry.playStoryFirst = [] { playStoryFirst(); };
+  entry.contentMarker = LoadingSceneContent::kManifest;
   return mb::desktop::runProgram(argc, argv, entry);
 }

@@ -20,12 +20,13 @@ void FontCache::closeAll() {
 }
 
 std::string FontCache::locate(const std::string& file) const {
-  FileUtils& files = FileUtils::shared();
-  if (files.exists(file)) return files.fullPath(file);
+  // The font library opens the file itself; it is checked as every read file is first.
+  std::string content = FileUtils::shared().fullPath(file);
+  if (checkFile(content, FileKind::Font).ok()) return content;
   // Only a plain file name may come from the system folder: a path stays a content path.
   if (file.find('/') == std::string::npos) {
     std::string system = std::string(kSystemFontFolder) + file;
-    if (files.exists(system)) return system;
+    if (checkFile(system, FileKind::Font).ok()) return system;
   }
   return {};
 }

@@ -17,7 +17,7 @@ using testing::ArmatureTest;
 using testing::kFixtureRoot;
 
 std::string readFixture(const std::string& path) {
-  auto text = FileUtils::shared().readText(kFixtureRoot + "/" + path);
+  auto text = FileUtils::shared().readText(kFixtureRoot + "/" + path, FileKind::Animation);
   EXPECT_TRUE(text.has_value()) << path;
   return text.value_or("");
 }

@@ -27,7 +27,7 @@ TEST_F(SoftwareSheetsTest, EveryRealFrameDrawsInEveryPose) {
   for (const char* plist : {"normal.plist", "map/map.plist"}) {
     SCOPED_TRACE(plist);
     ASSERT_TRUE(mb::SpriteFrameCache::shared().addSpriteFramesWithFile(plist));
-    auto text = mb::FileUtils::shared().readText(plist);
+    auto text = mb::FileUtils::shared().readText(plist, mb::FileKind::Sheet);
     ASSERT_TRUE(text);
     auto sheet = mb::parseSheetData(*text);
     ASSERT_TRUE(sheet);

@@ -64,7 +64,7 @@ TEST_F(SheetWriterTest, FailedWriteKeepsTheOldFile) {
   // The pixel count does not match the size.
   EXPECT_FALSE(writeTextureContainer(pathOf("keep.pvr.ccz"), 4, 4, patternPixels(3, 3)));
   EXPECT_FALSE(writeSpritePlist(pathOf("no/such/folder/x.plist"), SheetData{}));
-  auto text = FileUtils::shared().readText("keep.pvr.ccz");
+  auto text = FileUtils::shared().readText("keep.pvr.ccz", FileKind::Picture);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "old");
 }

@@ -1,5 +1,7 @@
 // A batch of sets reaches the file once, whole, when the outermost batch ends.
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <sys/stat.h>
 
 #include "engine/store/SettingsStore.h"
@@ -15,9 +17,9 @@ ino_t inodeOf(const std::string& path) {
 }
 
 // What a second reader of the file sees now.
-SettingsStore readBack(const std::string& path) {
-  SettingsStore other;
-  other.open(path);
+std::unique_ptr<SettingsStore> readBack(const std::string& path) {
+  auto other = std::make_unique<SettingsStore>();
+  other->open(path);
   return other;
 }
 
@@ -37,16 +39,16 @@ TEST(SettingsBatchTest, SetsInsideABatchReachTheFileTogetherWhenItEnds) {
       store.setFloat("skill1SkillDamage", 1.4f);
     }
     EXPECT_EQ(inodeOf(path), before) << "the file was rewritten inside the batch";
-    SettingsStore seen = readBack(path);
-    EXPECT_EQ(seen.getInt("heroSoul", -1), 600);
-    EXPECT_FALSE(seen.contains("heroHp"));
+    auto seen = readBack(path);
+    EXPECT_EQ(seen->getInt("heroSoul", -1), 600);
+    EXPECT_FALSE(seen->contains("heroHp"));
     EXPECT_EQ(store.getInt("heroSoul", -1), 300) << "the store itself answers with the new values";
   }
   EXPECT_NE(inodeOf(path), before);
-  SettingsStore seen = readBack(path);
-  EXPECT_EQ(seen.getInt("heroSoul", -1), 300);
-  EXPECT_EQ(seen.getInt("heroHp", -1), 220);
-  EXPECT_EQ(seen.getFloat("skill1SkillDamage", 0), 1.4f);
+  auto seen = readBack(path);
+  EXPECT_EQ(seen->getInt("heroSoul", -1), 300);
+  EXPECT_EQ(seen->getInt("heroHp", -1), 220);
+  EXPECT_EQ(seen->getFloat("skill1SkillDamage", 0), 1.4f);
 }
 
 TEST(SettingsBatchTest, ABatchThatChangesNothingWritesNothing) {
@@ -64,7 +66,7 @@ TEST(SettingsBatchTest, ABatchThatChangesNothingWritesNothing) {
   // And after it, single sets write at once again.
   store.setInt("heroSoul", 6);
   EXPECT_NE(inodeOf(path), before);
-  EXPECT_EQ(readBack(path).getInt("heroSoul", -1), 6);
+  EXPECT_EQ(readBack(path)->getInt("heroSoul", -1), 6);
 }
 
 }  // namespace

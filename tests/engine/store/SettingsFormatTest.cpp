@@ -69,7 +69,7 @@ TEST(SettingsFormat, AnyKeyEncodesToOneSafeToken) {
   const std::string keys[] = {"heroHp",       "TiaoXiaKanSkillDamege", "two words",
                               "line\nbreak",  "tab\there",             "100%",
                               "%41",          "#not-a-comment",        "end",
-                              "\xc3\xbc" "ber",  mb::testing::bytes("nul\0in"), allBytes};
+                              "\xc3\xbc" "ber",  mb::testing::bytes("nul\0in"), allBytes};  // NOLINT(bugprone-suspicious-missing-comma): one key, split to end the escape
   for (const std::string& key : keys) {
     std::string encoded = encodeKey(key);
     for (char c : encoded) {
@@ -141,6 +141,48 @@ TEST(SettingsFormat, HandEditedFilesWithCommentsAndSpacingAreRead) {
   EXPECT_EQ(std::get<float>(parsed.values.at("skill3SkillDamage")), 0.9f);
 }
 
+TEST(SettingsFormat, FilesAsEditorsSaveThemRead) {
+  const std::string lines[] = {"moonblade-settings 1", "int heroHp 200", "bool comboLock6 false", "end"};
+  const struct {
+    const char* name;
+    std::string prefix;
+    std::string lineEnd;
+  } cases[] = {
+      {"LF", "", "\n"},
+      {"CRLF", "", "\r\n"},
+      {"lone CR", "", "\r"},
+      {"byte-order mark", "\xEF\xBB\xBF", "\n"},
+      {"byte-order mark and CRLF", "\xEF\xBB\xBF", "\r\n"},
+      {"trailing spaces and tabs", "", " \t  \n"},
+      {"trailing spaces and CRLF", "", "   \r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.prefix;
+    for (const std::string& line : lines) text += line + c.lineEnd;
+    Parsed parsed = parseValues(text);
+    ASSERT_TRUE(parsed.ok()) << c.name << ": " << parsed.error;
+    EXPECT_EQ(std::get<int>(parsed.values.at("heroHp")), 200) << c.name;
+    EXPECT_FALSE(std::get<bool>(parsed.values.at("comboLock6"))) << c.name;
+  }
+  // Without a final line end, and with mixed endings, the lines still count one by one.
+  Parsed mixed = parseValues("moonblade-settings 1\r\nint a 1\rint b 2\nend");
+  ASSERT_TRUE(mixed.ok()) << mixed.error;
+  EXPECT_EQ(std::get<int>(mixed.values.at("b")), 2);
+  EXPECT_EQ(parseValues("moonblade-settings 1\r\nint a x\r\nend\r\n").error, "line 2: bad int value");
+}
+
+TEST(SettingsFormat, AnIntWrittenAsADecimalIsKeptNotFatal) {
+  const std::string head = "moonblade-settings 1\n";
+  Parsed parsed = parseValues(head + "int whole 200.0\nint exp 2e2\nint half 1.5\nint huge 99999999999\nend\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  // A whole number becomes the int it names; anything else stays the decimal it is, for the
+  // store to convert or report.
+  EXPECT_EQ(std::get<int>(parsed.values.at("whole")), 200);
+  EXPECT_EQ(std::get<int>(parsed.values.at("exp")), 200);
+  EXPECT_EQ(std::get<float>(parsed.values.at("half")), 1.5f);
+  EXPECT_EQ(std::get<float>(parsed.values.at("huge")), 99999999999.0f);
+}
+
 TEST(SettingsFormat, AnyFaultyLineMakesTheWholeFileUnsound) {
   const std::string head = "moonblade-settings 1\nint heroHp 200\n";
   const struct {
@@ -158,8 +200,6 @@ TEST(SettingsFormat, AnyFaultyLineMakesTheWholeFileUnsound) {
       {head + "int heroBlood 1 2\nend\n", "line 3: expected a kind, a key and a value"},
       {head + "string name hero\nend\n", "line 3: unknown kind"},
       {head + "Int heroAtk 3\nend\n", "line 3: unknown kind"},
-      {head + "int heroAtk 1.5\nend\n", "line 3: bad int value"},
-      {head + "int heroAtk 99999999999\nend\n", "line 3: bad int value"},
       {head + "int heroAtk +3\nend\n", "line 3: bad int value"},
       {head + "bool comboLock6 yes\nend\n", "line 3: bad bool value"},
       {head + "float skill1SkillDamage 1.2.3\nend\n", "line 3: bad float value"},

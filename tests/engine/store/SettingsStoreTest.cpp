@@ -104,11 +104,31 @@ TEST_F(SettingsStoreTest, RaisedDamageFactorKeepsItsSinglePrecisionSum) {
   EXPECT_NE(stored, 2.2f);
 }
 
-TEST_F(SettingsStoreTest, AKeyOfAnotherKindReadsAsTheDefault) {
+TEST_F(SettingsStoreTest, AKeyOfAnotherKindIsConvertedWhenNothingIsLostElseReportedOnce) {
+  writeFile(path,
+            "moonblade-settings 1\nfloat soulAsFloat 300\nfloat half 2.5\nint atk 10\nint flag 1\n"
+            "int two 2\nfloat huge 1e20\nfloat nan nan\nbool on true\nend\n");
+  ASSERT_TRUE(store.open(path));
+  LogCapture log;
+  EXPECT_EQ(store.getInt("soulAsFloat", -1), 300);
+  EXPECT_EQ(store.getFloat("atk", -1), 10.0f);
+  EXPECT_TRUE(store.getBool("flag", false));
+  EXPECT_EQ(store.getInt("huge", -1), std::numeric_limits<int>::max());
+  EXPECT_TRUE(log.lines().empty());
+  // No lossless reading: the default, and one line naming the key however often it is read.
+  EXPECT_EQ(store.getInt("half", -1), -1);
+  EXPECT_EQ(store.getInt("half", -1), -1);
+  EXPECT_EQ(store.getInt("nan", -1), -1);
+  EXPECT_FALSE(store.getBool("two", false));
+  EXPECT_EQ(store.getFloat("on", 7.5f), 7.5f);
+  ASSERT_EQ(log.lines().size(), 4u);
+  EXPECT_NE(log.lines()[0].find("half holds a float, not an int"), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[2].find("two holds an int, not a bool"), std::string::npos) << log.lines()[2];
+}
+
+TEST_F(SettingsStoreTest, SettingAnotherKindReplacesTheValue) {
   ASSERT_TRUE(store.open(path));
   store.setInt("heroAtk", 10);
-  EXPECT_EQ(store.getFloat("heroAtk", 7.5f), 7.5f);
-  EXPECT_TRUE(store.getBool("heroAtk", true));
   EXPECT_EQ(store.getInt("heroAtk", 0), 10);
 
   // Setting another kind replaces the value, on disk too.
@@ -296,7 +316,7 @@ TEST_F(SettingsStoreTest, ALeftoverTemporaryFileIsHarmless) {
   EXPECT_EQ(store.getInt("heroAtk"), 14);
   ASSERT_TRUE(store.setInt("heroAtk", 15));
   EXPECT_FALSE(exists(path + ".tmp"));
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.txt"});
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"settings.txt", "settings.txt.lock"}));
 }
 
 // Sets or clears one variable for the life of the object.

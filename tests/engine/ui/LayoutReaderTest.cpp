@@ -140,7 +140,10 @@ std::string document(const std::string& root) {
 
 std::string nested(int depth) {
   std::string text = R"({"type": "Panel"})";
-  for (int i = 1; i < depth; ++i) text = R"({"type": "Panel", "children": [)" + text + "]}";
+  for (int i = 1; i < depth; ++i) {
+    text.insert(0, R"({"type": "Panel", "children": [)");
+    text += "]}";
+  }
   return text;
 }
 
@@ -263,7 +266,7 @@ namespace {
 
 // The example in the format's documentation must stay a file the reader takes.
 TEST_F(UiTest, TheDocumentedExampleIsAValidLayout) {
-  std::optional<std::string> doc = FileUtils::shared().readText(MB_SOURCE_DIR "/docs/formats/layout.md");
+  std::optional<std::string> doc = FileUtils::shared().readText(MB_SOURCE_DIR "/docs/formats/layout.md", FileKind::Layout);
   ASSERT_TRUE(doc.has_value());
   size_t heading = doc->find("## A complete example");
   ASSERT_NE(heading, std::string::npos);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -411,6 +413,77 @@ TEST_F(GlobalTest, DumpNamesEveryMemberAndTheStoredTollgateLocks) {
   EXPECT_EQ(locks.at("3"), true);
   EXPECT_EQ(locks.at("44"), true);
   EXPECT_FALSE(locks.contains("1"));
+}
+
+}  // namespace
+
+namespace {
+
+// A save edited or damaged into values the game cannot use: each is brought into range when
+// it is loaded, with one log line per key, and a sane value is left alone.
+TEST(GlobalRangesTest, ValuesTheGameCannotUseAreBroughtIntoRangeOneLinePerKey) {
+  char pattern[] = "/tmp/mb_global_ranges_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const std::string path = (dir / "settings.txt").string();
+  {
+    std::ofstream out(path);
+    out << "moonblade-settings 1\n"
+           "int heroHp -5\n"
+           "int heroAtk -2147483648\n"
+           "int heroBlood 2147483647\n"
+           "int heroSoul -40\n"
+           "int skill1SkillLevel 0\n"
+           "int skill2SkillLevel 99\n"
+           "int skill3SkillLevel 4\n"
+           "float skill1SkillDamage nan\n"
+           "float skill2SkillDamage inf\n"
+           "float skill3SkillDamage -1\n"
+           "float skill1CoolingTime -inf\n"
+           "float skill4CoolingTime 1e30\n"
+           "float skill2CoolingTime 70\n"
+           "end\n";
+  }
+  Global::resetForTests();
+  ASSERT_TRUE(mb::SettingsStore::shared().open(path));
+  mb::LogCapture log;
+  Global* g = Global::init();
+  const struct {
+    const char* key;
+    double expected;
+    double actual;
+  } cases[] = {
+      {"heroHp", 1, static_cast<double>(g->heroHp)},
+      {"heroAtk", 0, static_cast<double>(g->heroAtk)},
+      {"heroBlood", 1000000, static_cast<double>(g->heroBlood)},
+      {"heroSoul", 0, static_cast<double>(g->heroSoul)},
+      {"skill1SkillLevel", 1, static_cast<double>(g->skill1SkillLevel)},
+      {"skill2SkillLevel", kMaxSkillLevel, static_cast<double>(g->skill2SkillLevel)},
+      {"skill1SkillDamage", 1.2f, g->skill1SkillDamage},  // not a number: the first-run value
+      {"skill2SkillDamage", 100, g->skill2SkillDamage},
+      {"skill3SkillDamage", 0, g->skill3SkillDamage},
+      {"skill1CoolingTime", 0, g->skill1CoolingTime},
+      {"skill4CoolingTime", 100000, g->skill4CoolingTime},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.actual, c.expected) << c.key;
+    EXPECT_EQ(log.count(std::string("settings: ") + c.key + " "), 1u) << c.key;
+  }
+  EXPECT_EQ(log.lines().size(), std::size(cases));
+  // In range: kept as saved, no line.
+  EXPECT_EQ(g->skill3SkillLevel, 4);
+  EXPECT_EQ(g->skill2CoolingTime, 70.0f);
+  Global::resetForTests();
+  mb::SettingsStore::shared().close();
+  fs::remove_all(dir);
+}
+
+TEST(GlobalRangesTest, SoulsSaturateInsteadOfWrapping) {
+  const int top = std::numeric_limits<int>::max();
+  EXPECT_EQ(addSouls(top - 5, 100), top);
+  EXPECT_EQ(addSouls(top, top), top);
+  EXPECT_EQ(addSouls(10, 20), 30);
+  EXPECT_EQ(addSouls(10, -300), 0);
 }
 
 }  // namespace

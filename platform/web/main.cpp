@@ -1,0 +1,139 @@
+// The browser program: the desktop program's command line (the page passes it from its
+// address), the game's files under /content, saves under /saves (the page keeps that folder
+// in the browser's persistent storage), and the frames driven by the browser's animation
+// frames instead of a loop of its own.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/automation/StateDump.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/host/HostBridge.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/Startup.h"
+#include "platform/desktop/DeviceInput.h"
+#include "platform/desktop/PlayerConfig.h"
+#include "platform/desktop/SoundVolumes.h"
+#include "platform/web/WebLoop.h"
+
+namespace {
+
+using namespace mb;
+
+constexpr char kContentDir[] = "/content";
+constexpr char kSaveDir[] = "/saves";
+
+// What lives for the whole page: the run's options, the host and the loop.
+struct WebProgram {
+  desktop::Options options;
+  const desktop::ProgramHost* host = nullptr;
+  std::unique_ptr<web::WebLoop> loop;
+};
+
+WebProgram* program = nullptr;
+
+void runFrame(void*) {
+  if (program && program->loop) program->loop->frame(emscripten_get_now());
+}
+
+void endRun(int status) {
+  const desktop::Options& options = program->options;
+  if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
+  log("web: run ended with status %d", status);
+  emscripten_cancel_main_loop();
+  EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
+}
+
+int fail(int status, const std::string& message) {
+  std::cerr << "moonblade: " << message << "\n";
+  EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
+  return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page's hook for tests and bug reports: the state dump, now, to `path`.
+EMSCRIPTEN_KEEPALIVE int moonbladeDump(const char* path) { return writeStateDump(path) ? 1 : 0; }
+
+}
+
+int main(int argc, char** argv) {
+  program = new WebProgram();
+  desktop::ParsedOptions parsed = desktop::parseOptions(argc, argv);
+  if (!parsed.error.empty()) return fail(2, parsed.error);
+  desktop::Options& options = program->options;
+  options = parsed.options;
+
+  ParsedScript script;
+  if (!options.scriptPath.empty()) {
+    FileRead file = readFile(options.scriptPath, FileKind::Script);
+    if (!file.ok()) return fail(2, "cannot read script " + options.scriptPath + ": " + file.reason);
+    script = parseScript(file.bytes);
+    for (const ScriptCommand& c : script.commands) {
+      if (c.kind != ScriptCommand::Kind::Device || !script.ok()) continue;
+      if (std::string why = desktop::checkDeviceEvent(c.argument); !why.empty())
+        script.error = "line " + std::to_string(c.line) + ": " + why;
+    }
+    if (!script.ok()) return fail(2, "script " + options.scriptPath + ": " + script.error);
+  }
+  std::optional<long> seed = options.seed ? options.seed : script.seed;
+  std::optional<long long> clock = options.clock ? options.clock : script.clock;
+  if (clock) GameClock::shared().pin(*clock);
+  if (seed) srand48(*seed);
+  else srand48(static_cast<long>(std::time(nullptr)));
+  // Effects vary their pitch a little, by the audio's own generator (never the game's draws).
+  AudioEngine::shared().varyEffectPitch(0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
+
+  FileUtils::shared().setContentRoot(options.contentDir.empty() ? kContentDir : options.contentDir);
+  std::string dataDir = options.dataDir.empty() ? kSaveDir : options.dataDir;
+  if (!SettingsStore::shared().open(dataDir + "/settings.txt"))
+    log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
+
+  auto hostBridge = std::make_unique<desktop::ProgramHost>();
+  program->host = hostBridge.get();
+  HostBridge::install(std::move(hostBridge));
+  DumpRegistry::shared().add("hostEvents", [] { return dumpHostEvents(); });
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
+      SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return fail(1, std::string("cannot start SDL: ") + SDL_GetError());
+  // The page has no config folder: the bindings and volumes are the defaults and the
+  // command line's.
+  desktop::PlayerConfig config = desktop::loadPlayerConfig("", options);
+  if (!options.mute)
+    AudioEngine::shared().setBackend(std::make_unique<desktop::VolumeBackend>(
+        SdlMixerBackend::open(), config.volumes.music, config.volumes.sfx));
+  // The canvas is the window, at the design size; the page scales it to fit, letterboxed.
+  View::setFactory([](const std::string& title) -> std::unique_ptr<View> {
+    std::unique_ptr<desktop::WindowView> window = desktop::WindowView::open(title, {1, false});
+    if (!window) return View::create(title);
+    log("window: %s renderer", window->rendererName().c_str());
+    return window;
+  });
+
+  moonbladeStart(nullptr, nullptr);
+  if (options.tollgate) startInTollgate(*options.tollgate);
+  Director& director = Director::shared();
+  if (!director.getView()) director.setView(View::create("My Game"));
+  auto* view = dynamic_cast<desktop::WindowView*>(director.getView());
+  if (!view) return fail(1, std::string("cannot draw on the page: ") + SDL_GetError());
+
+  program->loop = std::make_unique<web::WebLoop>(options, std::move(script), *view, config.bindings,
+                                                 *program->host, endRun);
+  EM_ASM({ if (Module.onGameStart) Module.onGameStart(); });
+  // 0: the browser's animation frames; the loop steps the game at its own fixed rate.
+  emscripten_set_main_loop_arg(runFrame, nullptr, 0, 1);
+  return 0;
+}
