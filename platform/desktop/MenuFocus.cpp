@@ -134,8 +134,8 @@ Node* MenuFocus::nextTollgate(Step step) const {
 }
 
 // The nearest button whose centre lies in the direction of the step from the focused one:
-// distance along the step counts once, distance across it twice, so a button straight ahead
-// wins over a nearer one off to the side.
+// within 63 degrees either side of it, distance along the step counting once and distance
+// across it twice, so a button straight ahead wins over a nearer one off to the side.
 Node* MenuFocus::nearest(Step step) const {
   const Vec2 from = centreOf(focused_.get()), d = unit(step);
   Node* best = nullptr;
@@ -145,7 +145,7 @@ Node* MenuFocus::nearest(Step step) const {
     Vec2 off = centreOf(node) - from;
     float along = off.x * d.x + off.y * d.y;
     float across = std::fabs(off.x * d.y - off.y * d.x);
-    if (along <= 1 || across > along * 3) continue;
+    if (along <= 1 || across > along * 2) continue;
     float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;
