@@ -136,7 +136,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       }
       std::string err = it->second(value);
       if (!err.empty()) {
-        parsed.error = arg + ": " + err;
+        parsed.error = arg;
+        parsed.error += ": ";
+        parsed.error += err;
         return parsed;
       }
     } else {

@@ -22,7 +22,7 @@ namespace {
 
 constexpr long kDefaultFrames = 200000;
 
-struct MonkeyRun {
+struct MonkeyRun {  // NOLINT(bugprone-exception-escape): its implicit moves of the dump may throw, as a test may
   ChildResult result;
   nlohmann::json dump;
   int saveLooks = 0;
