@@ -196,7 +196,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       if (!automated && focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
       switch (router.handle(event, *view)) {
         case WindowRequest::Quit: quit = true; break;
-        case WindowRequest::ToggleFullscreen: view->toggleFullscreen(); break;
+        case WindowRequest::ToggleFullscreen:
+          view->toggleFullscreen();
+          settings.fullscreen = view->fullscreen();
+          hooks.changed();
+          break;
         case WindowRequest::ToggleHelp: overlay.toggle(); break;
         case WindowRequest::ToggleOptions: toggleOptions(); break;
         case WindowRequest::None: break;
