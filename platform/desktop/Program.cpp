@@ -170,9 +170,10 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
 
   int status = 0;
   if (options.headless) {
-    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper.
+    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper, and
+    // the scene is not walked for quads no one sees.
     TextureCache::shared().setDecodePixels(false);
-    NullRenderer renderer;
+    NullRenderer renderer(false);
     ScriptPlayer player(std::move(script), &renderer);
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
