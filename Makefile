@@ -8,9 +8,10 @@ CMAKE_FLAGS ?=
 DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
   libsdl2-ttf-dev libchipmunk-dev nlohmann-json3-dev xvfb libmp3lame-dev lame libcairo2-dev \
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
-  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox
+  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox clang-tidy-14 clang-format-14
 
-.PHONY: deps configure build play test install clean bench screenshots balance soak monkey \
+.PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
+  tidy format format-check \
   web-deps web web-serve web-test
 
 # Installs the missing Debian packages: with apt-get as root, else prints the line to run.
@@ -45,6 +46,10 @@ test: build
 bench: build
 	for b in $(BUILD)/bin/bench_*; do $$b; done
 
+# CPU per frame, peak memory and start-up of the windowed game in a battle, under Xvfb.
+bench-window: build
+	bench/window/bench_window.sh $(BUILD)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -76,6 +81,29 @@ soak: build
 
 monkey: build
 	cd $(BUILD) && MB_MONKEY_FRAMES=1000000 SDL_AUDIODRIVER=dummy ./bin/test_quality --gtest_filter='MonkeyTest.*'
+
+# clang-tidy on the whole tree (.clang-tidy), from a compile database made without precompiled
+# headers, which clang-tidy cannot read; the database needs only a configure, not a build.
+# TIDY_FILES=... limits it to some files (a regular expression of their paths).
+TIDY_BUILD ?= build-tidy
+TIDY_FILES ?=
+tidy: deps
+	cmake -S . -B $(TIDY_BUILD) -G Ninja -DMB_PCH=OFF -DMB_CONTENT=OFF \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	run-clang-tidy-14 -p $(TIDY_BUILD) -j $(JOBS) -quiet $(TIDY_FILES)
+
+# clang-format (.clang-format) over the C++ sources: `format` rewrites them in place,
+# `format-check` only lists the files it would change and fails if there are any.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v '^tests/layers/fixture/')
+format: deps
+	clang-format-14 -i $(FORMAT_FILES)
+
+format-check: deps
+	@changed=""; for f in $(FORMAT_FILES); do \
+	  clang-format-14 --dry-run -Werror $$f >/dev/null 2>&1 || changed="$$changed $$f"; \
+	done; \
+	if [ -n "$$changed" ]; then echo "not formatted:"; for f in $$changed; do echo "  $$f"; done; exit 1; fi; \
+	echo "all formatted"
 
 # The browser build (platform/web): Debian's emscripten and Chromium, and the libraries built
 # from Debian's sources once into $(WEB_BUILD)/deps. The native build makes the content.

@@ -43,7 +43,7 @@ std::filesystem::path executableDir() {
 // share/moonblade/content.
 std::string defaultContentDir() {
   auto dir = executableDir();
-  for (auto candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
+  for (const auto& candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(candidate, ec))
       return std::filesystem::weakly_canonical(candidate, ec).string();
@@ -60,6 +60,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     return 2;
   }
   const Options& options = parsed.options;
+  LogBook::shared().setVerbose(options.verbose);
   if (options.help) {
     std::cout << usage();
     return 0;
@@ -170,7 +171,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
     status = runHeadless(options, player, renderer, beforeFrame).status;
-    if (!options.screenshotPath.empty()) renderer.saveScreenshot(options.screenshotPath);
+    for (const Options::Screenshot& shot : options.screenshots)
+      if (!shot.frame) renderer.saveScreenshot(shot.path);
   } else {
     status = runWindowed(options, std::move(script), entry, host, beforeFrame);
   }
