@@ -10,7 +10,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev l
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
   clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox clang-tidy-14 clang-format-14
 
-.PHONY: deps configure build play test install clean bench screenshots balance soak monkey \
+.PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
   tidy format format-check \
   web-deps web web-serve web-test
 
@@ -45,6 +45,10 @@ test: build
 
 bench: build
 	for b in $(BUILD)/bin/bench_*; do $$b; done
+
+# CPU per frame, peak memory and start-up of the windowed game in a battle, under Xvfb.
+bench-window: build
+	bench/window/bench_window.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,6 +1,7 @@
 // One frame of a real battle on tollgate 1, on the generated content, headless: the frame
 // loop, physics, the enemies' AI, collisions and the HUD, drawn to the null renderer.
-// Also reports how many times faster than real time the battle runs.
+// Also reports how many times faster than real time the battle runs. The same on tollgate 44
+// with its six enemies on stage, the hero given life enough to stand through the count.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,17 +19,18 @@
 
 namespace {
 
-bool startBattle(mb::NullRenderer& renderer) {
+bool startBattle(mb::NullRenderer& renderer, int tollgate, int heroHp = 0) {
   mb::FileUtils::shared().setContentRoot(std::string(MB_BINARY_DIR) + "/content");
   mb::TextureCache::shared().setDecodePixels(false);
   mb::SettingsStore::shared().close();  // in memory: no save is touched
+  if (heroHp > 0) mb::SettingsStore::shared().setInt("heroHp", heroHp);
   mb::AudioEngine::shared().setBackend(std::make_unique<mb::RecordingBackend>());
   mb::GameClock::shared().pin(1'700'000'000);
   srand48(7);
   mb::Director& director = mb::Director::shared();
   director.setRenderer(&renderer);
   moonbladeStart(nullptr, nullptr);
-  startInTollgate(1);
+  startInTollgate(tollgate);
   for (int i = 0; i < 600; ++i) {
     director.mainLoop();
     mb::Scene* s = director.getRunningScene();
@@ -39,7 +41,7 @@ bool startBattle(mb::NullRenderer& renderer) {
 
 void BM_BattleFrameTollgate1(benchmark::State& state) {
   mb::NullRenderer renderer;
-  if (!startBattle(renderer)) {
+  if (!startBattle(renderer, 1)) {
     state.SkipWithError("the battle did not start (is the content generated?)");
     return;
   }
@@ -50,8 +52,25 @@ void BM_BattleFrameTollgate1(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(state.iterations());
   state.counters["realtime_factor"] =
       benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+  director.setRenderer(nullptr);
+  director.reset();
 }
 BENCHMARK(BM_BattleFrameTollgate1)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+void BM_BattleFrameTollgate44(benchmark::State& state) {
+  mb::NullRenderer renderer;
+  if (!startBattle(renderer, 44, 10'000'000)) {
+    state.SkipWithError("the battle did not start (is the content generated?)");
+    return;
+  }
+  mb::Director& director = mb::Director::shared();
+  for (int i = 0; i < 600; ++i) director.mainLoop();
+  for (auto _ : state) director.mainLoop();
+  state.counters["frames"] = static_cast<double>(state.iterations());
+  director.setRenderer(nullptr);
+  director.reset();
+}
+BENCHMARK(BM_BattleFrameTollgate44)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/sprite/Texture.h"
 
+#include "engine/core/Log.h"
 #include "engine/sprite/Picture.h"
 
 namespace mb {
@@ -16,6 +17,35 @@ bool Texture::init(int width, int height, std::vector<std::uint8_t> pixels) {
   height_ = height;
   pixels_ = std::move(pixels);
   return true;
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+  if (!ahead_.valid() && !released_) return pixels_;
+  std::vector<std::uint8_t> decoded = ahead_.valid() ? ahead_.get() : source_();
+  released_ = false;
+  if (decoded.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
+    pixels_ = std::move(decoded);
+  } else {
+    log("Texture: cannot decode the pixels of \"%s\"", path_.c_str());
+    // Shown as a size-only texture from now on.
+  }
+  return pixels_;
+}
+
+void Texture::deferPixels(PixelSource source, bool ahead) {
+  std::vector<std::uint8_t>().swap(pixels_);
+  source_ = std::move(source);
+  if (ahead) {
+    ahead_ = std::async(std::launch::async, source_);
+  } else {
+    released_ = true;
+  }
+}
+
+void Texture::releasePixels() {
+  if (!source_ || pixels_.empty()) return;
+  std::vector<std::uint8_t>().swap(pixels_);
+  released_ = true;
 }
 
 void Texture::setRendererHandle(void* handle, ReleaseHandle release) {

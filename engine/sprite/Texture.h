@@ -2,6 +2,8 @@
 // A picture in memory: its size in pixels and, when it was decoded, its RGBA8 pixels. Sprites
 // and frames share textures by reference; the texture cache keeps one per file.
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,21 @@ class Texture : public Ref {
   int width() const { return width_; }
   int height() const { return height_; }
   Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-  bool hasPixels() const { return !pixels_.empty(); }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  bool hasPixels() const { return !pixels_.empty() || released_ || ahead_.valid(); }
+  // Decodes them from the pixel source when they were released or deferred (waiting for a
+  // decode running ahead); empty, after one log line, when that decode fails.
+  const std::vector<std::uint8_t>& pixels() const;
+
+  // Where the pixels can be decoded from again (the file they came from). With a source set,
+  // releasePixels() frees the decoded copy once a renderer holds its own, and a later
+  // pixels() (another renderer, an upload again after a lost context) decodes anew.
+  using PixelSource = std::function<std::vector<std::uint8_t>()>;
+  void setPixelSource(PixelSource source) { source_ = std::move(source); }
+  // Frees the decoded pixels; does nothing without a pixel source.
+  void releasePixels();
+  // The texture has its size now and `source` decodes its pixels when they are first asked
+  // for, or at once on a worker thread when `ahead` (source must then be safe to run there).
+  void deferPixels(PixelSource source, bool ahead);
 
   // Where it came from ("map/map.pvr.ccz"), for diagnostics.
   const std::string& path() const { return path_; }
@@ -39,7 +54,10 @@ class Texture : public Ref {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;
+  mutable bool released_ = false;
+  mutable std::future<std::vector<std::uint8_t>> ahead_;
+  PixelSource source_;
   std::string path_;
   void* handle_ = nullptr;
   ReleaseHandle release_ = nullptr;

@@ -30,14 +30,7 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
   if (decodePixels_) {
     auto header = decodePicture(bytes, false, key_ ? &*key_ : nullptr, &why);
-    if (!header) return nullptr;
-    const std::size_t need = std::size_t(header->width) * std::size_t(header->height) * 4;
-    const std::size_t used = decodedBytes();
-    if (need > decodedBudget_ || used > decodedBudget_ - need) {
-      why = format("its %zu MiB of pixels would pass the budget of %zu MiB for decoded textures (%zu MiB in use)",
-                   need >> 20, decodedBudget_ >> 20, used >> 20);
-      return nullptr;
-    }
+    if (!header || !fitsBudget(*header, why)) return nullptr;
   }
   auto picture = decodePicture(bytes, decodePixels_, key_ ? &*key_ : nullptr, &why);
   if (!picture) return nullptr;
@@ -48,8 +41,60 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
     return nullptr;
   }
   texture->setPath(path);
+  if (decodePixels_) {
+    std::optional<TextureKey> key = key_;
+    texture->setPixelSource([path, key]() -> std::vector<std::uint8_t> {
+      FileRead again = FileUtils::shared().read(path, FileKind::Picture);
+      if (!again.ok()) return {};
+      std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(again.bytes.data()), again.bytes.size());
+      auto decoded = decodePicture(bytes, true, key ? &*key : nullptr);
+      return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
+    });
+  }
   textures_[path] = texture;
   return texture;
+}
+
+Texture* TextureCache::addImageDeferred(const std::string& path, bool ahead) {
+  if (Texture* cached = textureForKey(path)) return cached;
+  if (!decodePixels_) return addImage(path);
+  auto file = std::make_shared<FileRead>(FileUtils::shared().read(path, FileKind::Picture));
+  std::string why = file->status == FileReadStatus::Missing ? "file not found" : file->reason;
+  std::optional<Picture> header;
+  if (file->ok()) {
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()), file->bytes.size());
+    header = decodePicture(bytes, false, key_ ? &*key_ : nullptr, &why);
+    if (header && !fitsBudget(*header, why)) header.reset();
+  }
+  Texture* texture = header ? Texture::create(header->width, header->height) : nullptr;
+  if (!texture) {
+    log("TextureCache: cannot load \"%s\": %s", path.c_str(), header ? "bad size" : why.c_str());
+    return nullptr;
+  }
+  ++decodes_;
+  texture->setPath(path);
+  std::optional<TextureKey> key = key_;
+  texture->deferPixels(
+      [file, key]() -> std::vector<std::uint8_t> {
+        std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()),
+                                            file->bytes.size());
+        auto decoded = decodePicture(bytes, true, key ? &*key : nullptr);
+        return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
+      },
+      ahead);
+  textures_[path] = texture;
+  return texture;
+}
+
+bool TextureCache::fitsBudget(const Picture& header, std::string& why) const {
+  const std::size_t need = std::size_t(header.width) * std::size_t(header.height) * 4;
+  const std::size_t used = decodedBytes();
+  if (need > decodedBudget_ || used > decodedBudget_ - need) {
+    why = format("its %zu MiB of pixels would pass the budget of %zu MiB for decoded textures (%zu MiB in use)",
+                 need >> 20, decodedBudget_ >> 20, used >> 20);
+    return false;
+  }
+  return true;
 }
 
 std::size_t TextureCache::decodedBytes() const {

@@ -14,6 +14,8 @@
 
 namespace mb {
 
+struct Picture;
+
 class TextureCache {
  public:
   static TextureCache& shared();
@@ -23,6 +25,11 @@ class TextureCache {
   Texture* addImage(const std::string& path);
   // The same, but a failure is not logged: its reason goes to `error` for the caller's line.
   Texture* addImage(const std::string& path, std::string* error);
+  // Like addImage, but only the file's header is read now (the file is kept in memory): its
+  // pixels are decoded when first needed or, with `ahead`, at once on a worker thread. A
+  // file that then fails to decode logs one line and shows nothing. Sizes-only caches load
+  // as addImage does.
+  Texture* addImageDeferred(const std::string& path, bool ahead);
   // Files already cached; null for a path never loaded (no loading, no log line).
   Texture* textureForKey(const std::string& key) const;
   // Registers a texture made in code under `key` (replacing one there).
@@ -52,6 +59,8 @@ class TextureCache {
   std::size_t decodedBytes() const;
 
  private:
+  // False, with the reason, when a picture of the header's size would pass the budget.
+  bool fitsBudget(const Picture& header, std::string& why) const;
   std::unordered_map<std::string, RefPtr<Texture>> textures_;
   bool decodePixels_ = true;
   std::optional<TextureKey> key_;  // held in memory only; never logged

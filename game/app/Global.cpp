@@ -146,9 +146,9 @@ const std::array<EnemyStrength, kEnemyKindCount> kEnemyStrengths = {{
 }};
 
 const std::array<AttributePurchase, 3> kAttributePurchases = {{
-    {"life", &Global::heroHp, 15},
-    {"blood", &Global::heroBlood, 10},
-    {"atk", &Global::heroAtk, 1},
+    {"life", &Global::heroHp, 15, "life"},
+    {"blood", &Global::heroBlood, 10, "blood"},
+    {"atk", &Global::heroAtk, 1, "attack"},
 }};
 
 const std::array<SkillRow, 6> kSkillRows = {{

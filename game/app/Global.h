@@ -138,6 +138,7 @@ struct AttributePurchase {
   const char* label;  // the screen's label of the attribute
   int Global::*member;
   int step;
+  const char* shownAs;  // the attribute's word in the screen's offer ("+15 life for 300")
 };
 extern const std::array<AttributePurchase, 3> kAttributePurchases;
 

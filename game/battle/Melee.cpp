@@ -45,10 +45,10 @@ void GameScene::CollisionDetection(float) {
         attackBoxAt(at, enemy->getHurtContentSize(), enemy->getAtkContentSize(), enemy->faceRight);
 
     if (heroAttack.intersectsRect(enemyHurt)) {
-      mb::log("enemy alreadyBeHurt: %d", enemy->getAlreadyBeHurt() ? 1 : 0);
-      mb::log("herpAtkState: %d", hero->atkType);
+      mb::logDebug("enemy alreadyBeHurt: %d", enemy->getAlreadyBeHurt() ? 1 : 0);
+      mb::logDebug("herpAtkState: %d", hero->atkType);
       if (!enemy->getAlreadyBeHurt() && hero->atkType != 0) {
-        mb::log("Hero Atk!");
+        mb::logDebug("Hero Atk!");
         enemy->setAlreadyBeHurt(true);
         const StrokeRow& row = strokeRowFor(hero->atkType);
         const int damage = strokeDamage(row, hero->atk, global);
@@ -93,11 +93,11 @@ void GameScene::CollisionDetection(float) {
     if (enemyAttack.intersectsRect(heroHurt) && !enemy->getAlreadyHit() && enemy->atkKind != 0 &&
         enemy->atkKind != kThrow) {
       if (enemy->getId() == kShootNinjaId && enemy->atkKind == kAirSlash) continue;
-      mb::log("enemy Atk!");
+      mb::logDebug("enemy Atk!");
       enemy->setAlreadyHit(true);
       hitHeroSpecialEffects();
       if (controller) controller->comboKan = 1;
-      mb::log("%d", enemy->getAtk());
+      mb::logDebug("%d", enemy->getAtk());
       const BlowRow& blow = blowRowFor(enemy->atkKind);
       hero->getHurt(blowDamage(blow, enemy->getAtk()));
       if (blow.explosion) hitHeroExplosionEffects(hero->getPosition());

@@ -47,10 +47,14 @@ void LoadingScene::requestAnimationFiles() {
 }
 
 void LoadingScene::loadPicturesAndSheets() {
-  for (const char* picture : Content::kPictures) mb::TextureCache::shared().addImage(picture);
+  // Only sizes now: the screen shows before any picture is decoded. The loose pictures are
+  // decoded when first drawn, the sheets at once on worker threads.
+  for (const char* picture : Content::kPictures) mb::TextureCache::shared().addImageDeferred(picture, false);
   applyManifestTextureKey();
-  for (const auto& sheet : Content::kSheets)
+  for (const auto& sheet : Content::kSheets) {
+    mb::TextureCache::shared().addImageDeferred(sheet.texture, true);
     mb::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet.descriptor, sheet.texture);
+  }
 }
 
 void LoadingScene::loadedCallBack(float /*progress*/) {

@@ -8,6 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
+#include "game/app/HostScreens.h"
 #include "game/screens/ScreenContent.h"
 #include "game/screens/ScreenScene.h"
 #include "game/screens/ScreenWidgets.h"
@@ -48,6 +49,10 @@ bool MainMenu::init() {
   // The layout shows the "on" frames.
   if (!global->musicOn) showFrame(music, Content::kMusicOffFrame);
   if (!global->soundOn) showFrame(sound, Content::kSoundOffFrame);
+  // The host's options screen, when it has one; the button stays hidden otherwise.
+  mb::Button* options = widgetIn<mb::Button>(root, Content::kOptions);
+  setNodeVisible(options, hostHasOptions());
+  onClick(options, [](mb::Widget*) { openHostOptions(); });
   listenForTouches(music, &MainMenu::musicTouchBegan);
   listenForTouches(sound, &MainMenu::soundTouchBegan);
 

@@ -78,6 +78,7 @@ struct MainMenuContent {
   static constexpr const char* kPlay = "play";
   static constexpr const char* kMusic = "music";
   static constexpr const char* kSound = "sound";
+  static constexpr const char* kOptions = "options";  // shown when the host has options
   // Sheet frames of the two switches.
   static constexpr const char* kMusicOnFrame = "music.png";
   static constexpr const char* kMusicOffFrame = "music_ban.png";
@@ -111,6 +112,9 @@ struct AttributeSceneContent {
   static constexpr const char* kSoul = "soul";
   // The attribute labels are named in Global's purchase table ("life", "blood", "atk").
   static constexpr const char* kStatusLan = "statusLan";
+  // Each purchase's offer is the label "<attribute label>Offer"; the short-of-soul caption.
+  static constexpr const char* kOfferSuffix = "Offer";
+  static constexpr const char* kShortCaption = "shortCaption";
   static constexpr const char* kHeroShow = "heroShow";
   static constexpr const char* kLifeAdd = "lifeAddButton";
   static constexpr const char* kBloodAdd = "bloodAddButton";

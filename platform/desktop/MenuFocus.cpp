@@ -20,8 +20,9 @@ namespace {
 constexpr Size kScreen{800, 480};
 // A touch target this much of the screen or more is a backdrop (a dialog's dimmed panel, the
 // battle's joystick layer, the map picture), not a button: what lies under it is covered.
+// The joystick's layer is the exception: it takes only touches on its circle.
 constexpr float kBackdropShare = 0.6f;
-// The battle's joystick layer: while it is the first backdrop, directions are the hero's.
+// The battle's joystick layer: while no panel lies under it, directions are the hero's.
 constexpr const char* kJoystickClass = "HRocker";
 // The names of the screens' main actions, where the ring starts.
 constexpr std::array<const char*, 6> kMainActions = {"play", "resume", "next", "retry", "yesButton", "yes"};
@@ -61,9 +62,16 @@ void MenuFocus::refresh() {
   Scene* scene = director.getRunningScene();
   targets_.clear();
   if (scene && !director.hasPendingSceneChange()) {
+    // The joystick layer may lie over a battle's end panel: it is passed over, and only a
+    // battle with no panel below it is in play.
+    bool joystick = false, covered = false;
     for (const EventDispatcher::TouchTarget& t : director.getEventDispatcher().touchTargets(scene)) {
       if (isBackdrop(t.node)) {
-        if (t.node->className() == kJoystickClass) targets_.clear();  // a battle in play
+        if (t.node->className() == kJoystickClass) {
+          joystick = true;
+          continue;
+        }
+        covered = true;
         break;
       }
       auto* widget = dynamic_cast<Widget*>(t.node);
@@ -71,6 +79,7 @@ void MenuFocus::refresh() {
       if (!onScreen(centreOf(t.node))) continue;
       targets_.push_back(t.node);
     }
+    if (joystick && !covered) targets_.clear();  // a battle in play: directions are the hero's
   }
   if (scene != scene_) focused_ = nullptr;
   scene_ = scene;

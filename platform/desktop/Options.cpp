@@ -43,6 +43,7 @@ std::string usage() {
          "  --music-volume N      music volume 0..100\n"
          "  --sfx-volume N        sound effects volume 0..100\n"
          "  --mute                no sound at all\n"
+         "  --verbose             development lines (hits, host events) on standard error too\n"
          "  --autoplay            let the bot play (headless: until it wins tollgate 44)\n"
          "  --autoplay-until N    let the bot play until it has won tollgate N (1..44)\n"
          "  --report FILE.csv     write the bot's battles as CSV at exit\n"
@@ -86,10 +87,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
            if (colon + 1 >= v.size()) return "no file after the frame";
            o.screenshotFrame = static_cast<long>(frame);
            o.screenshotPath = v.substr(colon + 1);
+           o.screenshots.push_back({o.screenshotFrame, o.screenshotPath});
            return "";
          }
          if (v.empty()) return "empty value";
+         o.screenshotFrame.reset();
          o.screenshotPath = v;
+         o.screenshots.push_back({std::nullopt, v});
          return "";
        })},
       {"--music-volume", number(0, 100, [&](long long n) { o.musicVolume = static_cast<int>(n); })},
@@ -120,6 +124,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (arg == "--help" || arg == "-h") o.help = true;
     else if (arg == "--version") o.version = true;
     else if (arg == "--mute") o.mute = true;
+    else if (arg == "--verbose") o.verbose = true;
     else if (arg == "--autoplay") o.autoplay = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (!inlineValue) {

@@ -60,6 +60,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     return 2;
   }
   const Options& options = parsed.options;
+  LogBook::shared().setVerbose(options.verbose);
   if (options.help) {
     std::cout << usage();
     return 0;
@@ -170,7 +171,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
     status = runHeadless(options, player, renderer, beforeFrame).status;
-    if (!options.screenshotPath.empty()) renderer.saveScreenshot(options.screenshotPath);
+    for (const Options::Screenshot& shot : options.screenshots)
+      if (!shot.frame) renderer.saveScreenshot(shot.path);
   } else {
     status = runWindowed(options, std::move(script), entry, host, beforeFrame);
   }

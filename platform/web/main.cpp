@@ -21,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Startup.h"
+#include "platform/desktop/DeviceInput.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/SoundVolumes.h"
 #include "platform/web/WebLoop.h"
@@ -77,9 +78,14 @@ int main(int argc, char** argv) {
 
   ParsedScript script;
   if (!options.scriptPath.empty()) {
-    std::optional<std::string> text = readFileText(options.scriptPath);
-    if (!text) return fail(2, "cannot read script " + options.scriptPath);
-    script = parseScript(*text);
+    FileRead file = readFile(options.scriptPath, FileKind::Script);
+    if (!file.ok()) return fail(2, "cannot read script " + options.scriptPath + ": " + file.reason);
+    script = parseScript(file.bytes);
+    for (const ScriptCommand& c : script.commands) {
+      if (c.kind != ScriptCommand::Kind::Device || !script.ok()) continue;
+      if (std::string why = desktop::checkDeviceEvent(c.argument); !why.empty())
+        script.error = "line " + std::to_string(c.line) + ": " + why;
+    }
     if (!script.ok()) return fail(2, "script " + options.scriptPath + ": " + script.error);
   }
   std::optional<long> seed = options.seed ? options.seed : script.seed;
@@ -87,6 +93,8 @@ int main(int argc, char** argv) {
   if (clock) GameClock::shared().pin(*clock);
   if (seed) srand48(*seed);
   else srand48(static_cast<long>(std::time(nullptr)));
+  // Effects vary their pitch a little, by the audio's own generator (never the game's draws).
+  AudioEngine::shared().varyEffectPitch(0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
 
   FileUtils::shared().setContentRoot(options.contentDir.empty() ? kContentDir : options.contentDir);
   std::string dataDir = options.dataDir.empty() ? kSaveDir : options.dataDir;

@@ -207,7 +207,7 @@ def check_touch(session):
     session.wait_frames(start + 90)
     during = session.dump_now()["battle"]
     touch("touchEnd", [])
-    session.wait_frames(start + 100)
+    session.wait_frames(session.frames() + 10)
     after = session.dump_now()["battle"]
     stepped = during["hero"]["x"] - before["hero"]["x"]
     scrolled = before["mapLayer1A"] - during["mapLayer1A"]

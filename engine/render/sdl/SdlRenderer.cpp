@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -23,6 +24,44 @@ Color FramePixels::at(int x, int y) const {
 
 // --- uploads ------------------------------------------------------------------------------
 
+namespace {
+
+// Large pictures are looked at in square cells of this many texels: a cell wholly transparent
+// is left out of a draw, a cell wholly opaque is drawn without blending.
+constexpr int kCell = 32;
+enum CellKind : std::uint8_t { kEmptyCell, kMixedCell, kOpaqueCell };
+
+// The kind of every cell of an RGBA8 picture. A cell's one-texel border counts with it, so a
+// linearly filtered edge that reaches into a neighbour sees the same kind of texels.
+std::vector<std::uint8_t> classifyCells(const std::vector<std::uint8_t>& px, int w, int h, int cellsX, int cellsY) {
+  std::vector<std::uint8_t> minAlpha(static_cast<size_t>(cellsX) * cellsY, 255), maxAlpha(minAlpha.size(), 0);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = px.data() + static_cast<size_t>(y) * w * 4 + 3;
+    // Every cell whose bordered area holds row y: one, or two near a cell edge.
+    const int cy0 = std::max(0, (y - 1) / kCell), cy1 = std::min(cellsY - 1, (y + 1) / kCell);
+    for (int cx = 0; cx < cellsX; ++cx) {
+      const int x0 = std::max(0, cx * kCell - 1), x1 = std::min(w, cx * kCell + kCell + 1);
+      std::uint8_t lo = 255, hi = 0;
+      for (int x = x0; x < x1; ++x) {
+        const std::uint8_t a = row[static_cast<size_t>(x) * 4];
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+      }
+      for (int cy = cy0; cy <= cy1; ++cy) {
+        const size_t i = static_cast<size_t>(cy) * cellsX + cx;
+        minAlpha[i] = std::min(minAlpha[i], lo);
+        maxAlpha[i] = std::max(maxAlpha[i], hi);
+      }
+    }
+  }
+  std::vector<std::uint8_t> kinds(minAlpha.size());
+  for (size_t i = 0; i < kinds.size(); ++i)
+    kinds[i] = maxAlpha[i] == 0 ? kEmptyCell : minAlpha[i] == 255 ? kOpaqueCell : kMixedCell;
+  return kinds;
+}
+
+}  // namespace
+
 // What a texture's renderer slot points at. The slot outlives the renderer when the texture
 // does (the picture cache keeps textures to the end): the renderer then only forgets its
 // owner, and the texture's release hook frees the slot.
@@ -32,6 +71,22 @@ struct SdlRenderer::Uploads {
     Uploads* owner;
     bool opaque;  // every pixel fully opaque: drawn without blending, which costs less
     SDL_Texture* silhouette = nullptr;  // white with the picture's alpha, made at its first flash
+    int cellsX = 0, cellsY = 0;
+    std::vector<std::uint8_t> cells;  // CellKind of each cell, rows top first
+
+    // The kind shared by every cell the texel rectangle touches; mixed when they differ.
+    CellKind kindOf(float x0, float y0, float x1, float y1) const {
+      if (cells.empty()) return opaque ? kOpaqueCell : kMixedCell;
+      const int cx0 = std::clamp(static_cast<int>(std::floor(x0)) / kCell, 0, cellsX - 1);
+      const int cy0 = std::clamp(static_cast<int>(std::floor(y0)) / kCell, 0, cellsY - 1);
+      const int cx1 = std::clamp((static_cast<int>(std::ceil(x1)) - 1) / kCell, 0, cellsX - 1);
+      const int cy1 = std::clamp((static_cast<int>(std::ceil(y1)) - 1) / kCell, 0, cellsY - 1);
+      const std::uint8_t first = cells[static_cast<size_t>(cy0) * cellsX + cx0];
+      for (int cy = cy0; cy <= cy1; ++cy)
+        for (int cx = cx0; cx <= cx1; ++cx)
+          if (cells[static_cast<size_t>(cy) * cellsX + cx] != first) return kMixedCell;
+      return static_cast<CellKind>(first);
+    }
   };
 
   SDL_Renderer* target;
@@ -62,23 +117,31 @@ struct SdlRenderer::Uploads {
   Slot* slotFor(const Texture& picture) {
     auto* slot = static_cast<Slot*>(picture.rendererHandle());
     if (slot && slot->owner == this) return slot;
-    SDL_Texture* uploaded = nullptr;
-    bool opaque = true;
+    auto* fresh = new Slot{nullptr, this, false, nullptr, 0, 0, {}};
     if (picture.hasPixels()) {
-      uploaded = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   picture.width(), picture.height());
-      if (uploaded) {
-        SDL_UpdateTexture(uploaded, nullptr, picture.pixels().data(), picture.width() * 4);
-        SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-        const auto& px = picture.pixels();
+      const auto& px = picture.pixels();
+      fresh->texture = px.empty() ? nullptr
+                                  : SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                      picture.width(), picture.height());
+      if (fresh->texture) {
+        SDL_UpdateTexture(fresh->texture, nullptr, px.data(), picture.width() * 4);
+        SDL_SetTextureScaleMode(fresh->texture, SDL_ScaleModeLinear);
+        bool opaque = true;
         for (size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
+        fresh->opaque = opaque;
+        fresh->cellsX = (picture.width() + kCell - 1) / kCell;
+        fresh->cellsY = (picture.height() + kCell - 1) / kCell;
+        if (fresh->cellsX * fresh->cellsY > 1)
+          fresh->cells = classifyCells(px, picture.width(), picture.height(), fresh->cellsX, fresh->cellsY);
         ++uploads;
+        // The renderer has its own copy now; the decoded one is freed when it can be decoded
+        // again from its file.
+        const_cast<Texture&>(picture).releasePixels();
       } else {
         log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), picture.width(),
             picture.height(), SDL_GetError());
       }
     }
-    auto* fresh = new Slot{uploaded, this, opaque && uploaded, nullptr};
     slots.insert(fresh);
     // The slot is a cache of how the picture is drawn, not part of what it shows, so a
     // texture handed over as const may still carry it.
@@ -99,6 +162,7 @@ struct SdlRenderer::Uploads {
       SDL_SetTextureScaleMode(slot.silhouette, SDL_ScaleModeLinear);
       ++uploads;
     }
+    const_cast<Texture&>(picture).releasePixels();
     return slot.silhouette;
   }
 };
@@ -110,29 +174,88 @@ struct Batch {
   RefPtr<Texture> picture;  // kept alive until the next frame, so the frame can be redrawn
   SDL_Texture* texture;
   SDL_BlendMode blend;
+  bool nearest;
   int firstIndex;
   int indexCount;
 };
+
+// A quad drawn this frame, as the repeat test compares it: what it shows, where, and the box
+// it covers on the output.
+struct Drawn {
+  const Texture* texture;
+  Rect source;
+  SDL_FPoint corners[4];
+  SDL_Color color;
+  bool additive;
+  Color flash;
+  float minX, minY, maxX, maxY;
+
+  bool sameAs(const Drawn& o) const {
+    if (texture != o.texture || additive != o.additive || !(source == o.source) || !(flash == o.flash)) return false;
+    if (color.r != o.color.r || color.g != o.color.g || color.b != o.color.b || color.a != o.color.a) return false;
+    for (int i = 0; i < 4; ++i)
+      if (corners[i].x != o.corners[i].x || corners[i].y != o.corners[i].y) return false;
+    return true;
+  }
+  bool overlaps(const Drawn& o) const {
+    return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+  }
+};
+
+// How far back a repeat is looked for: the scrolling pairs repeat the quad just before.
+constexpr size_t kRepeatWindow = 16;
 }  // namespace
 
 struct SdlRenderer::Frame {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   std::vector<Batch> batches;
+  std::vector<Drawn> drawn;
   float scaleX = 1, scaleY = 1;
   Vec2 offset;  // the picture's top-left corner on the output (the bars' width or height)
   int quads = 0;
+  int skipped = 0;
+  long filled = 0, blended = 0;
   void clear() {
     vertices.clear();
     indices.clear();
     batches.clear();
-    quads = 0;
+    drawn.clear();
+    quads = skipped = 0;
+    filled = blended = 0;
   }
+  // True when `q` repeats a quad drawn earlier this frame that nothing drawn since covers
+  // any part of: drawing it again would only blend the same texels over themselves.
+  bool repeats(const Drawn& q) const {
+    const size_t stop = drawn.size() > kRepeatWindow ? drawn.size() - kRepeatWindow : 0;
+    for (size_t i = drawn.size(); i-- > stop;) {
+      if (drawn[i].sameAs(q)) return true;
+      if (drawn[i].overlaps(q)) return false;
+    }
+    return false;
+  }
+};
+
+struct SdlRenderer::Piece {
+  SDL_Vertex corner[4];
+  const Texture* picture;
+  SDL_Texture* texture;
+  SDL_BlendMode blend;
+  bool nearest;
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
     : target_(target), design_(design), frame_(std::make_unique<Frame>()),
       uploads_(std::make_unique<Uploads>(target)) {
+  // "1" turns every shortcut off; a list such as "dedupe,nearest" only those named.
+  if (const char* reference = std::getenv("MB_RENDER_REFERENCE")) {
+    const std::string off = reference;
+    if (off == "1") shortcuts_ = DrawShortcuts::reference();
+    if (off.find("dedupe") != std::string::npos) shortcuts_.dedupe = false;
+    if (off.find("opaque") != std::string::npos) shortcuts_.opaque = false;
+    if (off.find("tiles") != std::string::npos) shortcuts_.tiles = false;
+    if (off.find("nearest") != std::string::npos) shortcuts_.nearest = false;
+  }
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -188,60 +311,188 @@ bool clipToOutput(SDL_Vertex (&v)[4], float width, float height) {
 
 }  // namespace
 
-void SdlRenderer::drawQuad(const Quad& quad) {
-  if (quad.color.a == 0 && !quad.additive) return;
-  Uploads::Slot* slot = quad.texture ? uploads_->slotFor(*quad.texture) : nullptr;
-  SDL_Texture* texture = slot ? slot->texture : nullptr;
-  SDL_BlendMode blend = quad.additive                            ? SDL_BLENDMODE_ADD
-                        : (slot && slot->opaque && quad.color.a == 255) ? SDL_BLENDMODE_NONE
-                                                                         : SDL_BLENDMODE_BLEND;
-  const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-  if (!pushQuad(quad, texture, blend, color)) return;
-  ++frame_->quads;
-  if (quad.flash.a == 0) return;
-  // The flash: the same corners again, the picture's white shape added on top.
-  SDL_Texture* shape = slot ? uploads_->silhouetteFor(*quad.texture, *slot) : nullptr;
-  if (quad.texture && !shape) return;
-  const SDL_Color lit = {quad.flash.r, quad.flash.g, quad.flash.b,
-                         static_cast<std::uint8_t>(quad.flash.a * quad.color.a / 255)};
-  pushQuad(quad, shape, SDL_BLENDMODE_ADD, lit);
+namespace {
+
+bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+bool atWholePixel(float a) { return near(a, std::round(a)); }
+
+// Corners 0..3 make an axis-aligned rectangle with corner 0 and 1 on one row (a picture not
+// turned on screen nor stored turned in its sheet).
+bool isUpright(const SDL_Vertex (&v)[4]) {
+  return near(v[0].position.y, v[1].position.y) && near(v[1].position.x, v[2].position.x) &&
+         near(v[2].position.y, v[3].position.y) && near(v[3].position.x, v[0].position.x);
 }
 
-bool SdlRenderer::pushQuad(const Quad& quad, SDL_Texture* texture, int blendMode, SDL_Color color) {
-  Frame& f = *frame_;
-  const auto blend = static_cast<SDL_BlendMode>(blendMode);
-  if (f.batches.empty() || f.batches.back().texture != texture || f.batches.back().blend != blend) {
-    f.batches.push_back({RefPtr<Texture>(const_cast<Texture*>(quad.texture)), texture, blend,
-                         static_cast<int>(f.indices.size()), 0});
+float quadArea(const SDL_Vertex (&v)[4]) {
+  float twice = 0;
+  for (int i = 0; i < 4; ++i) {
+    const SDL_FPoint& a = v[i].position;
+    const SDL_FPoint& b = v[(i + 1) % 4].position;
+    twice += a.x * b.y - b.x * a.y;
   }
+  return std::fabs(twice) / 2;
+}
+
+}  // namespace
+
+void SdlRenderer::drawQuad(const Quad& quad) {
+  if (quad.color.a == 0 && !quad.additive) return;
+  Frame& f = *frame_;
+  Uploads::Slot* slot = quad.texture ? uploads_->slotFor(*quad.texture) : nullptr;
+  SDL_Texture* texture = slot ? slot->texture : nullptr;
   // Texture coordinates of the source rectangle's bottom-left, bottom-right, top-right and
   // top-left corners (texture rows run top first).
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  float tw = 1, th = 1;
   if (texture) {
-    float tw = quad.texture->size().width, th = quad.texture->size().height;
+    tw = quad.texture->size().width;
+    th = quad.texture->size().height;
     u0 = quad.source.minX() / tw;
     u1 = quad.source.maxX() / tw;
     v0 = quad.source.minY() / th;
     v1 = quad.source.maxY() / th;
   }
   const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  SDL_Vertex corner[4];
+  const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+  Piece whole{};
+  whole.picture = quad.texture;
+  whole.texture = texture;
   for (int i = 0; i < 4; ++i) {
-    corner[i].position.x = quad.corners[i].x * f.scaleX;
-    corner[i].position.y = (design_.height - quad.corners[i].y) * f.scaleY;
-    corner[i].color = color;
-    corner[i].tex_coord = uv[i];
+    whole.corner[i].position.x = quad.corners[i].x * f.scaleX;
+    whole.corner[i].position.y = (design_.height - quad.corners[i].y) * f.scaleY;
+    whole.corner[i].color = color;
+    whole.corner[i].tex_coord = uv[i];
   }
-  if (!clipToOutput(corner, design_.width * f.scaleX, design_.height * f.scaleY)) return false;
+
+  if (shortcuts_.dedupe) {
+    Drawn d{quad.texture, quad.source, {}, color, quad.additive, quad.flash, 1e30f, 1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 4; ++i) {
+      d.corners[i] = whole.corner[i].position;
+      d.minX = std::min(d.minX, d.corners[i].x);
+      d.minY = std::min(d.minY, d.corners[i].y);
+      d.maxX = std::max(d.maxX, d.corners[i].x);
+      d.maxY = std::max(d.maxY, d.corners[i].y);
+    }
+    // Glows add up, so only covering quads can be left out when repeated.
+    if (!quad.additive && f.repeats(d)) {
+      ++f.skipped;
+      return;
+    }
+    f.drawn.push_back(d);
+  }
+
+  const bool upright = texture && isUpright(whole.corner);
+  const Rect& src = quad.source;
+  // 1:1 and at whole pixels, nearest sampling reads the very texels linear sampling does.
+  const bool oneToOne = upright &&
+                  near(std::fabs(whole.corner[1].position.x - whole.corner[0].position.x), src.size.width) &&
+                  near(std::fabs(whole.corner[0].position.y - whole.corner[3].position.y), src.size.height) &&
+                  atWholePixel(whole.corner[0].position.x) && atWholePixel(whole.corner[0].position.y) &&
+                  atWholePixel(src.minX()) && atWholePixel(src.minY());
+  whole.nearest = shortcuts_.nearest && oneToOne;
+  const bool covering = !quad.additive && quad.color.a == 255;
+  auto blendFor = [&](CellKind kind) {
+    if (quad.additive) return SDL_BLENDMODE_ADD;
+    return covering && kind == kOpaqueCell ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  };
+
+  // SDL's software renderer copies each piece as its own rectangle, rounded to whole pixels,
+  // so there only a picture drawn 1:1 is cut without a seam.
+  const bool split = shortcuts_.tiles && upright && (oneToOne || !software_) && !slot->cells.empty() &&
+                     src.size.width * src.size.height >= 4.0f * kCell * kCell;
+  if (!split) {
+    CellKind kind = kMixedCell;
+    if (slot && slot->opaque) kind = kOpaqueCell;  // the whole texture is opaque
+    else if (texture && shortcuts_.opaque)
+      kind = slot->kindOf(src.minX(), src.minY(), src.maxX(), src.maxY());
+    whole.blend = texture ? blendFor(kind) : quad.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    emit(whole);
+  } else {
+    // The texels of the source in runs of cells of one kind along each row of cells; empty runs
+    // are left out, opaque ones drawn first (the pieces do not overlap, so order is free).
+    const float sx0 = src.minX(), sy0 = src.minY(), sx1 = src.maxX(), sy1 = src.maxY();
+    const SDL_FPoint o = whole.corner[3].position;  // where texel (sx0, sy0) lands
+    const float ax = (whole.corner[1].position.x - whole.corner[0].position.x) / (sx1 - sx0);
+    const float ay = (whole.corner[0].position.y - whole.corner[3].position.y) / (sy1 - sy0);
+    auto piece = [&](float x0, float y0, float x1, float y1, CellKind kind) {
+      Piece p = whole;
+      const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
+      const float py0 = o.y + (y0 - sy0) * ay, py1 = o.y + (y1 - sy0) * ay;
+      const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
+      const SDL_FPoint tex[4] = {{x0 / tw, y1 / th}, {x1 / tw, y1 / th}, {x1 / tw, y0 / th}, {x0 / tw, y0 / th}};
+      for (int i = 0; i < 4; ++i) {
+        p.corner[i].position = at[i];
+        p.corner[i].tex_coord = tex[i];
+      }
+      p.blend = blendFor(kind);
+      emit(p);
+    };
+    const int cx0 = static_cast<int>(std::floor(sx0)) / kCell, cx1 = (static_cast<int>(std::ceil(sx1)) - 1) / kCell;
+    const int cy0 = static_cast<int>(std::floor(sy0)) / kCell, cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
+    for (CellKind pass : {kOpaqueCell, kMixedCell}) {
+      for (int cy = cy0; cy <= cy1; ++cy) {
+        const float y0 = std::max(sy0, static_cast<float>(cy * kCell));
+        const float y1 = std::min(sy1, static_cast<float>((cy + 1) * kCell));
+        for (int cx = cx0; cx <= cx1;) {
+          CellKind kind = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + cx]);
+          if (kind == kOpaqueCell && !covering) kind = kMixedCell;
+          int end = cx + 1;
+          while (end <= cx1) {
+            CellKind next = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + end]);
+            if (next == kOpaqueCell && !covering) next = kMixedCell;
+            if (next != kind) break;
+            ++end;
+          }
+          if (kind == pass) {
+            const float x0 = std::max(sx0, static_cast<float>(cx * kCell));
+            const float x1 = std::min(sx1, static_cast<float>(end * kCell));
+            piece(x0, y0, x1, y1, kind);
+          }
+          cx = end;
+        }
+      }
+    }
+  }
+  ++f.quads;
+  if (quad.flash.a == 0) return;
+  // The flash: the same corners again, the picture's white shape added on top.
+  SDL_Texture* shape = slot ? uploads_->silhouetteFor(*quad.texture, *slot) : nullptr;
+  if (quad.texture && !shape) return;
+  const SDL_Color lit = {quad.flash.r, quad.flash.g, quad.flash.b,
+                         static_cast<std::uint8_t>(quad.flash.a * quad.color.a / 255)};
+  Piece flash = whole;
+  flash.texture = shape;
+  flash.blend = SDL_BLENDMODE_ADD;
+  for (SDL_Vertex& v : flash.corner) v.color = lit;
+  if (shortcuts_.dedupe) {
+    // Covers the picture's spot, so the picture drawn again after it is no repeat.
+    f.drawn.push_back(f.drawn.back());
+    f.drawn.back().additive = true;
+  }
+  emit(flash);
+}
+
+void SdlRenderer::emit(const Piece& piece) {
+  Frame& f = *frame_;
+  SDL_Vertex corner[4];
+  std::copy(std::begin(piece.corner), std::end(piece.corner), corner);
+  if (!clipToOutput(corner, design_.width * f.scaleX, design_.height * f.scaleY)) return;
   for (SDL_Vertex& v : corner) {
     v.position.x += f.offset.x;
     v.position.y += f.offset.y;
+  }
+  if (f.batches.empty() || f.batches.back().texture != piece.texture || f.batches.back().blend != piece.blend ||
+      f.batches.back().nearest != piece.nearest) {
+    f.batches.push_back({RefPtr<Texture>(const_cast<Texture*>(piece.picture)), piece.texture, piece.blend,
+                         piece.nearest, static_cast<int>(f.indices.size()), 0});
   }
   const int base = static_cast<int>(f.vertices.size());
   for (const SDL_Vertex& v : corner) f.vertices.push_back(v);
   for (int i : {0, 1, 2, 0, 2, 3}) f.indices.push_back(base + i);
   f.batches.back().indexCount += 6;
-  return true;
+  const long area = std::lround(quadArea(corner));
+  f.filled += area;
+  if (piece.blend != SDL_BLENDMODE_NONE) f.blended += area;
 }
 
 namespace {
@@ -316,6 +567,16 @@ void SdlRenderer::submit() {
   SDL_RenderClear(target_);
   const Frame& f = *frame_;
   for (const Batch& b : f.batches) {
+    if (b.texture) {
+      // A texture's sampling is its own state, not queued with the draws: what is queued
+      // goes out before it changes.
+      const SDL_ScaleMode want = b.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+      SDL_ScaleMode now = SDL_ScaleModeLinear;
+      if (SDL_GetTextureScaleMode(b.texture, &now) == 0 && now != want) {
+        SDL_RenderFlush(target_);
+        SDL_SetTextureScaleMode(b.texture, want);
+      }
+    }
     if (b.texture) SDL_SetTextureBlendMode(b.texture, b.blend);
     else SDL_SetRenderDrawBlendMode(target_, b.blend);
     if (software_) {
@@ -332,6 +593,9 @@ void SdlRenderer::endFrame() {
   stats_.quads = frame_->quads;
   stats_.batches = static_cast<int>(frame_->batches.size());
   stats_.uploads = uploads_->uploads;
+  stats_.skipped = frame_->skipped;
+  stats_.pixelsFilled = frame_->filled;
+  stats_.pixelsBlended = frame_->blended;
   if (presents_) SDL_RenderPresent(target_);
 }
 

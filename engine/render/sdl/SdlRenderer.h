@@ -46,6 +46,11 @@ class SdlRenderer : public Renderer {
   // buffer holds nothing reliable), so call it between frames.
   bool readLastFrame(FramePixels& out);
 
+  // Which fill-saving shortcuts are taken: all by default; MB_RENDER_REFERENCE=1 in the
+  // environment starts the renderer with none, MB_RENDER_REFERENCE=dedupe,tiles without those.
+  void setShortcuts(DrawShortcuts shortcuts) { shortcuts_ = shortcuts; }
+  const DrawShortcuts& shortcuts() const { return shortcuts_; }
+
   // A window shows each frame; an off-screen surface keeps it without presenting.
   void setPresents(bool presents) { presents_ = presents; }
   SDL_Renderer* target() const { return target_; }
@@ -54,6 +59,9 @@ class SdlRenderer : public Renderer {
     int quads = 0;     // in the last frame
     int batches = 0;   // SDL_RenderGeometry calls of the last frame
     long uploads = 0;  // textures uploaded since the renderer was made
+    int skipped = 0;   // quads of the last frame left out as exact repeats
+    long pixelsFilled = 0;   // output pixels covered by the last frame's quads
+    long pixelsBlended = 0;  // of which drawn with blending
   };
   const Stats& stats() const { return stats_; }
 
@@ -61,14 +69,15 @@ class SdlRenderer : public Renderer {
   struct Frame;
   struct Uploads;
   void submit();
-  // Adds one quad's corners to the frame's batches with this texture, blend and colour;
-  // false when nothing of it is on the output.
-  bool pushQuad(const Quad& quad, SDL_Texture* texture, int blendMode, SDL_Color color);
+  struct Piece;
+  // Adds one piece of a quad, in output pixels, to the frame's batches.
+  void emit(const Piece& piece);
 
   SDL_Renderer* target_;
   Size design_;
   bool presents_ = true;
   bool software_ = false;  // SDL's software renderer, which needs its own path (see .cpp)
+  DrawShortcuts shortcuts_;
   std::unique_ptr<Frame> frame_;
   std::unique_ptr<Uploads> uploads_;
   Stats stats_;

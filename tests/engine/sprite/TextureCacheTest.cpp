@@ -180,6 +180,50 @@ TEST(Texture, RefusesInconsistentPixelsAndReleasesItsRendererHandle) {
   EXPECT_EQ(released, 2);
 }
 
+// Deferred loading: the size at once, the pixels (the same as a plain load's) when asked for,
+// whether decoded ahead on a worker or on the first request; released pixels decode again.
+TEST_F(TextureCacheTest, DeferredPixelsArriveExactlyAndDecodeAgainAfterRelease) {
+  auto pixels = patternPixels(40, 12);
+  writeBytes("map.pvr.ccz", encodeTextureContainer(40, 12, pixels));
+  writePicture("map1_1.png", 40, 12, pixels);
+  for (bool ahead : {true, false}) {
+    for (const char* path : {"map.pvr.ccz", "map1_1.png"}) {
+      TextureCache::shared().removeAll();
+      Texture* t = TextureCache::shared().addImageDeferred(path, ahead);
+      ASSERT_NE(t, nullptr) << path;
+      EXPECT_EQ(t->size(), Size(40, 12)) << path;
+      EXPECT_EQ(TextureCache::shared().addImage(path), t) << "one texture per path";
+      ASSERT_TRUE(t->hasPixels()) << path;
+      EXPECT_EQ(t->pixels(), pixels) << path << (ahead ? " ahead" : " on demand");
+      t->releasePixels();
+      EXPECT_TRUE(t->hasPixels());
+      EXPECT_EQ(t->pixels(), pixels) << path << " after release";
+    }
+  }
+}
+
+// A header that reads but a payload that does not: the texture keeps its size and shows
+// nothing, with a line naming the file; a missing file gives no texture.
+TEST_F(TextureCacheTest, DeferredPixelsThatFailToDecodeLeaveASizeOnlyTexture) {
+  auto container = encodeTextureContainer(16, 16, patternPixels(16, 16));
+  for (size_t i = kTextureContainerHeaderSize + 4; i < container.size(); ++i) container[i] ^= 0x5A;
+  writeBytes("broken.pvr.ccz", container);
+  Texture* t = TextureCache::shared().addImageDeferred("broken.pvr.ccz", true);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->size(), Size(16, 16));
+  EXPECT_TRUE(t->pixels().empty());
+  EXPECT_FALSE(t->hasPixels());
+  EXPECT_EQ(TextureCache::shared().addImageDeferred("missing.pvr.ccz", true), nullptr);
+}
+
+// A texture made in code has nothing to decode from: releasing keeps its pixels.
+TEST_F(TextureCacheTest, PixelsWithoutASourceAreNeverReleased) {
+  auto pixels = patternPixels(3, 3);
+  RefPtr<Texture> t(Texture::create(3, 3, pixels));
+  t->releasePixels();
+  EXPECT_EQ(t->pixels(), pixels);
+}
+
 }  // namespace
 }  // namespace mb
 

@@ -1,0 +1,124 @@
+// The SDL renderer's fill-saving shortcuts on an off-screen canvas: what they leave out and
+// what they draw without blending, and that the pixels match the renderer without them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/core/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/render/sdl/PixelCanvas.h"
+#include "engine/sprite/Texture.h"
+
+using namespace mb;
+
+namespace {
+
+// A 256 x 128 layer: an opaque band in rows 64.. (the ground), a soft-edged blob, and
+// nothing anywhere else, like the map's front layers.
+Texture* layer() {
+  const int w = 256, h = 128;
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      const int dx = x - 40, dy = y - 30;
+      if (y >= 64) {
+        p[0] = 90; p[1] = static_cast<std::uint8_t>(x); p[2] = 30; p[3] = 255;
+      } else if (dx * dx + dy * dy < 100) {
+        p[0] = 250; p[1] = 200; p[2] = 10; p[3] = static_cast<std::uint8_t>(255 - (dx * dx + dy * dy) * 2);
+      }
+    }
+  return Texture::create(w, h, std::move(px));
+}
+
+Quad at(const Texture* t, float x, float y, float scale = 1) {
+  Quad q;
+  q.texture = t;
+  q.source = {0, 0, t->size().width, t->size().height};
+  const float w = t->size().width * scale, h = t->size().height * scale;
+  q.corners[0] = {x, y};
+  q.corners[1] = {x + w, y};
+  q.corners[2] = {x + w, y + h};
+  q.corners[3] = {x, y + h};
+  return q;
+}
+
+class DrawShortcutsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::shared().reset();
+    canvas = PixelCanvas::create();
+    ASSERT_TRUE(canvas);
+  }
+  void TearDown() override {
+    canvas.reset();
+    AutoreleasePool::shared().drain();
+  }
+  FramePixels draw(DrawShortcuts shortcuts, const std::vector<Quad>& quads) {
+    SdlRenderer& r = canvas->renderer();
+    r.setShortcuts(shortcuts);
+    r.beginFrame();
+    for (const Quad& q : quads) r.drawQuad(q);
+    r.endFrame();
+    return canvas->pixels();
+  }
+  std::unique_ptr<PixelCanvas> canvas;
+};
+
+TEST_F(DrawShortcutsTest, EmptyCellsAreLeftOutAndOpaqueOnesUnblended) {
+  RefPtr<Texture> t(layer());
+  const std::vector<Quad> quads = {at(t.get(), 100, 50)};
+  FramePixels reference = draw(DrawShortcuts::reference(), quads);
+  const SdlRenderer::Stats before = canvas->renderer().stats();
+  EXPECT_EQ(before.pixelsFilled, 256 * 128);
+  EXPECT_EQ(before.pixelsBlended, 256 * 128);
+
+  FramePixels fast = draw(DrawShortcuts{}, quads);
+  const SdlRenderer::Stats after = canvas->renderer().stats();
+  // Cells of 32 texels, each judged with a one-texel border: the band's lower row of cells is
+  // opaque, its upper row (bordering the empty row 63) blended, the row above it blended for
+  // bordering the band, and of the top row only the two cells holding the blob are drawn.
+  EXPECT_EQ(after.pixelsFilled, 2 * 32 * 32 + 3 * 256 * 32);
+  EXPECT_EQ(after.pixelsFilled - after.pixelsBlended, 256 * 32);
+  EXPECT_EQ(fast.rgba, reference.rgba);
+}
+
+TEST_F(DrawShortcutsTest, AnExactRepeatIsSkippedUnlessSomethingWasDrawnOverItsSpot) {
+  RefPtr<Texture> t(layer());
+  RefPtr<Texture> other(layer());
+  SdlRenderer& r = canvas->renderer();
+  draw(DrawShortcuts{}, {at(t.get(), 100, 50), at(t.get(), 100, 50)});
+  EXPECT_EQ(r.stats().skipped, 1);
+  // Something in between that covers part of the spot: the repeat must be drawn over it.
+  draw(DrawShortcuts{}, {at(t.get(), 100, 50), at(other.get(), 150, 60), at(t.get(), 100, 50)});
+  EXPECT_EQ(r.stats().skipped, 0);
+  // Something in between elsewhere: still a repeat.
+  draw(DrawShortcuts{}, {at(t.get(), 100, 50), at(other.get(), 500, 300), at(t.get(), 100, 50)});
+  EXPECT_EQ(r.stats().skipped, 1);
+  // Glows add up: a repeated glow is drawn.
+  Quad glow = at(t.get(), 100, 50);
+  glow.additive = true;
+  draw(DrawShortcuts{}, {glow, glow});
+  EXPECT_EQ(r.stats().skipped, 0);
+  // Moved by a pixel: not a repeat.
+  draw(DrawShortcuts{}, {at(t.get(), 100, 50), at(t.get(), 101, 50)});
+  EXPECT_EQ(r.stats().skipped, 0);
+}
+
+// Scaled and at half pixels the layer is drawn in pieces all the same; the picture keeps to
+// the reference within a step of rounding.
+TEST_F(DrawShortcutsTest, ScaledAndOffsetLayersLookAsWithoutShortcuts) {
+  RefPtr<Texture> t(layer());
+  for (float scale : {1.0f, 1.5f}) {
+    const std::vector<Quad> quads = {at(t.get(), 100.5f, 50.25f, scale)};
+    FramePixels reference = draw(DrawShortcuts::reference(), quads);
+    FramePixels fast = draw(DrawShortcuts{}, quads);
+    ASSERT_EQ(fast.rgba.size(), reference.rgba.size());
+    long differing = 0;
+    for (size_t i = 0; i < fast.rgba.size(); ++i)
+      if (std::abs(fast.rgba[i] - reference.rgba[i]) > 2) ++differing;
+    EXPECT_LT(differing, 64) << "scale " << scale << " of " << fast.rgba.size();
+  }
+}
+
+}  // namespace
