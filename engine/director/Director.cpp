@@ -204,7 +204,14 @@ void Director::reset() {
   paused_ = false;
   animating_ = true;
   frames_ = 0;
+  stoppedBecause_.clear();
   AutoreleasePool::shared().drain();
+}
+
+void Director::stopRun(const std::string& why) {
+  if (!stoppedBecause_.empty()) return;
+  stoppedBecause_ = why.empty() ? std::string("unknown") : why;
+  log("the game cannot go on: %s", stoppedBecause_.c_str());
 }
 
 }  // namespace mb

@@ -73,6 +73,13 @@ class Director {
   bool mainLoop();
   std::uint64_t frameCount() const { return frames_; }
 
+  // The game cannot go on: something it cannot do without (the hero's animation, the enemies
+  // of a battle) is missing. The first reason is logged and kept; the host program ends the
+  // run after the frame with a clear message and a failure status, instead of playing on
+  // into a crash or a battle that never ends.
+  void stopRun(const std::string& why);
+  const std::string& stoppedBecause() const { return stoppedBecause_; }
+
   // Functions run at the start of every frame, before the scene change (messages from the
   // host, finished background loads).
   int addFrameStartHook(std::function<void()> hook);
@@ -119,6 +126,7 @@ class Director {
   bool paused_ = false;
   bool animating_ = true;
   std::uint64_t frames_ = 0;
+  std::string stoppedBecause_;
 };
 
 }  // namespace mb

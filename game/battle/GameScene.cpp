@@ -132,6 +132,9 @@ bool GameScene::init(mb::PhysicsWorld* world) {
     if (physicsWorld && hero->getPhysicsBody()) physicsWorld->attach(hero->getPhysicsBody(), hero);
   } else {
     mb::log("-----GameScene::init(): the hero could not be made-----");
+    // Every enemy measures itself against the hero: without one there is no battle to play.
+    // The spawner makes nobody, and the host ends the run after this frame.
+    mb::Director::shared().stopRun("the hero could not be made (its animation \"hero\" is not loaded)");
   }
 
   controller = ControllerScene::create();

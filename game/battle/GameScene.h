@@ -11,6 +11,7 @@
 // 2.0 s the end panel, scheduled by the frame loop.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,11 @@ class GameScene : public mb::Layer, public BattleField {
   int spawnedEnemyNum = 0;
   int aliveEnemyNum = 0;
   int enemyKindNum = 0;
+  // Kinds the spawner could not make (their content is missing), each reported once, and the
+  // failed spawns since the last that worked: enough of those in a row and the battle, which
+  // could never be won, stops the run.
+  std::set<int> unmadeKinds;
+  int failedSpawnsInARow = 0;
   int mapIndex = 1;
   int runStep = 0;  // the hero's horizontal speed this frame, the scroll of the nearest pair
 

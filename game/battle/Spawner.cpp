@@ -2,9 +2,11 @@
 // the tollgate's quota is out; never more than five on the stage. A boss tollgate adds its
 // boss one second after the start.
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/director/Director.h"
 #include "game/app/Global.h"
 #include "game/battle/BattleTables.h"
 #include "game/battle/GameScene.h"
@@ -16,6 +18,15 @@ namespace {
 
 constexpr int kStageCap = 5;
 constexpr float kDropY = 170;
+// Failed spawns in a row after which the battle gives up: every kind of a tollgate is tried
+// well within this many draws when only some are missing.
+constexpr int kMaxFailedSpawnsInARow = 5;
+
+std::string kindList(const std::set<int>& kinds) {
+  std::string out;
+  for (int kind : kinds) out += (out.empty() ? "" : ", ") + std::to_string(kind);
+  return out;
+}
 
 // x in 1 .. the visible width, so an enemy may appear right at the hero.
 float spawnX(float visibleWidth) {
@@ -28,7 +39,8 @@ float spawnX(float visibleWidth) {
 void GameScene::addEnemy(float) {
   Global* global = Global::init();
   const size_t row = static_cast<size_t>(tollgateRow(global->currentTollgate));
-  if (spawnedEnemyNum >= enemyTotalNum[row] || aliveEnemyNum >= kStageCap) return;
+  // Without a hero (its content is missing) there is nobody to fight.
+  if (!hero || spawnedEnemyNum >= enemyTotalNum[row] || aliveEnemyNum >= kStageCap) return;
   if (enemyKindNum <= 0) return;
   ++spawnedEnemyNum;
   ++aliveEnemyNum;
@@ -39,11 +51,16 @@ void GameScene::addEnemy(float) {
   Enemy* enemy = makeEnemy ? makeEnemy(kind, hero) : nullptr;
   if (!enemy) {
     // Nobody came: the place is given back, or the tollgate could never be won.
-    mb::log("-----GameScene::addEnemy(): no enemy of kind %d-----", kind);
+    if (unmadeKinds.insert(kind).second) mb::log("-----GameScene::addEnemy(): no enemy of kind %d-----", kind);
     --spawnedEnemyNum;
     --aliveEnemyNum;
+    if (++failedSpawnsInARow == kMaxFailedSpawnsInARow)
+      mb::Director::shared().stopRun(mb::format("no enemy of tollgate %d could be made in %d tries (kinds missing: %s)",
+                                                global->currentTollgate, kMaxFailedSpawnsInARow,
+                                                kindList(unmadeKinds).c_str()));
     return;
   }
+  failedSpawnsInARow = 0;
   addChild(enemy, 0);
   enemy->playZhunbei();
   enemy->setScale(kFighterScale);
@@ -58,10 +75,14 @@ void GameScene::addEnemy(float) {
 }
 
 void GameScene::addBoss(float) {
+  if (!hero) return;
   const int kind = bossKindFor(Global::init()->currentTollgate);
   Enemy* boss = makeEnemy ? makeEnemy(kind, hero) : nullptr;
   if (!boss) {
     mb::log("-----GameScene::addBoss(): no boss of kind %d-----", kind);
+    // The boss comes once; without it the tollgate can never be won.
+    mb::Director::shared().stopRun(mb::format("the boss of tollgate %d (kind %d) could not be made",
+                                              Global::init()->currentTollgate, kind));
     return;
   }
   addChild(boss, 0);

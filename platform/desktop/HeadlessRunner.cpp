@@ -71,6 +71,10 @@ RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& re
     if (options.frames < 0 && player.finished() && !beforeFrame) break;
     if (beforeFrame && !beforeFrame()) break;
     director.mainLoop();
+    if (!director.stoppedBecause().empty()) {
+      result.status = kCannotGoOnStatus;
+      break;
+    }
   }
   return result;
 }

@@ -17,6 +17,10 @@ struct RunResult {
   int status = 0;
 };
 
+// The status of a run the game stopped because content it cannot do without is missing
+// (Director::stopRun); the program prints the reason.
+inline constexpr int kCannotGoOnStatus = 1;
+
 // Executes the script's commands for frame `frame`; returns false when the run must stop
 // (quit, or status set to non-zero).
 class ScriptPlayer {

@@ -183,6 +183,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
                   (options.autoplayUntil && bot->outcome() != autoplay::Autoplay::Outcome::Done);
     if (missed && status == 0) status = kAutoplayMissedStatus;
   }
+  if (!Director::shared().stoppedBecause().empty())
+    std::cerr << "moonblade: the game cannot go on: " << Director::shared().stoppedBecause() << "\n";
   if (!recorder.finish(Director::shared().frameCount())) {
     std::cerr << "moonblade: the recording " << options.recordPath << " is incomplete: " << recorder.error() << "\n";
     if (status == 0) status = 1;

@@ -19,7 +19,8 @@ struct GameEntry {
 };
 
 // Exit statuses: 0 success, 1 start-up failure (no content, the save in use by another copy,
-// a recording or a dump that could not be written), 2 bad command line or script, 3 a
+// a recording or a dump that could not be written, content the game cannot do without
+// missing), 2 bad command line or script, 3 a
 // scripted tap named nothing in the running scene, 4 the autoplay bot gave up or ran out of
 // frames before its goal.
 int runProgram(int argc, const char* const* argv, const GameEntry& entry);

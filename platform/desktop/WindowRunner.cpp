@@ -158,6 +158,10 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   InputRouter router(config.bindings, controls);
   router.setMenu(&menu);
   FocusTracker focus;
+  // A run driven by --frames or a script is automation: another window on the display taking
+  // the focus must not send the game to the background, or its frames would stop and it
+  // would never finish. Pausing on focus loss is for players.
+  const bool automated = options.frames >= 0 || !options.scriptPath.empty();
   FramePacer pacer(director.getFrameInterval());
 
   OptionsHooks hooks;
@@ -189,7 +193,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   for (long frame = 0; !quit;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-      if (focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
+      if (!automated && focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
       switch (router.handle(event, *view)) {
         case WindowRequest::Quit: quit = true; break;
         case WindowRequest::ToggleFullscreen: view->toggleFullscreen(); break;
@@ -220,6 +224,10 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     director.mainLoop();
     if (frame == 0) log("window: first frame shown");
     ++frame;
+    if (!director.stoppedBecause().empty()) {
+      status = kCannotGoOnStatus;
+      break;
+    }
     for (const Options::Screenshot& shot : options.screenshots)
       if (shot.frame && *shot.frame == frame) saveFrame(overlay, shot.path);
   }

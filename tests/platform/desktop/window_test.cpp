@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <atomic>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -266,7 +267,7 @@ TEST(FocusTest, LosingFocusCallsTheBackgroundCallbackOncePerChange) {
   EXPECT_EQ(app.foreground, 2);
 }
 
-TEST_F(WindowTest, AFocusLossInTheRunningProgramStopsItsFrames) {
+TEST_F(WindowTest, AFocusLossStopsAPlayersFramesButNeverAnAutomatedRun) {
   // The game's own callbacks: the background stops the frames, the foreground starts them.
   class StoppingApp : public Application {
    public:
@@ -288,21 +289,47 @@ TEST_F(WindowTest, AFocusLossInTheRunningProgramStopsItsFrames) {
       }
     });
   };
-  std::string script = (dir / "s.txt").string();
-  std::ofstream(script) << "at 10 quit\n";
-  // Nothing brings the window back, so the script's frame 10 never comes: the window is
-  // closed from outside after a while.
+  // A player's run: nothing brings the window back, so the frames stay stopped until the
+  // window is closed from outside.
   std::thread closer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
   });
-  EXPECT_EQ(run({"--script", script}, e), 0);
+  EXPECT_EQ(run({}, e), 0);
   Director::shared().removeFrameStartHook(hook);
   closer.join();
   EXPECT_EQ(app.background, 1);
   EXPECT_EQ(frames, 4);
+
+  // Scripted, and counted by --frames: the same focus loss leaves the game in the foreground
+  // and every frame runs.
+  std::string script = (dir / "s.txt").string();
+  std::ofstream(script) << "at 10 quit\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--script", script}, std::vector<std::string>{"--frames", "10"}}) {
+    Director::shared().reset();
+    SettingsStore::shared().close();
+    frames = 0;
+    app.background = 0;
+    // Should the frames stop after all, the window is closed from outside instead of the
+    // test hanging, and the count shows it.
+    std::atomic<bool> finished{false};
+    std::thread guard([&finished] {
+      for (int i = 0; i < 100 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (finished) return;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+    EXPECT_EQ(run(args, e), 0) << args[0];
+    finished = true;
+    guard.join();
+    Director::shared().removeFrameStartHook(hook);
+    EXPECT_EQ(app.background, 0) << args[0];
+    EXPECT_EQ(frames, 10) << args[0];
+  }
 }
 
 }  // namespace
