@@ -10,6 +10,7 @@
 #include "engine/automation/StateDump.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
+#include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
 #include "game/app/PlayerChoices.h"
 #include "platform/desktop/DesktopScreens.h"
@@ -21,6 +22,7 @@
 #include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/MenuFocus.h"
+#include "platform/desktop/NoticeOverlay.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/SoundVolumes.h"
@@ -137,7 +139,8 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
 
   MenuFocus menu;
   FocusRing ring(view->renderer(), menu);
-  HelpOverlay overlay(ring, config.bindings);
+  HelpOverlay help(ring, config.bindings);
+  NoticeOverlay overlay(help);
   director.setRenderer(&overlay);
   ScriptPlayer player(std::move(script), &overlay);
   DeviceInput devices(*view);
@@ -182,7 +185,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       switch (router.handle(event, *view)) {
         case WindowRequest::Quit: quit = true; break;
         case WindowRequest::ToggleFullscreen: view->toggleFullscreen(); break;
-        case WindowRequest::ToggleHelp: overlay.toggle(); break;
+        case WindowRequest::ToggleHelp: help.toggle(); break;
         case WindowRequest::ToggleOptions: toggleOptions(); break;
         case WindowRequest::None: break;
       }
@@ -203,6 +206,8 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       pacer.restart();
       continue;
     }
+    // Progress that stopped being saved is told to the player, not only to the log.
+    if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty()) overlay.show(notice);
     controls.update();
     if (beforeFrame && !beforeFrame()) break;
     pacer.wait();
