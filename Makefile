@@ -131,7 +131,7 @@ web-deps:
 	JOBS=$(JOBS) $(WEB_TOOL) platform/web/deps.sh $(WEB_BUILD)/deps > $(WEB_BUILD)/deps/prefix.txt
 
 web: web-deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target content
+	cmake --build $(BUILD) -j $(JOBS) --target content layouts armatures sheets
 	$(WEB_TOOL) emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DMB_BENCH=OFF -DMB_CONTENT=OFF \
 	  -DMB_WEB_PREFIX=$$(cat $(WEB_BUILD)/deps/prefix.txt) -DMB_WEB_CONTENT=$(abspath $(BUILD))/content
 	$(WEB_TOOL) cmake --build $(WEB_BUILD)/game -j $(JOBS)

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Ref.h"
+#include "game/enemies/EnemyKind.h"
 
 class Global : public mb::Ref {
  public:
@@ -130,7 +131,7 @@ struct EnemyStrength {
   int hpPerTollgate;
   int atkValue;
 };
-extern const std::array<EnemyStrength, 8> kEnemyStrengths;
+extern const std::array<EnemyStrength, kEnemyKindCount> kEnemyStrengths;
 // The row of `kind`, or null for a kind that does not exist.
 const EnemyStrength* enemyStrengthFor(int kind);
 

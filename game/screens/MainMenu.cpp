@@ -51,9 +51,7 @@ bool MainMenu::init() {
   if (!global->musicOn) showFrame(music, Content::kMusicOffFrame);
   if (!global->soundOn) showFrame(sound, Content::kSoundOffFrame);
   // The host's options screen, when it has one; the button stays hidden otherwise.
-  mb::Button* options = widgetIn<mb::Button>(root, Content::kOptions);
-  setNodeVisible(options, hostHasOptions());
-  onClick(options, [](mb::Widget*) { openHostOptions(); });
+  showHostOptions(root);
   listenForTouches(music, &MainMenu::musicTouchBegan);
   listenForTouches(sound, &MainMenu::soundTouchBegan);
 

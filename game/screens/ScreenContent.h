@@ -78,7 +78,6 @@ struct MainMenuContent {
   static constexpr const char* kPlay = "play";
   static constexpr const char* kMusic = "music";
   static constexpr const char* kSound = "sound";
-  static constexpr const char* kOptions = "options";  // shown when the host has options
   // Sheet frames of the two switches.
   static constexpr const char* kMusicOnFrame = "music.png";
   static constexpr const char* kMusicOffFrame = "music_ban.png";
