@@ -8,9 +8,10 @@ CMAKE_FLAGS ?=
 DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
   libsdl2-ttf-dev libchipmunk-dev nlohmann-json3-dev xvfb libmp3lame-dev lame libcairo2-dev \
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
-  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox
+  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox clang-tidy-14 clang-format-14 imagemagick
 
 .PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
+  tidy format format-check \
   web-deps web web-serve web-test
 
 # Installs the missing Debian packages: with apt-get as root, else prints the line to run.
@@ -57,15 +58,28 @@ clean:
 
 # The README's pictures: a scripted tour of the screens from a fresh save, in a window under
 # Xvfb (or SDL's off-screen window where Xvfb is missing).
-screenshots: build
-	rm -rf $(BUILD)/screenshot-save
+# One tour in a window (an off-screen one where there is no display): $(1) the script, $(2) a
+# save to start from (or nothing for a fresh one), $(3) more options.
+define screenshot_tour
+	rm -rf $(BUILD)/screenshot-save && mkdir -p $(BUILD)/screenshot-save
+	$(if $(2),cp $(2) $(BUILD)/screenshot-save/settings.txt)
 	if command -v xvfb-run >/dev/null; then \
 	  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bin/moonblade \
-	    --script docs/screenshots/tour.txt --clock 1700000000 --seed 4 --data-dir $(BUILD)/screenshot-save; \
+	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	else \
 	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ./$(BUILD)/bin/moonblade \
-	    --script docs/screenshots/tour.txt --clock 1700000000 --seed 4 --data-dir $(BUILD)/screenshot-save; \
+	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	fi
+endef
+
+screenshots: build
+	$(call screenshot_tour,docs/screenshots/tour.txt,,--clock 1700000000 --seed 4)
+	$(call screenshot_tour,docs/screenshots/tour-map.txt,docs/screenshots/tour-map.save,--clock 1700000000 --seed 4)
+	$(call screenshot_tour,docs/screenshots/tour-boss.txt,docs/screenshots/tour-boss.save,--tollgate 9)
+	rm -rf $(BUILD)/screenshot-frames && mkdir -p $(BUILD)/screenshot-frames
+	$(call screenshot_tour,docs/screenshots/tour-combo.txt,,--tollgate 1)
+	convert -delay 4 -loop 0 $$(ls $(BUILD)/screenshot-frames/combo-*.png | sort -V) -resize 50% \
+	  -layers Optimize docs/screenshots/combo.gif
 
 # The bot from a fresh save towards tollgate 44; its report plotted into docs/balance.png.
 balance: build
@@ -81,6 +95,29 @@ soak: build
 monkey: build
 	cd $(BUILD) && MB_MONKEY_FRAMES=1000000 SDL_AUDIODRIVER=dummy ./bin/test_quality --gtest_filter='MonkeyTest.*'
 
+# clang-tidy on the whole tree (.clang-tidy), from a compile database made without precompiled
+# headers, which clang-tidy cannot read; the database needs only a configure, not a build.
+# TIDY_FILES=... limits it to some files (a regular expression of their paths).
+TIDY_BUILD ?= build-tidy
+TIDY_FILES ?=
+tidy: deps
+	cmake -S . -B $(TIDY_BUILD) -G Ninja -DMB_PCH=OFF -DMB_CONTENT=OFF \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	run-clang-tidy-14 -p $(TIDY_BUILD) -j $(JOBS) -quiet $(TIDY_FILES)
+
+# clang-format (.clang-format) over the C++ sources: `format` rewrites them in place,
+# `format-check` only lists the files it would change and fails if there are any.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v '^tests/layers/fixture/')
+format: deps
+	clang-format-14 -i $(FORMAT_FILES)
+
+format-check: deps
+	@changed=""; for f in $(FORMAT_FILES); do \
+	  clang-format-14 --dry-run -Werror $$f >/dev/null 2>&1 || changed="$$changed $$f"; \
+	done; \
+	if [ -n "$$changed" ]; then echo "not formatted:"; for f in $$changed; do echo "  $$f"; done; exit 1; fi; \
+	echo "all formatted"
+
 # The browser build (platform/web): Debian's emscripten and Chromium, and the libraries built
 # from Debian's sources once into $(WEB_BUILD)/deps. The native build makes the content.
 WEB_BUILD ?= build-web
@@ -94,7 +131,7 @@ web-deps:
 	JOBS=$(JOBS) $(WEB_TOOL) platform/web/deps.sh $(WEB_BUILD)/deps > $(WEB_BUILD)/deps/prefix.txt
 
 web: web-deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target content
+	cmake --build $(BUILD) -j $(JOBS) --target content layouts armatures sheets
 	$(WEB_TOOL) emcmake cmake -S . -B $(WEB_BUILD)/game -G Ninja -DMB_BENCH=OFF -DMB_CONTENT=OFF \
 	  -DMB_WEB_PREFIX=$$(cat $(WEB_BUILD)/deps/prefix.txt) -DMB_WEB_CONTENT=$(abspath $(BUILD))/content
 	$(WEB_TOOL) cmake --build $(WEB_BUILD)/game -j $(JOBS)

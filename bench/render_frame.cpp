@@ -77,9 +77,10 @@ struct Stage {
       armature->setScaleY(0.7f);
       scene->addChild(armature, 99);
       for (int b = 0; b < 30; ++b) {
-        Rect r{static_cast<float>((b % 8) * 64), static_cast<float>((b / 8) * 64), 48, 48};
+        const int sheetRow = b / 8, poseRow = b / 5;
+        Rect r{static_cast<float>((b % 8) * 64), static_cast<float>(sheetRow * 64), 48, 48};
         Sprite* bone = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, r));
-        bone->setPosition(static_cast<float>(b % 5) * 20 - 40, static_cast<float>(b / 5) * 25);
+        bone->setPosition(static_cast<float>(b % 5) * 20 - 40, static_cast<float>(poseRow) * 25);
         bone->setRotation(static_cast<float>(b * 12));
         armature->addChild(bone, b);
       }

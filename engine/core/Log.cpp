@@ -35,12 +35,20 @@ void log(const char* fmt, ...) {
   LogBook::shared().write(s);
 }
 
+void logDebug(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string s = vformat(fmt, args);
+  va_end(args);
+  LogBook::shared().write(s, true);
+}
+
 void logTagged(const char* tag, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   std::string s = vformat(fmt, args);
   va_end(args);
-  LogBook::shared().write(std::string("D/") + tag + ": " + s);
+  LogBook::shared().write(std::string("D/") + tag + ": " + s, true);
 }
 
 LogBook& LogBook::shared() {
@@ -48,10 +56,10 @@ LogBook& LogBook::shared() {
   return book;
 }
 
-void LogBook::write(const std::string& line) {
+void LogBook::write(const std::string& line, bool debug) {
   std::string text = line;
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
+  if (echo_ && (!debug || verbose_)) std::fprintf(stderr, "%s\n", text.c_str());
   recent_.push_back(text);
   if (recent_.size() > kKept) recent_.pop_front();
   // Copy: an observer may remove itself.

@@ -9,7 +9,10 @@ namespace mb {
 
 // Writes one line (a trailing newline is not needed).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The platform log with a priority tag, as a phone's system log would take it.
+// A development line: kept for the state dump and seen by observers like every line, but
+// echoed to standard error only in verbose runs (per-hit and per-frame chatter, host events).
+void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The platform log with a priority tag, as a phone's system log would take it (a debug line).
 void logTagged(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // printf-style formatting into a string ("%d" and friends).
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -18,19 +21,22 @@ class LogBook {
  public:
   static constexpr size_t kKept = 200;
   static LogBook& shared();
-  void write(const std::string& line);
+  void write(const std::string& line, bool debug = false);
   const std::deque<std::string>& recent() const { return recent_; }
   void clear() { recent_.clear(); }
   // Called with every line; returns an id for removeObserver.
   int addObserver(std::function<void(const std::string&)> observer);
   void removeObserver(int id);
   void setEcho(bool toStderr) { echo_ = toStderr; }
+  // Whether debug lines are echoed too (--verbose).
+  void setVerbose(bool verbose) { verbose_ = verbose; }
 
  private:
   std::deque<std::string> recent_;
   std::vector<std::pair<int, std::function<void(const std::string&)>>> observers_;
   int nextId_ = 1;
   bool echo_ = true;
+  bool verbose_ = false;
 };
 
 // Collects every line written while it lives (tests).

@@ -89,7 +89,7 @@ void TransitionFade::drawScenes(Renderer& renderer, const Transform& world, floa
   Scene* shown = t < 0.5f ? outScene() : inScene();
   float black = t < 0.5f ? t * 2 : (1 - t) * 2;
   if (shown) shown->visit(renderer, world, opacity);
-  auto alpha = static_cast<std::uint8_t>(std::clamp(black, 0.0f, 1.0f) * 255.0f + 0.5f);
+  auto alpha = static_cast<std::uint8_t>(std::lround(std::clamp(black, 0.0f, 1.0f) * 255.0f));
   drawCurtain(renderer, world, {0, 0, size.width, size.height}, {0, 0, 0, alpha});
 }
 

@@ -6,7 +6,7 @@ namespace mb {
 
 bool DesktopHostBridge::callStatic(const std::string& className, const std::string& method,
                                    const std::string& text, int number) {
-  log("[host] %s %d", text.c_str(), number);
+  logDebug("[host] %s %d", text.c_str(), number);
   calls_.push_back({className, method, text, number});
   if (calls_.size() > kKept) calls_.pop_front();
   ++total_;

@@ -25,7 +25,7 @@ Texture* softDotTexture() {
       // Smooth fall-off: bright core, soft rim, nothing outside the disc.
       float t = std::clamp(1.0f - d, 0.0f, 1.0f);
       float alpha = t * t * (3 - 2 * t);
-      std::uint8_t* p = &pixels[static_cast<size_t>((y * kSide + x) * 4)];
+      std::uint8_t* p = &pixels[static_cast<size_t>(y * kSide + x) * 4];
       p[0] = p[1] = p[2] = 255;
       p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
     }

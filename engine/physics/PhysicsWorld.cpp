@@ -2,7 +2,11 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -43,7 +47,32 @@ struct PhysicsWorld::Member {
   float syncedRotation = kNaN;
 };
 
-PhysicsWorld::PhysicsWorld() : space_(cpSpaceNew()) {
+namespace {
+
+// Debian builds Chipmunk in debug mode: the first space of a process prints a two-line banner
+// on standard output, which is no business of the player's terminal. That first space is made
+// with standard output pointed at /dev/null for the moment.
+cpSpace* newSpaceWithoutBanner() {
+  static bool bannerPassed = false;
+  if (bannerPassed) return cpSpaceNew();
+  bannerPassed = true;
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && sink >= 0) dup2(sink, STDOUT_FILENO);
+  cpSpace* space = cpSpaceNew();
+  std::fflush(stdout);
+  if (saved >= 0) {
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+  }
+  if (sink >= 0) close(sink);
+  return space;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : space_(newSpaceWithoutBanner()) {
   cpSpaceSetUserData(space_, this);
   cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
   handler->beginFunc = &PhysicsWorld::beginContact;

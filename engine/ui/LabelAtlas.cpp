@@ -58,8 +58,9 @@ void LabelAtlas::draw(Renderer& renderer, const Transform& world, float opacity)
   for (size_t i = 0; i < text_.size(); ++i) {
     int index = static_cast<unsigned char>(text_[i]) - static_cast<unsigned char>(startChar_);
     if (index < 0 || index >= cells) continue;
-    Rect cell{(index % columns) * cell_.width, (index / columns) * cell_.height, cell_.width,
-              cell_.height};
+    const int row = index / columns;
+    Rect cell{static_cast<float>(index % columns) * cell_.width,
+              static_cast<float>(row) * cell_.height, cell_.width, cell_.height};
     Rect area{static_cast<float>(i) * cell_.width, 0, cell_.width, cell_.height};
     uidetail::drawPictureCell(renderer, world, atlas_, cell, area, tint);
   }

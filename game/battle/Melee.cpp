@@ -11,6 +11,7 @@
 #include "game/battle/HitFeel.h"
 #include "game/battle/MeleeTables.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
 #include "game/hero/HRocker.h"
 #include "game/hero/HitBox.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr float kPushStanding = 2.5f;
 constexpr float kPushMoving = 3.0f;
 // The dart ninja's air slash is only a leap: its blow is ignored.
-constexpr int kShootNinjaId = 2;
+constexpr int kShootNinjaId = kindNumber(EnemyKind::ShootNinja);
 constexpr int kAirSlash = 6;
 constexpr int kThrow = 5;
 
@@ -44,10 +45,10 @@ void GameScene::CollisionDetection(float) {
         attackBoxAt(at, enemy->getHurtContentSize(), enemy->getAtkContentSize(), enemy->faceRight);
 
     if (heroAttack.intersectsRect(enemyHurt)) {
-      mb::log("enemy alreadyBeHurt: %d", enemy->getAlreadyBeHurt() ? 1 : 0);
-      mb::log("herpAtkState: %d", hero->atkType);
+      mb::logDebug("enemy alreadyBeHurt: %d", enemy->getAlreadyBeHurt() ? 1 : 0);
+      mb::logDebug("herpAtkState: %d", hero->atkType);
       if (!enemy->getAlreadyBeHurt() && hero->atkType != 0) {
-        mb::log("Hero Atk!");
+        mb::logDebug("Hero Atk!");
         enemy->setAlreadyBeHurt(true);
         const StrokeRow& row = strokeRowFor(hero->atkType);
         const int damage = strokeDamage(row, hero->atk, global);
@@ -92,11 +93,11 @@ void GameScene::CollisionDetection(float) {
     if (enemyAttack.intersectsRect(heroHurt) && !enemy->getAlreadyHit() && enemy->atkKind != 0 &&
         enemy->atkKind != kThrow) {
       if (enemy->getId() == kShootNinjaId && enemy->atkKind == kAirSlash) continue;
-      mb::log("enemy Atk!");
+      mb::logDebug("enemy Atk!");
       enemy->setAlreadyHit(true);
       hitHeroSpecialEffects();
       if (controller) controller->comboKan = 1;
-      mb::log("%d", enemy->getAtk());
+      mb::logDebug("%d", enemy->getAtk());
       const BlowRow& blow = blowRowFor(enemy->atkKind);
       hero->getHurt(blowDamage(blow, enemy->getAtk()));
       if (blow.explosion) hitHeroExplosionEffects(hero->getPosition());

@@ -1,7 +1,3 @@
 #include "game/enemies/enemyWhiteNinja.h"
 
-bool enemyWhiteNinja::init() {
-  if (!Enemy::init()) return false;
-  dressNinja();
-  return true;
-}
+bool enemyWhiteNinja::init() { return enemyBlackNinja::init(); }

@@ -19,9 +19,6 @@ namespace {
 const char* const kCoolDownTimer = "controller.skillColdDown";
 constexpr float kCoolDownInterval = 0.1f;
 
-constexpr auto kButtonNames = ControllerScene::kButtonNames;
-constexpr auto kBarNames = ControllerScene::kBarNames;
-
 constexpr int kAirSlashCount = 4;
 
 // The special attacks of the attack button.

@@ -1,10 +1,12 @@
 #include "game/screens/AttributeScene.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/particles/ParticleMeteor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/LabelAtlas.h"
 #include "game/app/HostEvents.h"
 #include "game/screens/DartMarker.h"
@@ -49,7 +51,9 @@ bool AttributeScene::init() {
   for (size_t i = 0; i < kAttributePurchases.size(); ++i) {
     attributeLabels[i] = widgetIn<mb::LabelAtlas>(root, kAttributePurchases[i].label);
     showNumber(attributeLabels[i], global->*kAttributePurchases[i].member);
+    offerLabels[i] = widgetIn<mb::Text>(root, std::string(kAttributePurchases[i].label) + Content::kOfferSuffix);
   }
+  shortCaption = widgetIn<mb::Text>(root, Content::kShortCaption);
   showNumber(soulLabel, global->heroSoul);
 
   statusLanPos = slideIn(widgetIn<mb::ImageView>(root, Content::kStatusLan), kStatusLanSlide);
@@ -101,8 +105,18 @@ void AttributeScene::flySpark(mb::LabelAtlas* to) {
 }
 
 void AttributeScene::hideAddButtonsWhenTooPoor() {
+  // What each purchase gives and costs stays in sight; the price turns red, with "not enough
+  // soul", once the soul is short of it.
+  const bool poor = Global::init()->heroSoul < kAttributePrice;
+  for (size_t i = 0; i < kAttributePurchases.size(); ++i) {
+    if (!offerLabels[i]) continue;
+    const AttributePurchase& p = kAttributePurchases[i];
+    offerLabels[i]->setString(mb::format("+%d %s for %d", p.step, p.shownAs, kAttributePrice));
+    offerLabels[i]->setTextColor(poor ? kShortColor : kOfferColor);
+  }
+  setNodeVisible(shortCaption, poor);
   // Soul cannot rise while this screen is open, so hidden buttons never come back here.
-  if (Global::init()->heroSoul >= kAttributePrice) return;
+  if (!poor) return;
   for (mb::Button* button : addButtons) setNodeVisible(button, false);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The "status" screen: soul buys the hero's life, blood and attack, 300 a purchase, each
-// saved at once. The add buttons are hidden while the soul is below one purchase; a spark
-// flies from the soul label to the raised attribute's label.
+// saved at once. Each row says what its purchase gives and costs; while the soul is below one
+// purchase the add buttons are hidden, the prices turn red and "not enough soul" shows. A
+// spark flies from the soul label to the raised attribute's label.
 #include <array>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Geometry.h"
 #include "engine/director/Scene.h"
+#include "engine/render/Renderer.h"
 #include "game/app/Global.h"
 #include "game/screens/ScreenDump.h"
 
@@ -16,6 +18,7 @@ class Button;
 class ImageView;
 class LabelAtlas;
 class Sprite;
+class Text;
 class Widget;
 }  // namespace mb
 
@@ -50,6 +53,10 @@ class AttributeScene : public mb::Layer, public DumpedScreen {
   // blood, attack).
   std::array<mb::LabelAtlas*, 3> attributeLabels{};
   std::array<mb::Button*, 3> addButtons{};
+  std::array<mb::Text*, 3> offerLabels{};  // "+15 life for 300", ...
+  mb::Text* shortCaption = nullptr;        // "not enough soul"
+  static constexpr mb::Color kOfferColor{242, 193, 78, 255};
+  static constexpr mb::Color kShortColor{236, 96, 90, 255};
   std::array<mb::Sprite*, 3> darts{};
   mb::Vec2 heroShowPos;
   mb::Vec2 statusLanPos;

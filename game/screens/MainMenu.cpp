@@ -8,6 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
+#include "game/app/HostScreens.h"
 #include "game/screens/ScreenContent.h"
 #include "game/screens/ScreenScene.h"
 #include "game/screens/ScreenWidgets.h"
@@ -19,6 +20,7 @@ constexpr float kIntroDelay = 0.5f;
 constexpr float kIntroSeconds = 0.5f;
 constexpr float kLogoTurn = 360.0f;
 constexpr float kBlinkSeconds = 1.0f;
+constexpr std::uint8_t kBlinkFaintest = 130;
 
 void showFrame(mb::ImageView* picture, const char* frame) {
   if (picture) picture->loadTexture(frame, mb::TextureSource::Sheet);
@@ -48,6 +50,8 @@ bool MainMenu::init() {
   // The layout shows the "on" frames.
   if (!global->musicOn) showFrame(music, Content::kMusicOffFrame);
   if (!global->soundOn) showFrame(sound, Content::kSoundOffFrame);
+  // The host's options screen, when it has one; the button stays hidden otherwise.
+  showHostOptions(root);
   listenForTouches(music, &MainMenu::musicTouchBegan);
   listenForTouches(sound, &MainMenu::soundTouchBegan);
 
@@ -76,9 +80,10 @@ void MainMenu::startIntro() {
                                        mb::RotateBy::create(kIntroSeconds, kLogoTurn)}));
   for (mb::ImageView* picture : {music, sound})
     if (picture) picture->runAction(mb::FadeIn::create(kIntroSeconds));
+  // The play button breathes rather than blinks: at its faintest it is still plainly there.
   if (play)
-    play->runAction(mb::RepeatForever::create(
-        mb::Sequence::create({mb::FadeOut::create(kBlinkSeconds), mb::FadeIn::create(kBlinkSeconds)})));
+    play->runAction(mb::RepeatForever::create(mb::Sequence::create(
+        {mb::FadeTo::create(kBlinkSeconds, kBlinkFaintest), mb::FadeTo::create(kBlinkSeconds, 255)})));
 }
 
 bool MainMenu::musicTouchBegan(const mb::Touch& touch) {

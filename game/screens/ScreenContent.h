@@ -111,6 +111,9 @@ struct AttributeSceneContent {
   static constexpr const char* kSoul = "soul";
   // The attribute labels are named in Global's purchase table ("life", "blood", "atk").
   static constexpr const char* kStatusLan = "statusLan";
+  // Each purchase's offer is the label "<attribute label>Offer"; the short-of-soul caption.
+  static constexpr const char* kOfferSuffix = "Offer";
+  static constexpr const char* kShortCaption = "shortCaption";
   static constexpr const char* kHeroShow = "heroShow";
   static constexpr const char* kLifeAdd = "lifeAddButton";
   static constexpr const char* kBloodAdd = "bloodAddButton";
@@ -144,6 +147,9 @@ struct LevelUpSceneContent {
   static constexpr const char* kLevelRight = "levelNumright";
   static constexpr const char* kDamageRight = "damageNumRight";
   static constexpr const char* kCdRight = "cdNumRight";
+  static constexpr const char* kCdSecondsLeft = "cdSecondsLeft";
+  static constexpr const char* kCdSecondsRight = "cdSecondsRight";
+  static constexpr const char* kShortCaption = "shortCaption";
   static constexpr const char* kCost = "costNum";
   static constexpr const char* kLvRight = "lvRight";
   static constexpr const char* kNext = "next";
@@ -151,6 +157,7 @@ struct LevelUpSceneContent {
 
 struct ComboUnlockSceneContent {
   static constexpr const char* kLayout = "ComboUnLockScene_1/ComboUnLockScene_1.ExportJson";
+  static constexpr const char* kShortCaption = "shortCaption";
   static constexpr const char* kComboNum = "comboNum";
   static constexpr const char* kCost = "costNum";
   static constexpr const char* kYes = "yesButton";

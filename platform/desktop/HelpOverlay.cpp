@@ -8,8 +8,15 @@ namespace mb::desktop {
 
 namespace {
 
-constexpr float kLineHeight = 22.0f;
-constexpr float kFontSize = 16.0f;
+constexpr float kLineHeight = 19.0f;
+constexpr float kFontSize = 14.0f;
+
+// The rules in three lines, for a player who has not read anything else.
+constexpr const char* kRules[] = {
+    "Blood: the hits you take drain it, the hits you land fill it up again.",
+    "Skills cost blood: each one takes its share when it fires.",
+    "Soul from fallen enemies buys upgrades between battles (Status and Skills).",
+};
 
 }  // namespace
 
@@ -21,7 +28,9 @@ std::vector<std::string> helpLines(const Bindings& bindings) {
     if (!pad.empty()) line += "   gamepad: " + pad;
     lines.push_back(line);
   }
+  lines.push_back("Menus: the arrows, d-pad or stick move the gold ring; attack or Enter presses; back leaves.");
   lines.push_back("Mouse or touch screen: touch the screen's controls directly.");
+  for (const char* rule : kRules) lines.push_back(rule);
   return lines;
 }
 

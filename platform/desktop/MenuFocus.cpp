@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "engine/armature/Armature.h"
 #include "game/screens/MapScene.h"
@@ -20,8 +21,9 @@ namespace {
 constexpr Size kScreen{800, 480};
 // A touch target this much of the screen or more is a backdrop (a dialog's dimmed panel, the
 // battle's joystick layer, the map picture), not a button: what lies under it is covered.
+// The joystick's layer is the exception: it takes only touches on its circle.
 constexpr float kBackdropShare = 0.6f;
-// The battle's joystick layer: while it is the first backdrop, directions are the hero's.
+// The battle's joystick layer: while no panel lies under it, directions are the hero's.
 constexpr const char* kJoystickClass = "HRocker";
 // The names of the screens' main actions, where the ring starts.
 constexpr std::array<const char*, 6> kMainActions = {"play", "resume", "next", "retry", "yesButton", "yes"};
@@ -61,9 +63,16 @@ void MenuFocus::refresh() {
   Scene* scene = director.getRunningScene();
   targets_.clear();
   if (scene && !director.hasPendingSceneChange()) {
+    // The joystick layer may lie over a battle's end panel: it is passed over, and only a
+    // battle with no panel below it is in play.
+    bool joystick = false, covered = false;
     for (const EventDispatcher::TouchTarget& t : director.getEventDispatcher().touchTargets(scene)) {
       if (isBackdrop(t.node)) {
-        if (t.node->className() == kJoystickClass) targets_.clear();  // a battle in play
+        if (t.node->className() == kJoystickClass) {
+          joystick = true;
+          continue;
+        }
+        covered = true;
         break;
       }
       auto* widget = dynamic_cast<Widget*>(t.node);
@@ -71,11 +80,27 @@ void MenuFocus::refresh() {
       if (!onScreen(centreOf(t.node))) continue;
       targets_.push_back(t.node);
     }
+    if (joystick && !covered) targets_.clear();  // a battle in play: directions are the hero's
+    keepOpenTollgates(scene);
   }
   if (scene != scene_) focused_ = nullptr;
   scene_ = scene;
   if (!focused_ || std::find(targets_.begin(), targets_.end(), focused_.get()) == targets_.end())
     focused_ = mainAction();
+}
+
+// On the map the ring walks the open tollgates only: a locked one answers a tap (it shakes),
+// but there is nothing to choose there.
+void MenuFocus::keepOpenTollgates(Scene* scene) {
+  MapScene* map = mapOf(scene);
+  if (!map || !map->map) return;
+  std::vector<Node*> open;
+  for (int tollgate : map->openTollgates()) open.push_back(map->markerFor(tollgate));
+  std::erase_if(targets_, [&](Node* node) {
+    bool onMap = false;
+    for (Node* n = node->getParent(); n && !onMap; n = n->getParent()) onMap = n == static_cast<Node*>(map->map);
+    return onMap && std::find(open.begin(), open.end(), node) == open.end();
+  });
 }
 
 Node* MenuFocus::mainAction() const {
@@ -109,8 +134,8 @@ Node* MenuFocus::nextTollgate(Step step) const {
 }
 
 // The nearest button whose centre lies in the direction of the step from the focused one:
-// distance along the step counts once, distance across it twice, so a button straight ahead
-// wins over a nearer one off to the side.
+// within 63 degrees either side of it, distance along the step counting once and distance
+// across it twice, so a button straight ahead wins over a nearer one off to the side.
 Node* MenuFocus::nearest(Step step) const {
   const Vec2 from = centreOf(focused_.get()), d = unit(step);
   Node* best = nullptr;
@@ -120,7 +145,7 @@ Node* MenuFocus::nearest(Step step) const {
     Vec2 off = centreOf(node) - from;
     float along = off.x * d.x + off.y * d.y;
     float across = std::fabs(off.x * d.y - off.y * d.x);
-    if (along <= 1 || across > along * 3) continue;
+    if (along <= 1 || across > along * 2) continue;
     float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;

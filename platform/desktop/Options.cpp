@@ -34,6 +34,7 @@ std::string usage() {
          "  --screenshot FILE     save the last frame as PNG at exit\n"
          "  --screenshot N:FILE   save the frame N as PNG (the window keeps running)\n"
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
+         "  --story               play the story before the main menu if this save has not seen it\n"
          "  --clock SECONDS       pin the clock to SECONDS, advancing with game time\n"
          "  --seed N              seed the random generator with N\n"
          "  --data-dir DIR        where saves live\n"
@@ -43,6 +44,7 @@ std::string usage() {
          "  --music-volume N      music volume 0..100\n"
          "  --sfx-volume N        sound effects volume 0..100\n"
          "  --mute                no sound at all\n"
+         "  --verbose             development lines (hits, host events) on standard error too\n"
          "  --autoplay            let the bot play (headless: until it wins tollgate 44)\n"
          "  --autoplay-until N    let the bot play until it has won tollgate N (1..44)\n"
          "  --report FILE.csv     write the bot's battles as CSV at exit\n"
@@ -86,10 +88,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
            if (colon + 1 >= v.size()) return "no file after the frame";
            o.screenshotFrame = static_cast<long>(frame);
            o.screenshotPath = v.substr(colon + 1);
+           o.screenshots.push_back({o.screenshotFrame, o.screenshotPath});
            return "";
          }
          if (v.empty()) return "empty value";
+         o.screenshotFrame.reset();
          o.screenshotPath = v;
+         o.screenshots.push_back({std::nullopt, v});
          return "";
        })},
       {"--music-volume", number(0, 100, [&](long long n) { o.musicVolume = static_cast<int>(n); })},
@@ -120,7 +125,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (arg == "--help" || arg == "-h") o.help = true;
     else if (arg == "--version") o.version = true;
     else if (arg == "--mute") o.mute = true;
+    else if (arg == "--verbose") o.verbose = true;
     else if (arg == "--autoplay") o.autoplay = true;
+    else if (arg == "--story") o.story = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (!inlineValue) {
         if (i + 1 >= argc) {
@@ -131,7 +138,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       }
       std::string err = it->second(value);
       if (!err.empty()) {
-        parsed.error = arg + ": " + err;
+        parsed.error = arg;
+        parsed.error += ": ";
+        parsed.error += err;
         return parsed;
       }
     } else {

@@ -2,6 +2,7 @@
 // The program's command line.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mb::desktop {
 
@@ -13,6 +14,13 @@ struct Options {
   std::string recordPath;        // every input of the run, as a script that replays it
   std::string screenshotPath;    // written at exit, or after frame screenshotFrame (needs pixels)
   std::optional<long> screenshotFrame;  // "--screenshot FRAME:FILE": the frame to save
+  // Every --screenshot given, in order (the two above are the last of them).
+  struct Screenshot {
+    std::optional<long> frame;  // none: at exit
+    std::string path;
+  };
+  std::vector<Screenshot> screenshots;
+  bool verbose = false;          // development lines on standard error too
   std::optional<int> tollgate;   // start straight in the battle of this tollgate
   std::optional<long long> clock;  // pin time() to this second
   std::optional<long> seed;      // srand48 at start
@@ -23,6 +31,7 @@ struct Options {
   std::optional<int> musicVolume;  // 0..100; unset: the config folder's setting
   std::optional<int> sfxVolume;    // 0..100
   bool mute = false;
+  bool story = false;            // the story before the main menu, once per save, headless too
   bool autoplay = false;         // the bot plays (see docs/autoplay.md)
   std::optional<int> autoplayUntil;  // the bot stops once this tollgate is won
   std::string reportPath;        // the bot's battles as CSV

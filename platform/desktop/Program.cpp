@@ -43,7 +43,7 @@ std::filesystem::path executableDir() {
 // share/moonblade/content.
 std::string defaultContentDir() {
   auto dir = executableDir();
-  for (auto candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
+  for (const auto& candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(candidate, ec))
       return std::filesystem::weakly_canonical(candidate, ec).string();
@@ -60,6 +60,7 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     return 2;
   }
   const Options& options = parsed.options;
+  LogBook::shared().setVerbose(options.verbose);
   if (options.help) {
     std::cout << usage();
     return 0;
@@ -163,16 +164,24 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     beforeFrame = [&bot] { return bot->frame(); };
   }
 
+  // A player's first launch shows the story; scripted, headless and bot runs start as they
+  // always have unless --story asks for it.
+  const bool playersLaunch = !options.headless && script.commands.empty() && options.frames < 0 && !options.autoplay &&
+                             !options.tollgate;
+  if ((options.story || playersLaunch) && entry.playStoryFirst) entry.playStoryFirst();
+
   int status = 0;
   if (options.headless) {
-    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper.
+    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper, and
+    // the scene is not walked for quads no one sees.
     TextureCache::shared().setDecodePixels(false);
-    NullRenderer renderer;
+    NullRenderer renderer(false);
     ScriptPlayer player(std::move(script), &renderer);
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);
     status = runHeadless(options, player, renderer, beforeFrame).status;
-    if (!options.screenshotPath.empty()) renderer.saveScreenshot(options.screenshotPath);
+    for (const Options::Screenshot& shot : options.screenshots)
+      if (!shot.frame) renderer.saveScreenshot(shot.path);
   } else {
     status = runWindowed(options, std::move(script), entry, host, beforeFrame);
   }

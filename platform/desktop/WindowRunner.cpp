@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "engine/audio/AudioEngine.h"
@@ -12,6 +13,7 @@
 #include "engine/director/Scene.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
+#include "game/app/HostScreens.h"
 #include "game/app/PlayerChoices.h"
 #include "platform/desktop/DesktopScreens.h"
 #include "platform/desktop/DeviceInput.h"
@@ -75,6 +77,15 @@ WindowSettings windowSettings(const Options& options, const DesktopSettings& sav
           options.fullscreen || saved.fullscreen};
 }
 
+// The icon installed beside the program (share/icons/... next to bin/; the build tree has the
+// same layout).
+std::string iconPath() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  auto dir = ec ? std::filesystem::current_path() : exe.parent_path();
+  return (dir / ".." / "share" / "icons" / "hicolor" / "scalable" / "apps" / "moonblade.svg").lexically_normal().string();
+}
+
 bool running(const char* layerClass) {
   Scene* scene = Director::shared().getRunningScene();
   return scene && scene->layerClassName() == layerClass;
@@ -95,7 +106,7 @@ void installWindowFactory(const WindowSettings& settings) {
     (void)title;
     std::unique_ptr<WindowView> window = WindowView::open(kWindowTitle, settings);
     if (window) {
-      log("window: %s renderer%s", window->rendererName().c_str(), window->vsync() ? " with vsync" : "");
+      logDebug("window: %s renderer%s", window->rendererName().c_str(), window->vsync() ? " with vsync" : "");
       return window;
     }
     View::setFactory(nullptr);
@@ -137,6 +148,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     return 1;
   }
 
+  if (!view->setIcon(iconPath())) logDebug("window: no icon at %s", iconPath().c_str());
   MenuFocus menu;
   FocusRing ring(view->renderer(), menu);
   HelpOverlay help(ring, config.bindings);
@@ -166,6 +178,9 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   hooks.setWindowScale = [view](float scale) { view->setScale(scale); };
   hooks.focus = &menu;
   DumpRegistry::shared().add("options", [&settings, view] { return dumpOptions(settings, view); });
+  setOptionsOpener([&director, &hooks] {
+    if (!director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
+  });
   // F10 opens the options over any screen with buttons (a battle pauses first) and closes them.
   auto toggleOptions = [&] {
     if (running("OptionsScreen")) {
@@ -184,7 +199,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       if (!automated && focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
       switch (router.handle(event, *view)) {
         case WindowRequest::Quit: quit = true; break;
-        case WindowRequest::ToggleFullscreen: view->toggleFullscreen(); break;
+        case WindowRequest::ToggleFullscreen:
+          view->toggleFullscreen();
+          settings.fullscreen = view->fullscreen();
+          hooks.changed();
+          break;
         case WindowRequest::ToggleHelp: help.toggle(); break;
         case WindowRequest::ToggleOptions: toggleOptions(); break;
         case WindowRequest::None: break;
@@ -218,14 +237,16 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       status = kCannotGoOnStatus;
       break;
     }
-    if (options.screenshotFrame && *options.screenshotFrame == frame)
-      saveFrame(overlay, options.screenshotPath);
+    for (const Options::Screenshot& shot : options.screenshots)
+      if (shot.frame && *shot.frame == frame) saveFrame(overlay, shot.path);
   }
-  if (!options.screenshotPath.empty() && !options.screenshotFrame) saveFrame(overlay, options.screenshotPath);
-  if (options.screenshotFrame && director.frameCount() < static_cast<std::uint64_t>(*options.screenshotFrame))
-    log("screenshot: the run ended before frame %ld; %s not written", *options.screenshotFrame,
-        options.screenshotPath.c_str());
+  for (const Options::Screenshot& shot : options.screenshots) {
+    if (!shot.frame) saveFrame(overlay, shot.path);
+    else if (director.frameCount() < static_cast<std::uint64_t>(*shot.frame))
+      log("screenshot: the run ended before frame %ld; %s not written", *shot.frame, shot.path.c_str());
+  }
 
+  setOptionsOpener(nullptr);
   // The main menu's switches are kept for the next launch.
   settings.musicOn = Global::init()->musicOn;
   settings.soundOn = Global::init()->soundOn;

@@ -1,6 +1,7 @@
 #include "platform/desktop/WindowView.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/core/Log.h"
 
@@ -68,6 +69,14 @@ void WindowView::toggleFullscreen() {
 }  // namespace mb::desktop
 
 namespace mb::desktop {
+
+bool WindowView::setIcon(const std::string& path) {
+  SDL_Surface* icon = IMG_Load(path.c_str());
+  if (!icon) return false;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
 
 void WindowView::setScale(float scale) {
   if (fullscreen()) SDL_SetWindowFullscreen(window_, 0);

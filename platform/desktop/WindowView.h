@@ -41,6 +41,8 @@ class WindowView : public View {
   bool vsync() const { return vsync_; }
 
   void toggleFullscreen();
+  // Puts the picture file (PNG or SVG) on the window as its icon; false when it cannot be read.
+  bool setIcon(const std::string& path);
   // Leaves full screen and sizes the window to 800 * scale x 480 * scale.
   void setScale(float scale);
   bool fullscreen() const;

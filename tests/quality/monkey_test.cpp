@@ -22,7 +22,7 @@ namespace {
 
 constexpr long kDefaultFrames = 200000;
 
-struct MonkeyRun {
+struct MonkeyRun {  // NOLINT(bugprone-exception-escape): its implicit moves of the dump may throw, as a test may
   ChildResult result;
   nlohmann::json dump;
   int saveLooks = 0;
@@ -35,7 +35,7 @@ MonkeyRun play(const std::filesystem::path& script, const std::filesystem::path&
                const std::filesystem::path& dumpPath, const std::filesystem::path& errPath, long frames) {
   std::filesystem::remove_all(data);
   MonkeyRun run;
-  Child child({"--headless", "--script", script.string(), "--data-dir", data.string(), "--dump", dumpPath.string()},
+  Child child({"--headless", "--verbose", "--script", script.string(), "--data-dir", data.string(), "--dump", dumpPath.string()},
               errPath);
   // A generous limit: far more than the slowest sanitizer build needs per frame.
   const double limit = 60.0 + static_cast<double>(frames) * 0.01;
@@ -52,7 +52,8 @@ MonkeyRun play(const std::filesystem::path& script, const std::filesystem::path&
   return run;
 }
 
-// The screens a run entered, from the host events it sent ("[host] Enter Map 3").
+// The screens a run entered, from the host events it sent ("[host] Enter Map 3", a debug line
+// that --verbose puts on standard error).
 std::set<std::string> screensEntered(const std::filesystem::path& errPath) {
   std::set<std::string> seen;
   for (const std::string& line : readLines(errPath))

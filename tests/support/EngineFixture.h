@@ -10,8 +10,10 @@ namespace mbtest {
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { mb::Director::shared().reset(); }
-  void TearDown() override { mb::Director::shared().reset(); }
+  void SetUp() override { restartEngine(); }
+  void TearDown() override { restartEngine(); }
+  // Back to a clean engine within one test (a table of cases that each start afresh).
+  void restartEngine() { mb::Director::shared().reset(); }
 
   // Makes a scene, runs it and applies the change (one frame).
   mb::Scene* runScene() {

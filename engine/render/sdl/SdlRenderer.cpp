@@ -506,7 +506,7 @@ void submitSoftware(SDL_Renderer* target, const std::vector<SDL_Vertex>& vertice
   int tw = 0, th = 0;
   if (b.texture) SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th);
   for (int q = 0; q < b.indexCount; q += 6) {
-    const SDL_Vertex* v = &vertices[static_cast<size_t>(indices[static_cast<size_t>(b.firstIndex + q)])];
+    const SDL_Vertex* v = &vertices[static_cast<size_t>(indices[static_cast<size_t>(b.firstIndex) + static_cast<size_t>(q)])];
     // Corners: 0 bottom-left, 1 bottom-right, 2 top-right, 3 top-left of the picture.
     const SDL_FPoint e1{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
     const SDL_FPoint down{v[0].position.x - v[3].position.x, v[0].position.y - v[3].position.y};

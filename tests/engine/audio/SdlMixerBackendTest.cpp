@@ -198,7 +198,8 @@ SideLevels measure(const std::vector<Sint16>& stereo) {
     if (i >= 2 && (stereo[i] >= 0) != (stereo[i - 2] >= 0)) ++m.leftCrossings;
     if (i >= 2 && (stereo[i + 1] >= 0) != (stereo[i - 1] >= 0)) ++m.rightCrossings;
   }
-  const double frames = double(stereo.size() / 2);
+  const size_t stereoFrames = stereo.size() / 2;
+  const double frames = static_cast<double>(stereoFrames);
   m.left = std::sqrt(l / frames);
   m.right = std::sqrt(r / frames);
   return m;

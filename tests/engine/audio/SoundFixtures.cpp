@@ -67,7 +67,7 @@ void ContentFolder::writeTone(const std::string& relative, double seconds, doubl
     lame_close(lame);
     throw std::runtime_error("lame encoding failed");
   }
-  mp3.resize(static_cast<size_t>(n + tail));
+  mp3.resize(static_cast<size_t>(n) + static_cast<size_t>(tail));
   // The first frame is the encoder's placeholder; the tag frame tells decoders the true
   // length, so the tone starts and loops without a gap.
   std::vector<unsigned char> tag(4096);

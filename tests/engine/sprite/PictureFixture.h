@@ -26,7 +26,7 @@ inline std::vector<std::uint8_t> patternPixels(int w, int h) {
   std::vector<std::uint8_t> px(static_cast<size_t>(w * h * 4));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
+      std::uint8_t* p = &px[static_cast<size_t>(y * w + x) * 4];
       p[0] = static_cast<std::uint8_t>(x * 37 + 11);
       p[1] = static_cast<std::uint8_t>(y * 53 + 7);
       p[2] = static_cast<std::uint8_t>((x ^ y) * 29);

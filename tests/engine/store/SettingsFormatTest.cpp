@@ -69,7 +69,7 @@ TEST(SettingsFormat, AnyKeyEncodesToOneSafeToken) {
   const std::string keys[] = {"heroHp",       "TiaoXiaKanSkillDamege", "two words",
                               "line\nbreak",  "tab\there",             "100%",
                               "%41",          "#not-a-comment",        "end",
-                              "\xc3\xbc" "ber",  mb::testing::bytes("nul\0in"), allBytes};
+                              "\xc3\xbc" "ber",  mb::testing::bytes("nul\0in"), allBytes};  // NOLINT(bugprone-suspicious-missing-comma): one key, split to end the escape
   for (const std::string& key : keys) {
     std::string encoded = encodeKey(key);
     for (char c : encoded) {

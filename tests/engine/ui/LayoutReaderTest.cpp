@@ -140,7 +140,10 @@ std::string document(const std::string& root) {
 
 std::string nested(int depth) {
   std::string text = R"({"type": "Panel"})";
-  for (int i = 1; i < depth; ++i) text = R"({"type": "Panel", "children": [)" + text + "]}";
+  for (int i = 1; i < depth; ++i) {
+    text.insert(0, R"({"type": "Panel", "children": [)");
+    text += "]}";
+  }
   return text;
 }
 

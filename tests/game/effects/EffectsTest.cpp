@@ -2,6 +2,7 @@
 // movement does; the lasting ones stay; each is built on the armature its kind names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -42,7 +43,7 @@ class EffectsTest : public mbtest::EngineTest {
     return mb::RefPtr<mb::Armature>(node);
   }
   // Frames of a life at 60 per second.
-  static int framesOf(float seconds) { return static_cast<int>(seconds * 60 + 0.5f); }
+  static int framesOf(float seconds) { return static_cast<int>(std::lround(seconds * 60)); }
 
   mb::Scene* scene = nullptr;
 

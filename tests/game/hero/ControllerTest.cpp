@@ -67,7 +67,7 @@ class ControllerTest : public herotest::HeroTest {
     click(0);
     const bool started = hero->currentMovement() != before ||
                          hero->armature->getAnimation()->getCurrentFrame() != frameBefore;
-    const std::string what = started ? hero->currentMovement() : "";
+    std::string what = started ? hero->currentMovement() : "";
     run(kAttackFrames + 2);
     return what;
   }

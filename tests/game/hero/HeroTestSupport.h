@@ -4,6 +4,7 @@
 // battle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ class HeroTest : public mbtest::EngineTest {
   void run(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
-  void runSeconds(float seconds) { run(static_cast<int>(seconds * 60 + 0.5f)); }
+  void runSeconds(float seconds) { run(static_cast<int>(std::lround(seconds * 60))); }
 
   // The sound files started since the last call.
   std::vector<std::string> takeSounds() {

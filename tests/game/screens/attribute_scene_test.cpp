@@ -48,7 +48,7 @@ const PurchaseCase kPurchases[] = {
 TEST_F(AttributeSceneTest, EachPurchaseCostsThreeHundredAndIsSavedAtOnce) {
   for (const PurchaseCase& c : kPurchases) {
     SCOPED_TRACE(c.button);
-    mbtest::EngineTest::SetUp();
+    restartEngine();
     relaunch();  // each case from the saved state of the one before: only the soul is reset
     Global* global = Global::init();
     global->heroSoul = 300;
@@ -71,7 +71,7 @@ TEST_F(AttributeSceneTest, EachPurchaseCostsThreeHundredAndIsSavedAtOnce) {
       EXPECT_FALSE(find<mb::Button>(name)->isVisible()) << name;
 
     // A new launch of the program reads the raised value and the lower soul from the file.
-    mbtest::EngineTest::SetUp();
+    restartEngine();
     Global* next = relaunch();
     EXPECT_EQ(next->*c.member, c.after);
     EXPECT_EQ(next->heroSoul, 0);
@@ -171,7 +171,7 @@ TEST_F(AttributeSceneTest, NavigationButtonsDisableThemselvesAndLeaveOnce) {
   const Case cases[] = {{"back", "MainMenu", true}, {"skillButton", "SkillScene", false}, {"mapButton", "MapScene", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    mbtest::EngineTest::SetUp();
+    restartEngine();
     size_t before = hostEvents().size();
     ASSERT_NE(openWithSoul(0), nullptr);
     auto* button = find<mb::Button>(c.button);

@@ -107,7 +107,7 @@ TEST_F(MapSceneTest, ATouchIsATapUnlessItsLastMoveStrayedFiftyPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mbtest::EngineTest::SetUp();  // a fresh director, so each case starts on a new map
+    restartEngine();  // a fresh director, so each case starts on a new map
     MapScene* map = open();
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->markerFor(1), nullptr);
@@ -144,7 +144,7 @@ TEST_F(MapSceneTest, NavigationButtonsDisableThemselvesAndLeaveOnce) {
       {"return", "MainMenu", true}, {"skillButton", "SkillScene", false}, {"statusButton", "AttributeScene", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    mbtest::EngineTest::SetUp();
+    restartEngine();
     size_t before = hostEvents().size();
     ASSERT_NE(open(), nullptr);
     auto* button = find<mb::Button>(c.button);

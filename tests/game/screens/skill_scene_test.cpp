@@ -191,7 +191,7 @@ TEST_F(SkillSceneTest, TheDartsFlyInAtTheirFixedPlaces) {
   }
   EXPECT_EQ(countCalls("playEffect", "music/dartsAnim.mp3"), 1u);
 
-  mbtest::EngineTest::SetUp();
+  restartEngine();
   Global::init()->soundOn = false;
   ASSERT_NE(open(), nullptr);
   EXPECT_EQ(countCalls("playEffect", "music/dartsAnim.mp3"), 1u);  // no second one
@@ -207,7 +207,7 @@ TEST_F(SkillSceneTest, NavigationButtonsDisableThemselvesAndLeaveOnce) {
       {"backButton", "MainMenu", true}, {"statusButton", "AttributeScene", false}, {"mapButton", "MapScene", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    mbtest::EngineTest::SetUp();
+    restartEngine();
     size_t before = hostEvents().size();
     ASSERT_NE(open(), nullptr);
     auto* button = find<mb::Button>(c.button);
@@ -220,7 +220,7 @@ TEST_F(SkillSceneTest, NavigationButtonsDisableThemselvesAndLeaveOnce) {
     EXPECT_EQ(running(), c.screen);
     EXPECT_EQ(hostEvents().size(), before + 2);
   }
-  mbtest::EngineTest::SetUp();
+  restartEngine();
   SkillScene* screen = open();
   ASSERT_NE(screen, nullptr);
   tap(screen->skillButtonUI);

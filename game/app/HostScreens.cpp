@@ -1,0 +1,26 @@
+#include "game/app/HostScreens.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+
+namespace {
+std::function<void()>& opener() {
+  static std::function<void()> open;
+  return open;
+}
+}  // namespace
+
+void setOptionsOpener(std::function<void()> open) { opener() = std::move(open); }
+
+bool hostHasOptions() { return static_cast<bool>(opener()); }
+
+void openHostOptions() {
+  if (opener()) opener()();
+}
+
+void showHostOptions(mb::Node* root) {
+  mb::Button* button = root ? mb::findWidgetAs<mb::Button>(root, "options") : nullptr;
+  if (!button) return;
+  button->setVisible(hostHasOptions());
+  button->addClickEventListener([](mb::Widget*) { openHostOptions(); });
+}

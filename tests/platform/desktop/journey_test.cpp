@@ -1,0 +1,209 @@
+// The real program in a real X server (Xvfb), played from start to quit with device events
+// only: key presses (or a virtual gamepad's buttons) go through SDL's queue and the
+// program's own menu navigation, never a tap or a touch of the script. The state dumps along
+// the way show each screen and the changed options. A second test sizes the window to
+// 1200 x 500 and checks the picture is shown whole and undistorted, and that a click on a
+// button's shown centre presses it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+bool xvfbStarts() {
+  if (!fs::exists("/usr/bin/xvfb-run")) return false;
+  int rc = std::system("xvfb-run -a true >/dev/null 2>&1");
+  return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class JourneyTest : public ::testing::Test {
+ public:
+  fs::path dir;
+  void SetUp() override {
+    if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
+    char tmpl[] = "/tmp/mb-journey-XXXXXX";
+    dir = mkdtemp(tmpl);
+    fs::create_directories(dir / "data");
+    // A save with souls to spend on the attribute screen.
+    std::ofstream(dir / "data" / "settings.txt") << "moonblade-settings 1\nint heroSoul 5000\nend\n";
+  }
+  void TearDown() override {
+    if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+  }
+  // Runs the windowed program on `script`; returns its exit status and keeps its log.
+  int run(const std::string& script, const std::string& extra = "") {
+    std::ofstream(dir / "script.txt") << script;
+    std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
+    std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XDG_CONFIG_HOME=" +
+                      (dir / "config").string() + " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
+                      " --clock 1700000000 --seed 3 --script " + (dir / "script.txt").string() + " --data-dir " +
+                      (dir / "data").string() + " " + extra + " > " + (dir / "log.txt").string() + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    log = readText(dir / "log.txt");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  json dump(const std::string& name) {
+    std::ifstream in(dir / (name + ".json"));
+    if (!in) return json::object();
+    return json::parse(in, nullptr, false);
+  }
+  std::string log;
+};
+
+// One player action of the journey, by the device that makes it.
+struct Action {
+  const char* name;
+  const char* keyboard;
+  const char* gamepad;
+};
+constexpr Action kActions[] = {
+    {"ok", "keyboard {} Return", "gamepad {} a"},   {"left", "keyboard {} Left", "gamepad {} dpleft"},
+    {"right", "keyboard {} Right", "gamepad {} dpright"}, {"up", "keyboard {} Up", "gamepad {} dpup"},
+    {"down", "keyboard {} Down", "gamepad {} dpdown"},    {"back", "keyboard {} Escape", "gamepad {} b"},
+    {"options", "keyboard {} F10", "keyboard {} F10"},
+};
+
+std::string deviceLine(long frame, const std::string& pattern, const char* upDown) {
+  std::string text = pattern;
+  text.replace(text.find("{}"), 2, upDown);
+  return "at " + std::to_string(frame) + " device " + text + "\n";
+}
+
+// The journey: main menu -> map -> tollgate 1 (the hero stands still and loses) -> the
+// defeat panel's "menu" (the attribute screen) -> its "Map" tab back to the map -> "Status",
+// the attribute screen -> buy one life upgrade -> options (F10) -> music volume down a step
+// -> back -> the attribute screen's "Back" to the main menu -> back asks "Quit Moonblade?"
+// -> yes. Frames leave room for the loading screens; "dump NAME" steps write the state there.
+std::string journey(bool gamepad, const fs::path& dir) {
+  const std::vector<std::pair<long, std::string>> steps = {
+      {150, "ok"},           {260, "dump map"},      {270, "ok"},         {400, "dump battle"},
+      {2100, "dump defeat"}, {2110, "left"},         {2130, "ok"},        {2250, "dump afterBattle"},
+      {2260, "right"},       {2280, "right"},        {2300, "right"},     {2320, "ok"},
+      {2440, "dump map2"},   {2450, "up"},           {2470, "right"},     {2490, "ok"},
+      {2610, "dump attribute"}, {2620, "down"},      {2640, "ok"},        {2670, "dump bought"},
+      {2680, "options"},     {2740, "dump options"}, {2750, "right"},     {2770, "ok"},
+      {2790, "dump volume"}, {2800, "back"},         {2860, "dump closed"}, {2870, "ok"},
+      {2990, "dump menu"},   {3000, "back"},         {3060, "dump quit"}, {3070, "ok"},
+  };
+  // A gamepad is plugged in before the game starts, as a player's would be.
+  std::string script = gamepad ? "at 1 device gamepad axis leftx 0\n" : "";
+  for (const auto& [frame, step] : steps) {
+    if (step.rfind("dump ", 0) == 0) {
+      script += "at " + std::to_string(frame) + " dump " + (dir / (step.substr(5) + ".json")).string() + "\n";
+      continue;
+    }
+    for (const Action& a : kActions) {
+      if (step != a.name) continue;
+      const char* pattern = gamepad ? a.gamepad : a.keyboard;
+      script += deviceLine(frame, pattern, "down") + deviceLine(frame + 2, pattern, "up");
+    }
+  }
+  // The quit must end the run well before this.
+  script += "at 3500 dump " + (dir / "late.json").string() + "\nat 3500 quit\n";
+  return script;
+}
+
+void checkJourney(JourneyTest& t, bool gamepad) {
+  ASSERT_EQ(t.run(journey(gamepad, t.dir)), 0) << t.log;
+  struct Seen {
+    const char* dump;
+    const char* scene;
+  };
+  const Seen screens[] = {{"map", "MapScene"},         {"battle", "GameScene"},
+                          {"defeat", "GameScene"},     {"afterBattle", "AttributeScene"},
+                          {"map2", "MapScene"},        {"attribute", "AttributeScene"},
+                          {"bought", "AttributeScene"}, {"options", "OptionsScreen"},
+                          {"volume", "OptionsScreen"}, {"closed", "AttributeScene"},
+                          {"menu", "MainMenu"},        {"quit", "QuitDialog"}};
+  for (const Seen& s : screens) EXPECT_EQ(t.dump(s.dump)["scene"], s.scene) << s.dump << "\n" << t.log;
+  EXPECT_EQ(t.dump("battle")["battle"]["currentTollgate"], 1);
+  EXPECT_EQ(t.dump("defeat")["battle"]["isGameEnd"], true);
+  // One life upgrade bought with the seeded souls.
+  json before = t.dump("attribute")["global"], after = t.dump("bought")["global"];
+  EXPECT_LT(after["heroSoul"].get<int>(), before["heroSoul"].get<int>());
+  EXPECT_GT(after["heroHp"].get<int>(), before["heroHp"].get<int>());
+  // The music volume went down one step and was written to the options file.
+  EXPECT_EQ(t.dump("options")["options"]["musicVolume"], 100);
+  EXPECT_EQ(t.dump("volume")["options"]["musicVolume"], 90);
+  EXPECT_NE(readText(t.dir / "config" / "moonblade" / "settings.conf").find("music-volume = 90"), std::string::npos);
+  // "Yes" quit the program: the late dump never came.
+  EXPECT_FALSE(fs::exists(t.dir / "late.json"));
+  // The save kept the purchase.
+  EXPECT_NE(readText(t.dir / "data" / "settings.txt").find("int heroSoul " + std::to_string(after["heroSoul"].get<int>())),
+            std::string::npos);
+}
+
+TEST_F(JourneyTest, KeysAloneTakeThePlayerFromTheMenuThroughABattleAndTheShopToQuitting) {
+  checkJourney(*this, false);
+}
+
+TEST_F(JourneyTest, AGamepadAloneTakesTheSameJourney) {
+  checkJourney(*this, true);
+  EXPECT_NE(log.find("gamepad: "), std::string::npos) << "the virtual gamepad was not announced";
+}
+
+// Opaque RGB of a PNG pixel.
+struct Rgb {
+  int r, g, b;
+};
+Rgb pixel(SDL_Surface* s, int x, int y) {
+  const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+  return {p[0], p[1], p[2]};
+}
+bool black(Rgb c) { return c.r + c.g + c.b < 10; }
+
+TEST_F(JourneyTest, AWideWindowShowsThePictureWholeWithBarsAndClicksLandOnWhatIsShown) {
+  // 1200 x 500: the picture is 500 / 480 times its size, 833 wide, with bars of 183 each side.
+  // The main menu's "play" sits at (400, 150) of the picture: on the window at
+  // (183 + 400 * 500 / 480, 500 - 150 * 500 / 480) = (600, 344).
+  std::string script =
+      "at 10 device window 1200 500\n"
+      "at 150 screenshot " + (dir / "wide.png").string() + "\n"
+      "at 160 device click 20 344\n"  // on the left bar, level with play: nothing
+      "at 200 dump " + (dir / "bar.json").string() + "\n"
+      "at 210 device click 600 344\n"
+      "at 330 dump " + (dir / "clicked.json").string() + "\n"
+      "at 331 quit\n";
+  ASSERT_EQ(run(script), 0) << log;
+  SDL_Surface* png = IMG_Load((dir / "wide.png").c_str());
+  ASSERT_NE(png, nullptr) << log;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(png);
+  ASSERT_EQ(rgba->w, 1200);
+  ASSERT_EQ(rgba->h, 500);
+  // Each row: the first and last lit column. The bars are black; the picture spans 833.
+  int left = rgba->w, right = -1;
+  for (int y = 0; y < rgba->h; y += 10)
+    for (int x = 0; x < rgba->w; ++x)
+      if (!black(pixel(rgba, x, y))) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_NEAR(left, 183, 3);
+  EXPECT_NEAR(right, 1016, 3);
+  // The picture's shape is kept: 833 x 500 is 800 x 480 to within a pixel.
+  EXPECT_NEAR(static_cast<double>(right - left + 1) / rgba->h, 800.0 / 480.0, 0.01);
+  SDL_FreeSurface(rgba);
+  EXPECT_EQ(dump("bar")["scene"], "MainMenu") << "a click on a bar reached the game";
+  EXPECT_EQ(dump("clicked")["scene"], "MapScene") << log;
+}
+
+}  // namespace
