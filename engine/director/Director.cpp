@@ -154,7 +154,8 @@ bool Director::mainLoop() {
   if (!paused_) scheduler_.tick(static_cast<float>(frameInterval_));
   if (renderer_) {
     renderer_->beginFrame();
-    if (Scene* scene = getRunningScene()) scene->visit(*renderer_, Transform::identity(), 1.0f);
+    Scene* scene = renderer_->drawsScene() ? getRunningScene() : nullptr;
+    if (scene) scene->visit(*renderer_, Transform::identity(), 1.0f);
     if (DebugOverlay::shared().enabled()) DebugOverlay::shared().draw(*renderer_);
     renderer_->endFrame();
   }

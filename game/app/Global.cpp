@@ -121,6 +121,7 @@ void saveGroup(const Global& state, const SavedMember<T> (&group)[N]) {
 
 std::string tollgateLockKey(int n) { return "isTollgateLock" + std::to_string(n); }
 std::string tollgateStarsKey(int n) { return "tollgateStars" + std::to_string(n); }
+constexpr const char* kStorySeenKey = "storySeen";
 
 bool isTollgateNumber(int n) { return n >= 1 && n <= Global::kTollgateCount; }
 
@@ -245,6 +246,9 @@ void Global::unLockTollgate(int n) {
   }
   mb::SettingsStore::shared().setBool(tollgateLockKey(n), false);
 }
+
+bool Global::storySeen() const { return mb::SettingsStore::shared().getBool(kStorySeenKey, false); }
+void Global::markStorySeen() { mb::SettingsStore::shared().setBool(kStorySeenKey, true); }
 
 int Global::tollgateStars(int n) const {
   if (!isTollgateNumber(n)) return 0;

@@ -41,6 +41,9 @@ class Global : public mb::Ref {
   int tollgateStars(int n) const;
   // Keeps `stars` for tollgate n when it beats the best so far; a worse win changes nothing.
   void recordTollgateStars(int n, int stars);
+  // Whether the story has played once, kept as "storySeen" (false for a fresh save).
+  bool storySeen() const;
+  void markStorySeen();
   // Tollgates 9, 29 and 44 end with a boss.
   static constexpr std::array<int, 3> kBossTollgates = {9, 29, 44};
   static bool isBossTollgate(int n);
