@@ -178,7 +178,7 @@ class Enemy : public mb::Node {
 
   // Allocates a kind, stores its id and hero, runs its set-up; null when that fails.
   template <class Kind>
-  static Kind* craeteKind(int kindId, Hero* target) {
+  static Kind* createKind(int kindId, Hero* target) {
     Kind* enemy = new Kind();
     enemy->id = kindId;
     enemy->hero = target;
