@@ -11,6 +11,7 @@
 #include "engine/director/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "platform/desktop/Controls.h"
+#include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/VirtualControls.h"
 
@@ -393,3 +394,43 @@ TEST(BindingsTest, TheConfigFolderFollowsXdgRules) {
 }
 
 }  // namespace
+
+TEST(BindingsTest, TheSetUpSwapsAKeyTakenFromAnotherControlAndWritesAFileThatReadsBack) {
+  Bindings b;
+  Control c;
+  // U does skill 1; given to attack, attack's first key (Space, as keysOf lists them) goes to
+  // skill 1 in exchange.
+  ASSERT_EQ(b.keysOf(Control::Attack), "Space, J");
+  b.rebindKey(Control::Attack, SDLK_u);
+  ASSERT_TRUE(b.forKey(SDLK_u, c));
+  EXPECT_EQ(c, Control::Attack);
+  ASSERT_TRUE(b.forKey(SDLK_SPACE, c));
+  EXPECT_EQ(c, Control::Skill1);
+  EXPECT_FALSE(b.forKey(SDLK_j, c)) << "the other keys of attack are let go";
+  EXPECT_EQ(b.keysOf(Control::Attack), "U");
+  // A free button simply replaces the control's buttons.
+  b.rebindButton(Control::Pause, SDL_CONTROLLER_BUTTON_GUIDE);
+  EXPECT_EQ(b.buttonsOf(Control::Pause), "guide");
+  std::vector<std::string> problems;
+  Bindings back = Bindings::parse(b.toConfig(), "controls.conf", problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  for (const ControlInfo& info : kControls) {
+    EXPECT_EQ(back.keysOf(info.control), b.keysOf(info.control)) << info.name;
+    EXPECT_EQ(back.buttonsOf(info.control), b.buttonsOf(info.control)) << info.name;
+  }
+}
+
+TEST(BindingsTest, TheHelpListsTheBindingsInForceAndTheRules) {
+  std::vector<std::string> problems;
+  Bindings b = Bindings::parse("attack = Z\n", "controls.conf", problems);
+  std::vector<std::string> lines = helpLines(b);
+  auto has = [&lines](const std::string& text) {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("attack: Z   gamepad: a"));
+  EXPECT_TRUE(has("skills cost blood") || has("Skills cost blood"));
+  EXPECT_TRUE(has("Soul"));
+  EXPECT_TRUE(has("Blood"));
+}
