@@ -162,11 +162,18 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     beforeFrame = [&bot] { return bot->frame(); };
   }
 
+  // A player's first launch shows the story; scripted, headless and bot runs start as they
+  // always have unless --story asks for it.
+  const bool playersLaunch = !options.headless && script.commands.empty() && options.frames < 0 && !options.autoplay &&
+                             !options.tollgate;
+  if ((options.story || playersLaunch) && entry.playStoryFirst) entry.playStoryFirst();
+
   int status = 0;
   if (options.headless) {
-    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper.
+    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper, and
+    // the scene is not walked for quads no one sees.
     TextureCache::shared().setDecodePixels(false);
-    NullRenderer renderer;
+    NullRenderer renderer(false);
     ScriptPlayer player(std::move(script), &renderer);
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);

@@ -8,7 +8,8 @@
 namespace mb::web {
 
 WebLoop::WebLoop(const desktop::Options& options, ParsedScript script, desktop::WindowView& view,
-                 const desktop::Bindings& bindings, const desktop::ProgramHost& host, EndHandler onEnd)
+                 const desktop::Bindings& bindings, const desktop::ProgramHost& host,
+                 EndHandler onEnd)
     : options_(options),
       view_(view),
       host_(host),
@@ -31,11 +32,18 @@ void WebLoop::frame(double nowMs) {
   while (SDL_PollEvent(&event)) {
     if (focus_.handle(event) == desktop::FocusChange::ToBackground) router_.releaseAll();
     switch (router_.handle(event, view_)) {
-      case desktop::WindowRequest::Quit: quit = true; break;
-      case desktop::WindowRequest::ToggleFullscreen: view_.toggleFullscreen(); break;
-      case desktop::WindowRequest::ToggleHelp: overlay_.toggle(); break;
+      case desktop::WindowRequest::Quit:
+        quit = true;
+        break;
+      case desktop::WindowRequest::ToggleFullscreen:
+        view_.toggleFullscreen();
+        break;
+      case desktop::WindowRequest::ToggleHelp:
+        overlay_.toggle();
+        break;
       case desktop::WindowRequest::ToggleOptions:
-      case desktop::WindowRequest::None: break;
+      case desktop::WindowRequest::None:
+        break;
     }
   }
   if (quit) return end(0);
@@ -51,7 +59,11 @@ void WebLoop::frame(double nowMs) {
     if (!step()) return;
     double workMs = emscripten_get_now() - started;
     // The page keeps the frame times (its own clock) for the frame-rate figures.
-    EM_ASM({ if (Module.onGameFrame) Module.onGameFrame($0, $1, $2); }, frame_, nowMs, workMs);
+    EM_ASM(
+        {
+          if (Module.onGameFrame) Module.onGameFrame($0, $1, $2);
+        },
+        frame_, nowMs, workMs);
   }
 }
 

@@ -51,12 +51,20 @@ void endRun(int status) {
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
   log("web: run ended with status %d", status);
   emscripten_cancel_main_loop();
-  EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
+  EM_ASM(
+      {
+        if (Module.onGameEnd) Module.onGameEnd($0);
+      },
+      status);
 }
 
 int fail(int status, const std::string& message) {
   std::cerr << "moonblade: " << message << "\n";
-  EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, status);
+  EM_ASM(
+      {
+        if (Module.onGameEnd) Module.onGameEnd($0);
+      },
+      status);
   return status;
 }
 
@@ -66,7 +74,6 @@ extern "C" {
 
 // The page's hook for tests and bug reports: the state dump, now, to `path`.
 EMSCRIPTEN_KEEPALIVE int moonbladeDump(const char* path) { return writeStateDump(path) ? 1 : 0; }
-
 }
 
 int main(int argc, char** argv) {
@@ -91,10 +98,13 @@ int main(int argc, char** argv) {
   std::optional<long> seed = options.seed ? options.seed : script.seed;
   std::optional<long long> clock = options.clock ? options.clock : script.clock;
   if (clock) GameClock::shared().pin(*clock);
-  if (seed) srand48(*seed);
-  else srand48(static_cast<long>(std::time(nullptr)));
+  if (seed)
+    srand48(*seed);
+  else
+    srand48(static_cast<long>(std::time(nullptr)));
   // Effects vary their pitch a little, by the audio's own generator (never the game's draws).
-  AudioEngine::shared().varyEffectPitch(0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
+  AudioEngine::shared().varyEffectPitch(
+      0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
 
   FileUtils::shared().setContentRoot(options.contentDir.empty() ? kContentDir : options.contentDir);
   std::string dataDir = options.dataDir.empty() ? kSaveDir : options.dataDir;
@@ -132,7 +142,9 @@ int main(int argc, char** argv) {
 
   program->loop = std::make_unique<web::WebLoop>(options, std::move(script), *view, config.bindings,
                                                  *program->host, endRun);
-  EM_ASM({ if (Module.onGameStart) Module.onGameStart(); });
+  EM_ASM({
+    if (Module.onGameStart) Module.onGameStart();
+  });
   // 0: the browser's animation frames; the loop steps the game at its own fixed rate.
   emscripten_set_main_loop_arg(runFrame, nullptr, 0, 1);
   return 0;

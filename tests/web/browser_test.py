@@ -150,8 +150,15 @@ def check_menu(session, shots):
     assert scene == "MainMenuScene" or "Menu" in scene, f"the running scene is {scene}"
     with open(os.path.join(shots, "web-main-menu.png"), "wb") as f:
         f.write(png)
+    # Sound waits for the player's first gesture: a tap on an empty corner of the menu.
+    audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+    before = session.browser.evaluate(audio)
+    x, y = design_to_page(box, 20, DESIGN_H - 20)
+    for kind in ("mousePressed", "mouseReleased"):
+        session.browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+    after = session.browser.wait_for(f"({audio}) === 'running' ? 'running' : null", 10, "the sound to start")
     return f"{scene}, canvas {box['w']}x{box['h']} shown at {box['cw']:.0f}x{box['ch']:.0f}, " \
-           f"{lit:.0%} lit, {colours} colours"
+           f"{lit:.0%} lit, {colours} colours; sound {before} before the first tap, {after} after"
 
 
 def check_battle(session, script_name, native_dump, shots, out):

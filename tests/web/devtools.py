@@ -108,7 +108,7 @@ class Browser:
         args = [chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--ignore-gpu-blocklist", "--no-first-run", "--no-default-browser-check",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-                "--disable-backgrounding-occluded-windows", "--autoplay-policy=no-user-gesture-required",
+                "--disable-backgrounding-occluded-windows",
                 f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
                 "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1", "about:blank"]
         if os.geteuid() == 0:

@@ -24,6 +24,7 @@
 #include "platform/desktop/FocusTracker.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/Program.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace mb;
@@ -51,8 +52,7 @@ class WindowTest : public ::testing::Test {
   std::string savedXdg;
   void SetUp() override {
     Director::shared().reset();
-    char tmpl[] = "/tmp/mb-window-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = mbtest::makeTempFolder("mb-window");
     if (const char* x = getenv("XDG_CONFIG_HOME")) savedXdg = x;
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   }

@@ -25,17 +25,24 @@ struct Case {
 
 TEST(StepClockTest, HandsOutTheStepsTheClockSaysAreDue) {
   const Case cases[] = {
-      {"60 Hz frames run one step each", {1000, 1000 + kStep, 1000 + 2 * kStep, 1000 + 3 * kStep}, {1, 1, 1, 1}},
+      {"60 Hz frames run one step each",
+       {1000, 1000 + kStep, 1000 + 2 * kStep, 1000 + 3 * kStep},
+       {1, 1, 1, 1}},
       {"jitter of a few milliseconds either way changes nothing",
-       {1000, 1000 + kStep + 4, 1000 + 2 * kStep - 4, 1000 + 3 * kStep + 5, 1000 + 4 * kStep - 5}, {1, 1, 1, 1, 1}},
+       {1000, 1000 + kStep + 4, 1000 + 2 * kStep - 4, 1000 + 3 * kStep + 5, 1000 + 4 * kStep - 5},
+       {1, 1, 1, 1, 1}},
       // Boundaries fall half a step after the first frame: on every other frame at 120 Hz.
       {"120 Hz frames run a step every other frame",
-       {0, kStep / 2, kStep, 1.5 * kStep, 2 * kStep, 2.5 * kStep}, {1, 1, 0, 1, 0, 1}},
+       {0, kStep / 2, kStep, 1.5 * kStep, 2 * kStep, 2.5 * kStep},
+       {1, 1, 0, 1, 0, 1}},
       {"a 30 Hz page runs two steps a frame", {0, 2 * kStep, 4 * kStep, 6 * kStep}, {1, 2, 2, 2}},
       {"a short stall is made up", {0, kStep, 4 * kStep}, {1, 1, 3}},
       {"a long stall (a hidden tab) is not: one step, then the count starts afresh",
-       {0, kStep, 60 * kStep, 61 * kStep, 62 * kStep}, {1, 1, 1, 1, 1}},
-      {"a frame twice at the same time runs nothing the second time", {500, 500, 500 + kStep}, {1, 0, 1}},
+       {0, kStep, 60 * kStep, 61 * kStep, 62 * kStep},
+       {1, 1, 1, 1, 1}},
+      {"a frame twice at the same time runs nothing the second time",
+       {500, 500, 500 + kStep},
+       {1, 0, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(stepsAt(c.times), c.steps) << c.what;
 }
@@ -54,7 +61,8 @@ TEST(StepClockTest, OverAMinuteOfJitteryFramesTheStepsMatchTheTime) {
   StepClock clock(kStep);
   long steps = 0;
   int frames = 0;
-  for (double t = 0; t < 60000; t += kStep + ((frames % 7) - 3) * 0.9, ++frames) steps += clock.stepsDue(t);
+  for (double t = 0; t < 60000; t += kStep + ((frames % 7) - 3) * 0.9, ++frames)
+    steps += clock.stepsDue(t);
   EXPECT_NEAR(steps, 3600, 2);
 }
 
