@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopScreens.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -171,6 +172,10 @@ namespace {
 constexpr std::array<Control, 10> kBindable = {Control::Left,   Control::Right,  Control::Up,     Control::Down,
                                                Control::Attack, Control::Skill1, Control::Skill2, Control::Skill3,
                                                Control::Skill4, Control::Pause};
+
+bool isBindable(Control control) {
+  return std::find(kBindable.begin(), kBindable.end(), control) != kBindable.end();
+}
 }  // namespace
 
 Scene* ControlsScreen::createScene(OptionsHooks hooks) { return inScene<ControlsScreen>(std::move(hooks)); }
@@ -225,17 +230,24 @@ void ControlsScreen::waitFor(Control control, bool pad) {
   RefPtr<ControlsScreen> self(this);
   hooks_.captureNext([self, control, pad](InputRouter::Captured what, int code) {
     self->waiting_.clear();
-    // A key the config file cannot hold (its name has a comma or a '#') is refused.
+    // Refused: a key the config file cannot hold (its name has a comma or a '#'), and the keys
+    // and buttons of the menus and the window (back, confirm, help, options, ...), which the
+    // set-up does not move.
+    Bindings& bindings = *self->hooks_.bindings;
+    Control holder;
     bool bound = false;
     if (what == InputRouter::Captured::Key && !pad) {
       std::string name = SDL_GetKeyName(code);
-      if (!name.empty() && name.find_first_of(",#") == std::string::npos) {
+      bool window = bindings.forKey(code, holder) && !isBindable(holder);
+      if (!window && !name.empty() && name.find_first_of(",#") == std::string::npos) {
         self->hooks_.bindings->rebindKey(control, code);
         bound = true;
       }
     } else if (what == InputRouter::Captured::Button && pad) {
-      self->hooks_.bindings->rebindButton(control, code);
-      bound = true;
+      if (!bindings.forButton(code, holder) || isBindable(holder)) {
+        bindings.rebindButton(control, code);
+        bound = true;
+      }
     }
     if (bound && self->hooks_.bindingsChanged) self->hooks_.bindingsChanged();
     self->showBindings();

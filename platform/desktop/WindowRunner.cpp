@@ -190,9 +190,10 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   setOptionsOpener([&director, &hooks] {
     if (!director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
   });
-  // F10 opens the options over any screen with buttons (a battle pauses first) and closes them.
+  // F10 opens the options over any screen with buttons (a battle pauses first) and closes them
+  // (from the key set-up it goes back to the options).
   auto toggleOptions = [&] {
-    if (running("OptionsScreen")) {
+    if (running("OptionsScreen") || running("ControlsScreen")) {
       if (!director.hasPendingSceneChange()) director.popScene();
       return;
     }
