@@ -143,7 +143,9 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
       SettingsStore::shared().close();
       return 1;
     }
-    log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
+    // The store has said why already when it stopped saving on purpose.
+    if (SettingsStore::shared().savingProblem().empty())
+      log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
   }
 
   // The program is the game's host: its events go to the log and the state dump.
