@@ -181,7 +181,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   hooks.bindings = &config.bindings;
   hooks.bindingsChanged = [&] {
     router.setBindings(config.bindings);
-    overlay.setBindings(config.bindings);
+    help.setBindings(config.bindings);
     if (configFolder.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(configFolder, ec);
