@@ -10,6 +10,7 @@
 #include "engine/director/Scene.h"
 #include "engine/director/View.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/ui/Button.h"
 #include "platform/desktop/Controls.h"
 #include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputRouter.h"
@@ -433,4 +434,34 @@ TEST(BindingsTest, TheHelpListsTheBindingsInForceAndTheRules) {
   EXPECT_TRUE(has("skills cost blood") || has("Skills cost blood"));
   EXPECT_TRUE(has("Soul"));
   EXPECT_TRUE(has("Blood"));
+}
+
+// A real button under a key: the tap comes as the key goes down, and the button shows its
+// pressed look until the key goes up, as it would under a finger.
+TEST(KeyTapTest, AButtonTappedByAKeyLooksPressedUntilTheKeyIsUp) {
+  Director::shared().reset();
+  Scene* scene = Scene::create();
+  Button* attack = Button::create();
+  attack->setName("attack");
+  attack->setContentSize({80, 80});
+  attack->setPosition(600, 100);
+  attack->setTouchEnabled(true);
+  int clicks = 0;
+  attack->addClickEventListener([&clicks](Widget*) { ++clicks; });
+  scene->addChild(attack);
+  Director::shared().runWithScene(scene);
+  Director::shared().mainLoop();
+  VirtualControls controls;
+  controls.press(Control::Attack);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(attack->look(), Button::Look::Pressed);
+  controls.release(Control::Attack);
+  EXPECT_EQ(attack->look(), Button::Look::Normal);
+  EXPECT_EQ(clicks, 1);
+  // Focus lost while held: the look is let go as well.
+  controls.press(Control::Attack);
+  controls.releaseAll();
+  EXPECT_EQ(attack->look(), Button::Look::Normal);
+  EXPECT_EQ(clicks, 2);
+  Director::shared().reset();
 }
