@@ -46,10 +46,17 @@ constexpr std::array<Hint, 15> kHints = {{
     {"noButton", ""},
 }};
 
+// Pops the scene of a desktop screen's layer, when it is the one showing (a second back in the
+// same frame does nothing).
+void popIfOnTop(Layer* layer) {
+  Director& director = Director::shared();
+  if (director.getRunningScene() == layer->getParent() && !director.hasPendingSceneChange()) director.popScene();
+}
+
 // Closes the desktop screen on the back key (Escape, gamepad B).
 void closeOnBack(Node* owner, std::function<void()> close) {
   auto keys = KeyListener::create();
-  keys->onKeyReleased = [close](int code) {
+  keys->onKeyReleased = [close = std::move(close)](int code) {
     if (code == KeyCode::kBack) close();
   };
   Director::shared().getEventDispatcher().addKeyListener(keys, owner);
@@ -90,7 +97,7 @@ OptionsScreen* OptionsScreen::create(OptionsHooks hooks) {
 }
 
 void OptionsScreen::on(const char* name, std::function<void()> action) {
-  onClick(widgetIn<Widget>(root_, name), [this, action](Widget*) {
+  onClick(widgetIn<Widget>(root_, name), [this, action = std::move(action)](Widget*) {
     action();
     hooks_.changed();
     showValues();
@@ -162,10 +169,7 @@ void OptionsScreen::showValues() {
   setText(root_, "story", "Show");
 }
 
-void OptionsScreen::close() {
-  Director& director = Director::shared();
-  if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
-}
+void OptionsScreen::close() { popIfOnTop(this); }
 
 namespace {
 // The actions of the set-up, in the layout's rows ("key_attack", "pad_attack").
@@ -200,10 +204,7 @@ bool ControlsScreen::build(OptionsHooks hooks) {
     if (hooks_.bindingsChanged) hooks_.bindingsChanged();
     showBindings();
   });
-  auto close = [this] {
-    Director& director = Director::shared();
-    if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
-  };
+  auto close = [this] { popIfOnTop(this); };
   onClick(widgetIn<Widget>(root_, "back"), [close](Widget*) { close(); });
   closeOnBack(this, close);
   scheduleEveryFrame("hint", [this](float) {
@@ -274,11 +275,8 @@ QuitDialog* QuitDialog::create(std::function<void()> quit) {
 bool QuitDialog::build(std::function<void()> quit) {
   if (!Layer::init()) return false;
   Node* root = addLayout(this, kLayout);
-  auto close = [this] {
-    Director& director = Director::shared();
-    if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
-  };
-  onClick(widgetIn<Widget>(root, "yesButton"), [quit](Widget*) { quit(); });
+  auto close = [this] { popIfOnTop(this); };
+  onClick(widgetIn<Widget>(root, "yesButton"), [quit = std::move(quit)](Widget*) { quit(); });
   onClick(widgetIn<Widget>(root, "noButton"), [close](Widget*) { close(); });
   closeOnBack(this, close);
   return true;
