@@ -206,6 +206,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
 
   int status = 0;
   bool quit = false;
+  std::string shownScreen;
   for (long frame = 0; !quit;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -245,6 +246,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     pacer.wait();
     director.mainLoop();
     if (frame == 0) log("window: first frame shown");
+    // Each screen's first frame, for start-up timing (make bench-window reads these lines).
+    if (Scene* shown = director.getRunningScene(); shown && shown->layerClassName() != shownScreen) {
+      shownScreen = shown->layerClassName();
+      log("window: %s shown at frame %ld", shownScreen.c_str(), frame);
+    }
     ++frame;
     if (!director.stoppedBecause().empty()) {
       status = kCannotGoOnStatus;
