@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return fail(2, parsed.error);
   desktop::Options& options = program->options;
   options = parsed.options;
+  LogBook::shared().setVerbose(options.verbose);
 
   ParsedScript script;
   if (!options.scriptPath.empty()) {
