@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
   libsdl2-ttf-dev libchipmunk-dev nlohmann-json3-dev xvfb libmp3lame-dev lame libcairo2-dev \
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
-  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox clang-tidy-14 clang-format-14
+  clang-14 libclang-rt-14-dev fonts-dejavu-core xauth gnuplot-nox clang-tidy-14 clang-format-14 imagemagick
 
 .PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
   tidy format format-check \
@@ -58,15 +58,28 @@ clean:
 
 # The README's pictures: a scripted tour of the screens from a fresh save, in a window under
 # Xvfb (or SDL's off-screen window where Xvfb is missing).
-screenshots: build
-	rm -rf $(BUILD)/screenshot-save
+# One tour in a window (an off-screen one where there is no display): $(1) the script, $(2) a
+# save to start from (or nothing for a fresh one), $(3) more options.
+define screenshot_tour
+	rm -rf $(BUILD)/screenshot-save && mkdir -p $(BUILD)/screenshot-save
+	$(if $(2),cp $(2) $(BUILD)/screenshot-save/settings.txt)
 	if command -v xvfb-run >/dev/null; then \
 	  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bin/moonblade \
-	    --script docs/screenshots/tour.txt --clock 1700000000 --seed 4 --data-dir $(BUILD)/screenshot-save; \
+	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	else \
 	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ./$(BUILD)/bin/moonblade \
-	    --script docs/screenshots/tour.txt --clock 1700000000 --seed 4 --data-dir $(BUILD)/screenshot-save; \
+	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	fi
+endef
+
+screenshots: build
+	$(call screenshot_tour,docs/screenshots/tour.txt,,--clock 1700000000 --seed 4)
+	$(call screenshot_tour,docs/screenshots/tour-map.txt,docs/screenshots/tour-map.save,--clock 1700000000 --seed 4)
+	$(call screenshot_tour,docs/screenshots/tour-boss.txt,docs/screenshots/tour-boss.save,--tollgate 9)
+	rm -rf $(BUILD)/screenshot-frames && mkdir -p $(BUILD)/screenshot-frames
+	$(call screenshot_tour,docs/screenshots/tour-combo.txt,,--tollgate 1)
+	convert -delay 4 -loop 0 $$(ls $(BUILD)/screenshot-frames/combo-*.png | sort -V) -resize 50% \
+	  -layers Optimize docs/screenshots/combo.gif
 
 # The bot from a fresh save towards tollgate 44; its report plotted into docs/balance.png.
 balance: build

@@ -4,6 +4,7 @@
 
 #include "engine/armature/BackgroundParser.h"
 #include "engine/core/Log.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace mb {
@@ -13,7 +14,11 @@ ArmatureDataManager& ArmatureDataManager::shared() {
   return manager;
 }
 
-ArmatureDataManager::ArmatureDataManager() : parser_(std::make_unique<BackgroundParser>()) {}
+ArmatureDataManager::ArmatureDataManager() : parser_(std::make_unique<BackgroundParser>()) {
+  // Files finished on the loader thread arrive one a frame, so the frame each one arrives in
+  // does not depend on the machine's speed.
+  Director::shared().addServiceFrameHook([this] { pollCompletions(); });
+}
 
 ArmatureDataManager::~ArmatureDataManager() = default;
 

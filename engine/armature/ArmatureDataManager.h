@@ -4,8 +4,8 @@
 // loaded data.
 //
 // Background loading: reading and parsing run on one worker thread; the results are handed
-// over on the main thread by pollCompletions(), which the Director calls at the start of every
-// frame. Each call hands over one file, the oldest requested, waiting for the worker if it is
+// over on the main thread by pollCompletions(), which runs at the start of every frame as a
+// service hook of the Director (registered when the manager is made). Each call hands over one file, the oldest requested, waiting for the worker if it is
 // still on that file: the worker runs ahead in the meantime, so the wait is rare and short,
 // and the frame each file arrives in depends only on the order of requests, which keeps runs
 // reproducible frame for frame. Completion callbacks arrive in request order, one per

@@ -60,8 +60,9 @@ void Bone::applyPose(const BonePose& pose) {
 }
 
 void Bone::drawContent(Renderer& renderer, const Transform& boneWorld, float opacity) {
-  for (Node* child : getChildren())
-    if (!dynamic_cast<Bone*>(child)) child->visit(renderer, boneWorld, opacity);
+  // Child bones are among the children too; their visit() draws nothing (the armature draws
+  // every bone in its own order), so all children can be visited alike.
+  for (Node* child : getChildren()) child->visit(renderer, boneWorld, opacity);
 }
 
 }  // namespace mb

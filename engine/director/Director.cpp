@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/director/Scene.h"
-#include "engine/armature/ArmatureDataManager.h"
 #include "engine/director/Transition.h"
 #include "engine/host/HostBridge.h"
 #include "engine/render/DebugOverlay.h"
@@ -134,6 +133,10 @@ int Director::addFrameStartHook(std::function<void()> hook) {
   return id;
 }
 
+void Director::addServiceFrameHook(std::function<void()> hook) {
+  serviceHooks_.push_back(std::move(hook));
+}
+
 void Director::removeFrameStartHook(int id) {
   std::erase_if(hooks_, [id](const auto& h) { return h.first == id; });
 }
@@ -142,16 +145,17 @@ bool Director::mainLoop() {
   if (!animating_) return false;
   // Messages the host posted from its own threads reach the game here, on the main thread.
   HostInbox::shared().drain();
-  // Animation files finished on the loader thread are handed over here, one a frame, so the
-  // frame each one arrives in does not depend on the machine's speed.
-  ArmatureDataManager::shared().pollCompletions();
+  // Work the services finished off the main thread (animation files from the loader thread,
+  // one a frame) is handed over here.
+  for (size_t i = 0; i < serviceHooks_.size(); ++i) serviceHooks_[i]();
   auto hooks = hooks_;
   for (auto& entry : hooks) entry.second();
   applyPendingSceneChanges();
   if (!paused_) scheduler_.tick(static_cast<float>(frameInterval_));
   if (renderer_) {
     renderer_->beginFrame();
-    if (Scene* scene = getRunningScene()) scene->visit(*renderer_, Transform::identity(), 1.0f);
+    Scene* scene = renderer_->drawsScene() ? getRunningScene() : nullptr;
+    if (scene) scene->visit(*renderer_, Transform::identity(), 1.0f);
     if (DebugOverlay::shared().enabled()) DebugOverlay::shared().draw(*renderer_);
     renderer_->endFrame();
   }

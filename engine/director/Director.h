@@ -84,6 +84,11 @@ class Director {
   // host, finished background loads).
   int addFrameStartHook(std::function<void()> hook);
   void removeFrameStartHook(int id);
+  // The engine's own services that hand work over to the main thread register a function
+  // here once, when they are made (the armature loader hands over its finished files). They
+  // run in the order registered, after the host's messages and before the hooks above, and
+  // outlive reset(); the director knows nothing else of them.
+  void addServiceFrameHook(std::function<void()> hook);
 
   // Input from the platform, in design coordinates; dropped during transitions.
   void handleTouch(TouchPhase phase, int touchId, Vec2 location);
@@ -114,6 +119,7 @@ class Director {
   std::vector<Scene*> stack_;  // retained
   std::vector<Pending> pending_;
   std::vector<std::pair<int, std::function<void()>>> hooks_;
+  std::vector<std::function<void()>> serviceHooks_;
   int nextHook_ = 1;
   InputObserver inputObserver_;
   double frameInterval_ = 1.0 / 60.0;

@@ -51,6 +51,8 @@ class Renderer {
   virtual void endFrame() = 0;
   // Saves what the last frame showed as a PNG; false when the backend has no pixels.
   virtual bool saveScreenshot(const std::string& /*path*/) { return false; }
+  // False when no one looks at the quads: the frame is begun and ended, the scene not drawn.
+  virtual bool drawsScene() const { return true; }
 };
 
 // Passes every quad on to `inner` with an additive flash: how an armature lights up all its
@@ -74,6 +76,10 @@ class FlashingRenderer : public Renderer {
 // Headless: keeps counts only, so tests can see that drawing happened.
 class NullRenderer : public Renderer {
  public:
+  // With `drawScene` false (a headless run, where no one reads the counts) the scene is not
+  // walked at all and only frames are counted.
+  explicit NullRenderer(bool drawScene = true) : drawScene_(drawScene) {}
+  bool drawsScene() const override { return drawScene_; }
   void beginFrame() override { quadsThisFrame_ = 0; ++frames_; }
   void drawQuad(const Quad&) override { ++quadsThisFrame_; }
   void endFrame() override {}
@@ -81,6 +87,7 @@ class NullRenderer : public Renderer {
   int quadsLastFrame() const { return quadsThisFrame_; }
 
  private:
+  bool drawScene_;
   int frames_ = 0;
   int quadsThisFrame_ = 0;
 };

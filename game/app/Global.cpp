@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
+#include "game/enemies/EnemyKind.h"
 
 namespace {
 
@@ -120,20 +121,29 @@ void saveGroup(const Global& state, const SavedMember<T> (&group)[N]) {
 
 std::string tollgateLockKey(int n) { return "isTollgateLock" + std::to_string(n); }
 std::string tollgateStarsKey(int n) { return "tollgateStars" + std::to_string(n); }
+constexpr const char* kStorySeenKey = "storySeen";
 
 bool isTollgateNumber(int n) { return n >= 1 && n <= Global::kTollgateCount; }
 
 }  // namespace
 
-const std::array<EnemyStrength, 8> kEnemyStrengths = {{
-    {1, "enemyBlackNinja", &Global::blackNinjaHp, &Global::blackNinjaAtk, 150, 5, 8},
-    {2, "enemyShootNinja", &Global::shootNinjaHp, &Global::shootNinjaAtk, 130, 5, 5},
-    {3, "enemyZhiZhu", &Global::spiderHp, &Global::spiderAtk, 300, 5, 10},
-    {4, "enemyBoss1", &Global::boss1Hp, &Global::boss1Atk, 800, 0, 10},
-    {5, "enemyBoss2", &Global::boss2Hp, &Global::boss2Atk, 2500, 0, 20},
-    {6, "enemyBoss3", &Global::boss3Hp, &Global::boss3Atk, 5000, 0, 30},
-    {7, "enemyWhiteNinja", &Global::whiteNinjaHp, &Global::whiteNinjaAtk, 500, 5, 15},
-    {8, "enemyGirlNinja", &Global::girlNinjaHp, &Global::girlNinjaAtk, 400, 5, 20},
+const std::array<EnemyStrength, kEnemyKindCount> kEnemyStrengths = {{
+    {kindNumber(EnemyKind::BlackNinja), "enemyBlackNinja", &Global::blackNinjaHp,
+     &Global::blackNinjaAtk, 150, 5, 8},
+    {kindNumber(EnemyKind::ShootNinja), "enemyShootNinja", &Global::shootNinjaHp,
+     &Global::shootNinjaAtk, 130, 5, 5},
+    {kindNumber(EnemyKind::ZhiZhu), "enemyZhiZhu", &Global::spiderHp,
+     &Global::spiderAtk, 300, 5, 10},
+    {kindNumber(EnemyKind::Boss1), "enemyBoss1", &Global::boss1Hp,
+     &Global::boss1Atk, 800, 0, 10},
+    {kindNumber(EnemyKind::Boss2), "enemyBoss2", &Global::boss2Hp,
+     &Global::boss2Atk, 2500, 0, 20},
+    {kindNumber(EnemyKind::Boss3), "enemyBoss3", &Global::boss3Hp,
+     &Global::boss3Atk, 5000, 0, 30},
+    {kindNumber(EnemyKind::WhiteNinja), "enemyWhiteNinja", &Global::whiteNinjaHp,
+     &Global::whiteNinjaAtk, 500, 5, 15},
+    {kindNumber(EnemyKind::GirlNinja), "enemyGirlNinja", &Global::girlNinjaHp,
+     &Global::girlNinjaAtk, 400, 5, 20},
 }};
 
 const std::array<AttributePurchase, 3> kAttributePurchases = {{
@@ -236,6 +246,9 @@ void Global::unLockTollgate(int n) {
   }
   mb::SettingsStore::shared().setBool(tollgateLockKey(n), false);
 }
+
+bool Global::storySeen() const { return mb::SettingsStore::shared().getBool(kStorySeenKey, false); }
+void Global::markStorySeen() { mb::SettingsStore::shared().setBool(kStorySeenKey, true); }
 
 int Global::tollgateStars(int n) const {
   if (!isTollgateNumber(n)) return 0;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Ref.h"
+#include "game/enemies/EnemyKind.h"
 
 class Global : public mb::Ref {
  public:
@@ -40,6 +41,9 @@ class Global : public mb::Ref {
   int tollgateStars(int n) const;
   // Keeps `stars` for tollgate n when it beats the best so far; a worse win changes nothing.
   void recordTollgateStars(int n, int stars);
+  // Whether the story has played once, kept as "storySeen" (false for a fresh save).
+  bool storySeen() const;
+  void markStorySeen();
   // Tollgates 9, 29 and 44 end with a boss.
   static constexpr std::array<int, 3> kBossTollgates = {9, 29, 44};
   static bool isBossTollgate(int n);
@@ -127,7 +131,7 @@ struct EnemyStrength {
   int hpPerTollgate;
   int atkValue;
 };
-extern const std::array<EnemyStrength, 8> kEnemyStrengths;
+extern const std::array<EnemyStrength, kEnemyKindCount> kEnemyStrengths;
 // The row of `kind`, or null for a kind that does not exist.
 const EnemyStrength* enemyStrengthFor(int kind);
 

@@ -1,5 +1,8 @@
 #include "game/app/HostScreens.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+
 namespace {
 std::function<void()>& opener() {
   static std::function<void()> open;
@@ -13,4 +16,11 @@ bool hostHasOptions() { return static_cast<bool>(opener()); }
 
 void openHostOptions() {
   if (opener()) opener()();
+}
+
+void showHostOptions(mb::Node* root) {
+  mb::Button* button = root ? mb::findWidgetAs<mb::Button>(root, "options") : nullptr;
+  if (!button) return;
+  button->setVisible(hostHasOptions());
+  button->addClickEventListener([](mb::Widget*) { openHostOptions(); });
 }

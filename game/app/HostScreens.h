@@ -1,7 +1,7 @@
 #pragma once
 // Screens the host program may offer over the game's own, such as the desktop's options
 // screen. The host registers an opener at start; the main menu shows its "Options" button
-// only when there is one, so a host without options (or a headless run) keeps the menu as it
+// (and the pause overlay its own) only when there is one, so a host without options (or a headless run) keeps the menu as it
 // always was.
 #include <functional>
 
@@ -10,3 +10,11 @@ void setOptionsOpener(std::function<void()> opener);
 bool hostHasOptions();
 // Opens the host's options screen; nothing without one.
 void openHostOptions();
+
+namespace mb {
+class Node;
+}
+// Shows the button named "options" below `root` when the host has an options screen (and
+// sends its clicks there); leaves it hidden otherwise. Menus that lay out their buttons for
+// both cases call this once they are built.
+void showHostOptions(mb::Node* root);

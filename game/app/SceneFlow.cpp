@@ -54,10 +54,12 @@ mb::Scene* withTransition(mb::Scene* scene, TransitionKind kind, float seconds) 
 }
 
 int startTollgate = 0;
+bool storyFirst = false;
 
 }  // namespace
 
 void setStartTollgate(int tollgate) { startTollgate = tollgate; }
+void setStoryFirst(bool first) { storyFirst = first; }
 
 const char* screenClassName(Screen screen) { return factoryFor(screen).className; }
 
@@ -75,6 +77,13 @@ bool followRoute(Screen from, const std::string& trigger, int argument) {
     Global::init()->currentTollgate = startTollgate;
     startTollgate = 0;
     route = findRoute(Screen::Map, "tollgate");
+  } else if (route && from == Screen::Loading && storyFirst) {
+    storyFirst = false;
+    Global* global = Global::init();
+    if (!global->storySeen()) {
+      global->markStorySeen();
+      route = findRoute(Screen::Loading, "story");
+    }
   }
   if (!route) {
     mb::log("-----followRoute(): no way from %s by '%s'-----", screenClassName(from), trigger.c_str());

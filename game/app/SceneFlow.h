@@ -23,7 +23,7 @@ struct Route {
   float seconds;
 };
 
-inline constexpr std::array<Route, 24> kRoutes = {{
+inline constexpr std::array<Route, 25> kRoutes = {{
     {Screen::Loading, "loaded", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade, 0.5f},
     {Screen::MainMenu, "play", SwitchKind::Replace, Screen::Map, TransitionKind::PageTurn, 0.5f},
     {Screen::Map, "return", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade, 0.5f},
@@ -46,6 +46,7 @@ inline constexpr std::array<Route, 24> kRoutes = {{
     {Screen::Game, "menu", SwitchKind::Replace, Screen::Attribute, TransitionKind::Fade, 0.5f},
     {Screen::Game, "retry", SwitchKind::Replace, Screen::Game, TransitionKind::Fade, 0.5f},
     {Screen::Game, "next", SwitchKind::Replace, Screen::Game, TransitionKind::Fade, 0.5f},
+    {Screen::Loading, "story", SwitchKind::Replace, Screen::Story, TransitionKind::Fade, 0.5f},
     {Screen::Story, "skip", SwitchKind::Replace, Screen::MainMenu, TransitionKind::None, 0},
     {Screen::Story, "finished", SwitchKind::Replace, Screen::MainMenu, TransitionKind::None, 0},
 }};
@@ -61,6 +62,10 @@ bool followRoute(Screen from, const std::string& trigger, int argument = 0);
 // Automation: once the loading screen is done, go straight into the battle of `tollgate`
 // (as if it had been tapped on the map) instead of the main menu. 0 clears it.
 void setStartTollgate(int tollgate);
+// Once the loading screen is done, play the story before the main menu if the player has
+// not seen it yet (Global::storySeen), and mark it seen. The host asks for it on a player's
+// first launch; automation starts as ever unless it asks too.
+void setStoryFirst(bool storyFirst);
 
 // The screen's scene factory: a new scene with one new layer of the screen's class.
 mb::Scene* createScreenScene(Screen screen, int argument = 0);

@@ -22,3 +22,4 @@ void moonbladeStart(void* /*hostEnvironment*/, void* /*hostObject*/) {
 // The battle needs what the loading screen loads, so the run still starts there and goes on
 // to the battle instead of the main menu.
 void startInTollgate(int tollgate) { setStartTollgate(tollgate); }
+void playStoryFirst() { setStoryFirst(true); }

@@ -8,3 +8,5 @@ void moonbladeStart(void* hostEnvironment, void* hostObject);
 // Opens the battle of `tollgate` as soon as the loading screen is done (automation and bug
 // reports), as if it had been tapped on the map.
 void startInTollgate(int tollgate);
+// Plays the story between the loading screen and the main menu, once per save.
+void playStoryFirst();

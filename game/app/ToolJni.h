@@ -3,8 +3,6 @@
 // calls of the host class's static revMessage(String, int); messages the host sends back
 // reach revMessage here on the main thread (the engine queues them from the host's thread)
 // and go to messageReceiver, which the game leaves empty, so they are dropped.
-#include <cstddef>  // engine/core/Ref.h uses size_t without including it
-
 #include "engine/core/Ref.h"
 
 // Whoever wants the messages that come from the host.

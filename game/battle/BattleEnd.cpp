@@ -17,6 +17,7 @@
 #include "game/app/ClickSound.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
+#include "game/app/HostScreens.h"
 #include "game/app/SceneFlow.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/BattleContent.h"
@@ -173,6 +174,7 @@ void GameScene::showGamePause() {
     addChild(pauseLayer, kPauseZ);
     onClick(pauseLayer, "resume", this, &GameScene::ResumeCallBack);
     onClick(pauseLayer, "menu", this, &GameScene::menuCallBack);
+    showHostOptions(pauseLayer);
   }
   sendHostEvent(HostEvent::Pause);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "game/enemies/EnemyKind.h"
+
 namespace {
 
 struct MapSetRange {
@@ -26,8 +28,9 @@ struct BossOfTollgate {
   int kind;
 };
 // Any boss tollgate not listed gets the last boss.
-constexpr std::array<BossOfTollgate, 2> kBosses = {{{9, 4}, {29, 5}}};
-constexpr int kLastBossKind = 6;
+constexpr std::array<BossOfTollgate, 2> kBosses = {
+    {{9, kindNumber(EnemyKind::Boss1)}, {29, kindNumber(EnemyKind::Boss2)}}};
+constexpr int kLastBossKind = kindNumber(EnemyKind::Boss3);
 
 constexpr std::array<const char*, 5> kMapSuffixes = {"_5.png", "_4.png", "_3.png", "_2.png",
                                                      "_1.png"};

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/enemies/EnemyKind.h"
 #include "game/enemies/enemyBlackNinja.h"
 #include "game/enemies/enemyBoss1.h"
 #include "game/enemies/enemyBoss2.h"
@@ -14,21 +15,21 @@
 namespace {
 
 template <class Kind>
-Enemy* craete(int kind, Hero* hero) {
+Enemy* create(int kind, Hero* hero) {
   return Kind::myCraete(kind, hero);
 }
 
-// Index = kind number; index 0 is no kind.
-constexpr std::array<EnemyFactory, 9> kFactories = {
+// Index = kind number (EnemyKind); index 0 is no kind.
+constexpr std::array<EnemyFactory, kEnemyKindCount + 1> kFactories = {
     nullptr,
-    &craete<enemyBlackNinja>,
-    &craete<enemyShootNinja>,
-    &craete<enemyZhiZhu>,
-    &craete<enemyBoss1>,
-    &craete<enemyBoss2>,
-    &craete<enemyBoss3>,
-    &craete<enemyWhiteNinja>,
-    &craete<enemyGirlNinja>,
+    &create<enemyBlackNinja>,
+    &create<enemyShootNinja>,
+    &create<enemyZhiZhu>,
+    &create<enemyBoss1>,
+    &create<enemyBoss2>,
+    &create<enemyBoss3>,
+    &create<enemyWhiteNinja>,
+    &create<enemyGirlNinja>,
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/battle/GameScene.h"
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
 #include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
@@ -37,12 +38,11 @@ constexpr float kTopRunSpeed = 8;
 constexpr float kRunForce = 1500;
 
 constexpr int kNoDirection = 0;
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-constexpr int kUp = 3;
-constexpr int kDown = 4;
-
-bool isBossKind(int id) { return id == 4 || id == 5 || id == 6; }
+// The joystick's direction codes.
+constexpr int kLeft = HRocker::kLeft;
+constexpr int kRight = HRocker::kRight;
+constexpr int kUp = HRocker::kUp;
+constexpr int kDown = HRocker::kDown;
 
 int truncated(float v) { return static_cast<int>(v); }
 

@@ -11,6 +11,7 @@
 #include "game/battle/HitFeel.h"
 #include "game/battle/MeleeTables.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
 #include "game/hero/HRocker.h"
 #include "game/hero/HitBox.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr float kPushStanding = 2.5f;
 constexpr float kPushMoving = 3.0f;
 // The dart ninja's air slash is only a leap: its blow is ignored.
-constexpr int kShootNinjaId = 2;
+constexpr int kShootNinjaId = kindNumber(EnemyKind::ShootNinja);
 constexpr int kAirSlash = 6;
 constexpr int kThrow = 5;
 

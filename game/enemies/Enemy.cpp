@@ -110,6 +110,10 @@ bool Enemy::init() {
   body = mb::PhysicsBody::createBox({size.height, size.height}, mb::PhysicsMaterial(0.1f, 0.5f, 0.5f));
   body->getFirstShape()->setRestitution(0);
   body->setContactTestBitmask(kContactMask);
+  // The hero and the ground keep every category bit, so their contacts with an enemy are
+  // still asked about and answered as before.
+  body->setCategoryBitmask(kContactMask);
+  body->setCollisionBitmask(kCollidesWith);
 
   armature->getAnimation()->setFrameEventCallback(
       [this](mb::Bone* bone, const std::string& name, int origin, int current) {

@@ -53,6 +53,9 @@ class Enemy : public mb::Node {
 
   // The physics contact-test mask of every enemy body.
   static constexpr unsigned kContactMask = 16;
+  // What an enemy body collides with: the hero's body (1) and the ground (4096), never
+  // another enemy, so enemies on stage make no contacts among themselves to refuse.
+  static constexpr unsigned kCollidesWith = 1 | 4096;
   // Every enemy is drawn at this scale; a negative x scale mirrors it.
   static constexpr float kDrawScale = 0.7f;
   // Run and jump speeds of the movement primitives.
@@ -175,7 +178,7 @@ class Enemy : public mb::Node {
 
   // Allocates a kind, stores its id and hero, runs its set-up; null when that fails.
   template <class Kind>
-  static Kind* craeteKind(int kindId, Hero* target) {
+  static Kind* createKind(int kindId, Hero* target) {
     Kind* enemy = new Kind();
     enemy->id = kindId;
     enemy->hero = target;

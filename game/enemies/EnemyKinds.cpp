@@ -2,21 +2,25 @@
 
 #include <array>
 
+#include "game/enemies/EnemyKind.h"
+
 namespace {
 
 constexpr const char* kKan = "music/enemyKan.mp3";
 constexpr const char* kKill = "music/enemyKill.mp3";
 constexpr const char* kBossKill = "music/BossKill.mp3";
 
-constexpr std::array<EnemyKindInfo, 8> kKinds = {{
-    {1, 2, kKan, kKill},
-    {2, 1, kKan, kKill},
-    {3, 3, "music/enemy3Kan.mp3", kKill},
-    {4, 10, "music/enemy4Kan.mp3", kBossKill, "Crimson Ronin"},
-    {5, 20, "music/enemy5Kan.mp3", kBossKill, "Iron Abbot"},
-    {6, 30, "music/enemy6Kan.mp3", kBossKill, "Moon Shogun"},
-    {7, 5, kKan, kKill},
-    {8, 6, kKan, kKill},
+constexpr int n(EnemyKind kind) { return kindNumber(kind); }
+
+constexpr std::array<EnemyKindInfo, kEnemyKindCount> kKinds = {{
+    {n(EnemyKind::BlackNinja), 2, kKan, kKill},
+    {n(EnemyKind::ShootNinja), 1, kKan, kKill},
+    {n(EnemyKind::ZhiZhu), 3, "music/enemy3Kan.mp3", kKill},
+    {n(EnemyKind::Boss1), 10, "music/enemy4Kan.mp3", kBossKill, "Crimson Ronin"},
+    {n(EnemyKind::Boss2), 20, "music/enemy5Kan.mp3", kBossKill, "Iron Abbot"},
+    {n(EnemyKind::Boss3), 30, "music/enemy6Kan.mp3", kBossKill, "Moon Shogun"},
+    {n(EnemyKind::WhiteNinja), 5, kKan, kKill},
+    {n(EnemyKind::GirlNinja), 6, kKan, kKill},
 }};
 
 }  // namespace

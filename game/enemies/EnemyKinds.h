@@ -4,6 +4,8 @@
 // attack come from the game state (enemyStrengthFor in Global.h).
 #include <span>
 
+#include "game/enemies/EnemyKind.h"
+
 struct EnemyKindInfo {
   int id;
   int soulBase;             // getKillSoul() = currentTollgate + soulBase

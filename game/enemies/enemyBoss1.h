@@ -6,7 +6,7 @@
 
 class enemyBoss1 : public Enemy {
  public:
-  static enemyBoss1* myCraete(int id, Hero* hero) { return craeteKind<enemyBoss1>(id, hero); }
+  static enemyBoss1* myCraete(int id, Hero* hero) { return createKind<enemyBoss1>(id, hero); }
   bool init() override;
   // Does not turn: faceTurn does.
   void update(float dt) override;

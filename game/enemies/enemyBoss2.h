@@ -5,7 +5,7 @@
 
 class enemyBoss2 : public Enemy {
  public:
-  static enemyBoss2* myCraete(int id, Hero* hero) { return craeteKind<enemyBoss2>(id, hero); }
+  static enemyBoss2* myCraete(int id, Hero* hero) { return createKind<enemyBoss2>(id, hero); }
   bool init() override;
   void update(float dt) override;
 

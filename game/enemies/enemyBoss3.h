@@ -5,7 +5,7 @@
 
 class enemyBoss3 : public Enemy {
  public:
-  static enemyBoss3* myCraete(int id, Hero* hero) { return craeteKind<enemyBoss3>(id, hero); }
+  static enemyBoss3* myCraete(int id, Hero* hero) { return createKind<enemyBoss3>(id, hero); }
   bool init() override;
   void update(float dt) override;
 

@@ -11,7 +11,7 @@ class Sprite;
 
 class enemyZhiZhu : public Enemy {
  public:
-  static enemyZhiZhu* myCraete(int id, Hero* hero) { return craeteKind<enemyZhiZhu>(id, hero); }
+  static enemyZhiZhu* myCraete(int id, Hero* hero) { return createKind<enemyZhiZhu>(id, hero); }
   bool init() override;
   void update(float dt) override;
 

@@ -4,6 +4,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelAtlas.h"
+#include "engine/ui/Text.h"
 #include "game/app/Global.h"
 #include "game/app/SceneFlow.h"
 #include "game/screens/ScreenContent.h"
@@ -32,6 +33,8 @@ bool ComboUnlockScene::init() {
   if (comboNum != kNoStep) {
     showNumber(stepLabel, comboNum);
     showNumber(costLabel, kComboUnlockPrice);
+    // Said before the player presses: "yes" with too little soul closes without a purchase.
+    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption), Global::init()->heroSoul < kComboUnlockPrice);
   } else {
     // Nothing is for sale: no step and no price.
     setNodeVisible(stepLabel, false);

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelAtlas.h"
+#include "engine/ui/Text.h"
 #include "game/app/SceneFlow.h"
 #include "game/screens/ScreenContent.h"
 #include "game/screens/ScreenScene.h"
@@ -28,6 +29,17 @@ LevelUpOffer LevelUpOffer::of(const SkillRow& row, const Global& global) {
   return offer;
 }
 
+namespace {
+
+// The controls count a cool-down in ticks of a tenth of a second; the dialog shows seconds.
+constexpr float kCoolingTickSeconds = 0.1f;
+
+void showSeconds(mb::Text* label, int ticks) {
+  if (label) label->setString(mb::format("%.1f s", static_cast<float>(ticks) * kCoolingTickSeconds));
+}
+
+}  // namespace
+
 mb::Scene* LevelUpScene::createScene(int skill) { return sceneWithLayer<LevelUpScene>(skill); }
 
 bool LevelUpScene::init(int skill) {
@@ -48,12 +60,20 @@ bool LevelUpScene::init(int skill) {
   const LevelUpOffer offer = LevelUpOffer::of(*row_, *Global::init());
   showNumber(widgetIn<mb::LabelAtlas>(root, Content::kLevelLeft), offer.level);
   showNumber(widgetIn<mb::LabelAtlas>(root, Content::kDamageLeft), offer.damage);
-  if (offer.hasCoolDown) showNumber(widgetIn<mb::LabelAtlas>(root, Content::kCdLeft), offer.coolDown);
+  if (offer.hasCoolDown) {
+    showNumber(widgetIn<mb::LabelAtlas>(root, Content::kCdLeft), offer.coolDown);
+    showSeconds(widgetIn<mb::Text>(root, Content::kCdSecondsLeft), offer.coolDown);
+  }
   if (!offer.atMaxLevel) {
     showNumber(widgetIn<mb::LabelAtlas>(root, Content::kLevelRight), offer.nextLevel);
     showNumber(widgetIn<mb::LabelAtlas>(root, Content::kDamageRight), offer.nextDamage);
-    if (offer.hasCoolDown) showNumber(widgetIn<mb::LabelAtlas>(root, Content::kCdRight), offer.nextCoolDown);
+    if (offer.hasCoolDown) {
+      showNumber(widgetIn<mb::LabelAtlas>(root, Content::kCdRight), offer.nextCoolDown);
+      showSeconds(widgetIn<mb::Text>(root, Content::kCdSecondsRight), offer.nextCoolDown);
+    }
     showNumber(widgetIn<mb::LabelAtlas>(root, Content::kCost), offer.price);
+    // Said before the player presses: "yes" with too little soul closes without a purchase.
+    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption), Global::init()->heroSoul < offer.price);
   } else {
     setNodeVisible(widgetIn<mb::ImageView>(root, Content::kLvRight), false);
     setNodeVisible(widgetIn<mb::ImageView>(root, Content::kNext), false);

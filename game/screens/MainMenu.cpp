@@ -20,6 +20,7 @@ constexpr float kIntroDelay = 0.5f;
 constexpr float kIntroSeconds = 0.5f;
 constexpr float kLogoTurn = 360.0f;
 constexpr float kBlinkSeconds = 1.0f;
+constexpr std::uint8_t kBlinkFaintest = 130;
 
 void showFrame(mb::ImageView* picture, const char* frame) {
   if (picture) picture->loadTexture(frame, mb::TextureSource::Sheet);
@@ -50,9 +51,7 @@ bool MainMenu::init() {
   if (!global->musicOn) showFrame(music, Content::kMusicOffFrame);
   if (!global->soundOn) showFrame(sound, Content::kSoundOffFrame);
   // The host's options screen, when it has one; the button stays hidden otherwise.
-  mb::Button* options = widgetIn<mb::Button>(root, Content::kOptions);
-  setNodeVisible(options, hostHasOptions());
-  onClick(options, [](mb::Widget*) { openHostOptions(); });
+  showHostOptions(root);
   listenForTouches(music, &MainMenu::musicTouchBegan);
   listenForTouches(sound, &MainMenu::soundTouchBegan);
 
@@ -81,9 +80,10 @@ void MainMenu::startIntro() {
                                        mb::RotateBy::create(kIntroSeconds, kLogoTurn)}));
   for (mb::ImageView* picture : {music, sound})
     if (picture) picture->runAction(mb::FadeIn::create(kIntroSeconds));
+  // The play button breathes rather than blinks: at its faintest it is still plainly there.
   if (play)
-    play->runAction(mb::RepeatForever::create(
-        mb::Sequence::create({mb::FadeOut::create(kBlinkSeconds), mb::FadeIn::create(kBlinkSeconds)})));
+    play->runAction(mb::RepeatForever::create(mb::Sequence::create(
+        {mb::FadeTo::create(kBlinkSeconds, kBlinkFaintest), mb::FadeTo::create(kBlinkSeconds, 255)})));
 }
 
 bool MainMenu::musicTouchBegan(const mb::Touch& touch) {

@@ -95,6 +95,10 @@ void MapScene::markerTouchEnded(const mb::Touch& touch, mb::Armature* marker, in
   // Every marker hears the same touch; only the first one it lands on may start a battle,
   // even if two markers' rectangles were to overlap.
   if (touchMoved || tollgateChosen) return;
+  // Every marker hears the touch: the first open tollgate's answers for the locked ones, so
+  // a tap on one shakes it once (and the locked spots need no listeners of their own, which
+  // would make them targets of the keyboard's focus).
+  if (!openTollgates_.empty() && tollgate == openTollgates_.front()) shakeLockedAt(touch.getLocation());
   mb::Vec2 centre = marker->convertToWorldSpace({0, 0});
   mb::Size size = marker->getContentSize() * marker->getScale();
   mb::Rect area(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
@@ -151,7 +155,7 @@ void MapScene::showTollgateStates(mb::Widget* root) {
         lock->setScale(0.85f);
         spot->addChild(lock, 3);
       }
-      addLockedFeedback(spot);
+      lockedSpots_.push_back(spot);
       continue;
     }
     const float below = Global::isBossTollgate(n) ? 34 : 30;
@@ -184,13 +188,9 @@ bool MapScene::isWon(int tollgate) const {
   return tollgate < Global::kTollgateCount && !global->isTollgateUnLock(tollgate + 1);
 }
 
-void MapScene::addLockedFeedback(mb::ImageView* spot) {
-  auto listener = mb::TouchListener::create();
-  listener->onTouchBegan = [spot](const mb::Touch& touch) {
-    return spot->getWorldBoundingBox().containsPoint(touch.getLocation());
-  };
-  listener->onTouchEnded = [this, spot](const mb::Touch& touch) {
-    if (tollgateChosen || !spot->getWorldBoundingBox().containsPoint(touch.getLocation())) return;
+void MapScene::shakeLockedAt(mb::Vec2 location) {
+  for (mb::ImageView* spot : lockedSpots_) {
+    if (!spot->getWorldBoundingBox().containsPoint(location)) continue;
     lockedTaps_ += 1;
     const mb::Vec2 home = spot->getPosition();
     spot->stopAllActions();
@@ -198,8 +198,8 @@ void MapScene::addLockedFeedback(mb::ImageView* spot) {
     spot->runAction(mb::Sequence::create({mb::MoveBy::create(0.04f, {-5, 0}), mb::MoveBy::create(0.08f, {10, 0}),
                                           mb::MoveBy::create(0.08f, {-10, 0}), mb::MoveBy::create(0.04f, {5, 0})}));
     if (Global::init()->soundOn) mb::AudioEngine::shared().playEffect(Content::kLockedSound, false, 0.6f);
-  };
-  mb::Director::shared().getEventDispatcher().addTouchListener(listener, spot);
+    return;
+  }
 }
 
 void MapScene::backCallBack(mb::Widget* sender) { leaveBy(Screen::Map, sender); }

@@ -70,9 +70,11 @@ class MapScene : public mb::Layer, public DumpedScreen {
   void addMarker(mb::Widget* root, int tollgate);
   // The looks of every tollgate's state: numbers, stars, the next one's ring, the locks.
   void showTollgateStates(mb::Widget* root);
-  void addLockedFeedback(mb::ImageView* spot);
+  // A tap at `location` on a locked tollgate shakes it with a low click.
+  void shakeLockedAt(mb::Vec2 location);
 
   std::vector<int> openTollgates_;
   std::vector<std::pair<int, mb::Armature*>> markers_;  // children of the map picture
   int lockedTaps_ = 0;
+  std::vector<mb::ImageView*> lockedSpots_;  // the layout's, below the map picture
 };

@@ -78,7 +78,6 @@ struct MainMenuContent {
   static constexpr const char* kPlay = "play";
   static constexpr const char* kMusic = "music";
   static constexpr const char* kSound = "sound";
-  static constexpr const char* kOptions = "options";  // shown when the host has options
   // Sheet frames of the two switches.
   static constexpr const char* kMusicOnFrame = "music.png";
   static constexpr const char* kMusicOffFrame = "music_ban.png";
@@ -148,6 +147,9 @@ struct LevelUpSceneContent {
   static constexpr const char* kLevelRight = "levelNumright";
   static constexpr const char* kDamageRight = "damageNumRight";
   static constexpr const char* kCdRight = "cdNumRight";
+  static constexpr const char* kCdSecondsLeft = "cdSecondsLeft";
+  static constexpr const char* kCdSecondsRight = "cdSecondsRight";
+  static constexpr const char* kShortCaption = "shortCaption";
   static constexpr const char* kCost = "costNum";
   static constexpr const char* kLvRight = "lvRight";
   static constexpr const char* kNext = "next";
@@ -155,6 +157,7 @@ struct LevelUpSceneContent {
 
 struct ComboUnlockSceneContent {
   static constexpr const char* kLayout = "ComboUnLockScene_1/ComboUnLockScene_1.ExportJson";
+  static constexpr const char* kShortCaption = "shortCaption";
   static constexpr const char* kComboNum = "comboNum";
   static constexpr const char* kCost = "costNum";
   static constexpr const char* kYes = "yesButton";

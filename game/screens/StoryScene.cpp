@@ -39,6 +39,13 @@ bool StoryScene::init() {
     skipButton->addClickEventListener([this](mb::Widget* sender) { SkipCallBack(sender); });
   }
 
+  // The back key (Escape, a gamepad's Back) skips the story as its button does.
+  auto keys = mb::KeyListener::create();
+  keys->onKeyReleased = [this](int code) {
+    if (code == mb::KeyCode::kBack) leave("skip");
+  };
+  mb::Director::shared().getEventDispatcher().addKeyListener(keys, this);
+
   if (Global::init()->musicOn) mb::AudioEngine::shared().playBackgroundMusic(Content::kMusic, false);
   return true;
 }

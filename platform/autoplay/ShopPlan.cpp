@@ -1,5 +1,7 @@
 #include "platform/autoplay/ShopPlan.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 namespace mb::autoplay {
@@ -23,16 +25,24 @@ constexpr int kLifeStep = 15, kLifeStart = 200;
 constexpr int kBloodStep = 10, kBloodStart = 100;
 constexpr int kAtkStep = 1, kAtkStart = 10;
 
-int lifeBought(const ProgressView& p) { return (p.heroHp - kLifeStart) / kLifeStep; }
-int bloodBought(const ProgressView& p) { return (p.heroBlood - kBloodStart) / kBloodStep; }
-int atkBought(const ProgressView& p) { return (p.heroAtk - kAtkStart) / kAtkStep; }
+// The counts are worked out in 64 bits and kept within int: the plan must hold up whatever
+// numbers the save gives it.
+using Wide = long long;
+int narrow(Wide v) {
+  return static_cast<int>(std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+Wide lifeBought(const ProgressView& p) { return (Wide{p.heroHp} - kLifeStart) / kLifeStep; }
+Wide bloodBought(const ProgressView& p) { return (Wide{p.heroBlood} - kBloodStart) / kBloodStep; }
+Wide atkBought(const ProgressView& p) { return (Wide{p.heroAtk} - kAtkStart) / kAtkStep; }
 
 // The skill row to level next: the lowest level among the used skills, first row on ties.
 int rowToLevel(const ProgressView& p) {
   int best = 0;
   for (int row = 1; row <= kLevelledRows; ++row) {
     int level = p.skillLevel[row - 1];
-    if (level >= kMaxSkillLevel) continue;
+    // A level outside the game's range (the game brings the save's into it) is not bought.
+    if (level < 1 || level >= kMaxSkillLevel) continue;
     if (best == 0 || level < p.skillLevel[best - 1]) best = row;
   }
   return best;
@@ -40,7 +50,7 @@ int rowToLevel(const ProgressView& p) {
 
 bool skillLevelDue(const ProgressView& p) {
   return rowToLevel(p) != 0 &&
-         attributePurchases(p) >= kAttributesPerSkillLevel * (skillLevelsBought(p) + 1);
+         Wide{attributePurchases(p)} >= kAttributesPerSkillLevel * (Wide{skillLevelsBought(p)} + 1);
 }
 
 int combosBought(const ProgressView& p) {
@@ -57,27 +67,27 @@ bool comboDue(const ProgressView& p) {
 
 int skillLevelPrice(int row, int level) {
   if (row < 1 || row > ProgressView::kSkillRows) return 0;
-  return 200 * level + kPriceBase[row - 1];
+  return narrow(200 * Wide{level} + kPriceBase[row - 1]);
 }
 
-int attributePurchases(const ProgressView& p) { return lifeBought(p) + bloodBought(p) + atkBought(p); }
+int attributePurchases(const ProgressView& p) { return narrow(lifeBought(p) + bloodBought(p) + atkBought(p)); }
 
 int skillLevelsBought(const ProgressView& p) {
-  int bought = 0;
-  for (int level : p.skillLevel) bought += level - 1;
-  return bought;
+  Wide bought = 0;
+  for (int level : p.skillLevel) bought += Wide{level} - 1;
+  return narrow(bought);
 }
 
 ShopChoice nextAttributePurchase(const ProgressView& p) {
   // A due combo step or skill level is bought on the skill screen; save for it.
   if (comboDue(p) || skillLevelDue(p)) return {};
   if (p.heroSoul < kAttributePrice) return {};
-  if (kAttributesPerBlood * (bloodBought(p) + 1) <= attributePurchases(p) + 1)
+  if (kAttributesPerBlood * (bloodBought(p) + 1) <= Wide{attributePurchases(p)} + 1)
     return {Purchase::Blood, 0, kAttributePrice};
   // Life and attack multiply: a fight lasts as long as the life and ends as fast as the attack
   // allows. The point that adds the larger share of its own value goes first: attack while the
   // life is at least 15 (one purchase of life) times the attack, else life.
-  if (p.heroHp >= kLifeStep * p.heroAtk) return {Purchase::Attack, 0, kAttributePrice};
+  if (p.heroHp >= kLifeStep * Wide{p.heroAtk}) return {Purchase::Attack, 0, kAttributePrice};
   return {Purchase::Life, 0, kAttributePrice};
 }
 

@@ -1,11 +1,12 @@
 #include "platform/desktop/FocusRing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mb::desktop {
 
 namespace {
-constexpr float kGoldWidth = 3.0f;
+constexpr float kGoldWidth = 4.0f;
 constexpr float kEdgeWidth = 1.5f;
 constexpr Color kGold{242, 193, 78, 255};
 constexpr Color kEdge{4, 6, 20, 220};
@@ -36,8 +37,11 @@ void FocusRing::endFrame() {
   if (focus_.shown()) {
     focus_.refresh();
     if (std::optional<Rect> box = focus_.ring()) {
-      Color gold = kGold;
-      gold.a = static_cast<std::uint8_t>(200 + 55 * std::sin(static_cast<float>(frames_) * 6.2832f / kPulseFrames));
+      // Opaque gold that brightens and dims a little: always clear against any screen.
+      float glow = 0.9f + 0.1f * std::sin(static_cast<float>(frames_) * 6.2832f / kPulseFrames);
+      Color gold{static_cast<std::uint8_t>(std::min(255.0f, kGold.r * glow + 20)),
+                 static_cast<std::uint8_t>(std::min(255.0f, kGold.g * glow + 20)),
+                 static_cast<std::uint8_t>(kGold.b * glow), 255};
       Rect outer(box->minX() - kGoldWidth, box->minY() - kGoldWidth, box->size.width + 2 * kGoldWidth,
                  box->size.height + 2 * kGoldWidth);
       frame(*box, kGoldWidth, gold);

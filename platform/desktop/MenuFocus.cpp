@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "engine/armature/Armature.h"
 #include "game/screens/MapScene.h"
@@ -80,11 +81,26 @@ void MenuFocus::refresh() {
       targets_.push_back(t.node);
     }
     if (joystick && !covered) targets_.clear();  // a battle in play: directions are the hero's
+    keepOpenTollgates(scene);
   }
   if (scene != scene_) focused_ = nullptr;
   scene_ = scene;
   if (!focused_ || std::find(targets_.begin(), targets_.end(), focused_.get()) == targets_.end())
     focused_ = mainAction();
+}
+
+// On the map the ring walks the open tollgates only: a locked one answers a tap (it shakes),
+// but there is nothing to choose there.
+void MenuFocus::keepOpenTollgates(Scene* scene) {
+  MapScene* map = mapOf(scene);
+  if (!map || !map->map) return;
+  std::vector<Node*> open;
+  for (int tollgate : map->openTollgates()) open.push_back(map->markerFor(tollgate));
+  std::erase_if(targets_, [&](Node* node) {
+    bool onMap = false;
+    for (Node* n = node->getParent(); n && !onMap; n = n->getParent()) onMap = n == static_cast<Node*>(map->map);
+    return onMap && std::find(open.begin(), open.end(), node) == open.end();
+  });
 }
 
 Node* MenuFocus::mainAction() const {
@@ -118,8 +134,8 @@ Node* MenuFocus::nextTollgate(Step step) const {
 }
 
 // The nearest button whose centre lies in the direction of the step from the focused one:
-// distance along the step counts once, distance across it twice, so a button straight ahead
-// wins over a nearer one off to the side.
+// within 63 degrees either side of it, distance along the step counting once and distance
+// across it twice, so a button straight ahead wins over a nearer one off to the side.
 Node* MenuFocus::nearest(Step step) const {
   const Vec2 from = centreOf(focused_.get()), d = unit(step);
   Node* best = nullptr;
@@ -129,7 +145,7 @@ Node* MenuFocus::nearest(Step step) const {
     Vec2 off = centreOf(node) - from;
     float along = off.x * d.x + off.y * d.y;
     float across = std::fabs(off.x * d.y - off.y * d.x);
-    if (along <= 1 || across > along * 3) continue;
+    if (along <= 1 || across > along * 2) continue;
     float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;

@@ -44,6 +44,7 @@ class MenuFocus {
   const std::vector<Node*>& targets() const { return targets_; }
 
  private:
+  void keepOpenTollgates(Scene* scene);
   Node* mainAction() const;
   Node* nearest(Step step) const;
   Node* nextTollgate(Step step) const;

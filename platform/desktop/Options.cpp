@@ -34,6 +34,7 @@ std::string usage() {
          "  --screenshot FILE     save the last frame as PNG at exit\n"
          "  --screenshot N:FILE   save the frame N as PNG (the window keeps running)\n"
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
+         "  --story               play the story before the main menu if this save has not seen it\n"
          "  --clock SECONDS       pin the clock to SECONDS, advancing with game time\n"
          "  --seed N              seed the random generator with N\n"
          "  --data-dir DIR        where saves live\n"
@@ -126,6 +127,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     else if (arg == "--mute") o.mute = true;
     else if (arg == "--verbose") o.verbose = true;
     else if (arg == "--autoplay") o.autoplay = true;
+    else if (arg == "--story") o.story = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (!inlineValue) {
         if (i + 1 >= argc) {

@@ -31,6 +31,7 @@ struct Options {
   std::optional<int> musicVolume;  // 0..100; unset: the config folder's setting
   std::optional<int> sfxVolume;    // 0..100
   bool mute = false;
+  bool story = false;            // the story before the main menu, once per save, headless too
   bool autoplay = false;         // the bot plays (see docs/autoplay.md)
   std::optional<int> autoplayUntil;  // the bot stops once this tollgate is won
   std::string reportPath;        // the bot's battles as CSV

@@ -143,7 +143,9 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
       SettingsStore::shared().close();
       return 1;
     }
-    log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
+    // The store has said why already when it stopped saving on purpose.
+    if (SettingsStore::shared().savingProblem().empty())
+      log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
   }
 
   // The program is the game's host: its events go to the log and the state dump.
@@ -162,11 +164,18 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     beforeFrame = [&bot] { return bot->frame(); };
   }
 
+  // A player's first launch shows the story; scripted, headless and bot runs start as they
+  // always have unless --story asks for it.
+  const bool playersLaunch = !options.headless && script.commands.empty() && options.frames < 0 && !options.autoplay &&
+                             !options.tollgate;
+  if ((options.story || playersLaunch) && entry.playStoryFirst) entry.playStoryFirst();
+
   int status = 0;
   if (options.headless) {
-    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper.
+    // Nothing is drawn: pictures are read for their sizes only, which is much cheaper, and
+    // the scene is not walked for quads no one sees.
     TextureCache::shared().setDecodePixels(false);
-    NullRenderer renderer;
+    NullRenderer renderer(false);
     ScriptPlayer player(std::move(script), &renderer);
     if (entry.start) entry.start();
     if (options.tollgate && entry.openTollgate) entry.openTollgate(*options.tollgate);

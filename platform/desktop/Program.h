@@ -13,6 +13,8 @@ namespace mb::desktop {
 struct GameEntry {
   std::function<void()> start;
   std::function<void(int tollgate)> openTollgate;
+  // The story once between the loading screen and the main menu, if this save has not seen it.
+  std::function<void()> playStoryFirst;
   // A file every folder of the game's content holds (content-relative); when set, a content
   // folder without it is refused at start-up instead of running an empty game.
   std::string contentMarker;

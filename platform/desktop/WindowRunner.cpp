@@ -11,6 +11,7 @@
 #include "engine/automation/StateDump.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
+#include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
 #include "game/app/HostScreens.h"
 #include "game/app/PlayerChoices.h"
@@ -23,6 +24,7 @@
 #include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/MenuFocus.h"
+#include "platform/desktop/NoticeOverlay.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/SoundVolumes.h"
@@ -149,7 +151,8 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   if (!view->setIcon(iconPath())) logDebug("window: no icon at %s", iconPath().c_str());
   MenuFocus menu;
   FocusRing ring(view->renderer(), menu);
-  HelpOverlay overlay(ring, config.bindings);
+  HelpOverlay help(ring, config.bindings);
+  NoticeOverlay overlay(help);
   director.setRenderer(&overlay);
   ScriptPlayer player(std::move(script), &overlay);
   DeviceInput devices(*view);
@@ -196,8 +199,12 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       if (!automated && focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
       switch (router.handle(event, *view)) {
         case WindowRequest::Quit: quit = true; break;
-        case WindowRequest::ToggleFullscreen: view->toggleFullscreen(); break;
-        case WindowRequest::ToggleHelp: overlay.toggle(); break;
+        case WindowRequest::ToggleFullscreen:
+          view->toggleFullscreen();
+          settings.fullscreen = view->fullscreen();
+          hooks.changed();
+          break;
+        case WindowRequest::ToggleHelp: help.toggle(); break;
         case WindowRequest::ToggleOptions: toggleOptions(); break;
         case WindowRequest::None: break;
       }
@@ -218,6 +225,8 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       pacer.restart();
       continue;
     }
+    // Progress that stopped being saved is told to the player, not only to the log.
+    if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty()) overlay.show(notice);
     controls.update();
     if (beforeFrame && !beforeFrame()) break;
     pacer.wait();

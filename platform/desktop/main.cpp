@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   mb::desktop::GameEntry entry;
   entry.start = [] { moonbladeStart(nullptr, nullptr); };
   entry.openTollgate = [](int tollgate) { startInTollgate(tollgate); };
+  entry.playStoryFirst = [] { playStoryFirst(); };
   entry.contentMarker = LoadingSceneContent::kManifest;
   return mb::desktop::runProgram(argc, argv, entry);
 }

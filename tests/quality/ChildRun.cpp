@@ -1,4 +1,5 @@
 #include "tests/quality/ChildRun.h"
+#include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,8 +28,7 @@ long fromEnvironment(const char* name, long fallback) {
 }
 
 TempDir::TempDir() {
-  char tmpl[] = "/tmp/mb-quality-XXXXXX";
-  path_ = mkdtemp(tmpl);
+  path_ = mbtest::makeTempFolder("mb-quality");
 }
 
 TempDir::~TempDir() {

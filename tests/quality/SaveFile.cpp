@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +34,7 @@ std::optional<SaveFile> loadSave(const fs::path& path, std::string& why) {
     why = "no file " + path.string();
     return std::nullopt;
   }
-  char tmpl[] = "/tmp/mb-save-XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
+  fs::path dir = mbtest::makeTempFolder("mb-save");
   fs::path copy = dir / "settings.txt";
   fs::copy_file(path, copy, ec);
   std::optional<SaveFile> result;

@@ -143,9 +143,10 @@ TEST_F(LayoutFitTest, NoWidgetSticksOutOfItsParentOrAcrossAPanelsBorder) {
         if (!w || w == panel || !w->isVisible() || w->getContentSize().width <= 0) continue;
         const Rect box = w->getWorldBoundingBox();
         if (inside(outer, box)) continue;  // a backdrop or shade under the panel
-        if (overlaps(box, frame))
+        if (overlaps(box, frame)) {
           EXPECT_TRUE(inside(box, frame)) << w->getName() << " " << describe(box) << " lies across the rim of "
                                           << panel->getName() << " " << describe(frame);
+        }
       }
     }
   }

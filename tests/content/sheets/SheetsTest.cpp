@@ -3,6 +3,7 @@
 // the layouts name, the map layers tile sideways, button looks differ as they should, and
 // generating again gives the same bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -235,7 +236,9 @@ TEST_F(SheetsTest, LoadingScreenPicturesAreFiles) {
 }
 
 TEST_F(SheetsTest, GeneratingAgainGivesTheSameBytes) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "mb_sheets_again";
+  // Per process: several checkouts run their suites on one machine at once.
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("mb_sheets_again_" + std::to_string(::getpid()));
   std::filesystem::remove_all(out);
   for (const char* what : {"normal.plist", "map/map.plist", "LoadingScene_1/loadingBg.png"}) {
     const std::string command = std::string(MB_GEN_SHEETS) + " --data " + MB_SOURCE_DIR + "/content/sheets/data --art " +

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the settings store tests: a private folder under /tmp and whole-file access.
+// Helpers for the settings store tests: a private temporary folder and whole-file access.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,42 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace mb::testing {
 
-// A fresh folder made with mkdtemp and removed with everything in it.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& parent = "/tmp") {
-    std::string pattern = parent + "/moonblade-store-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp failed under " << parent;
-    } else {
-      path_ = buf.data();
-    }
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  // Names of everything in the folder, sorted.
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+// A fresh folder, removed with everything in it (tests/support/TempFolder.h).
+using TempFolder = mbtest::TempFolder;
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

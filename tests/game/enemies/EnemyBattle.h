@@ -37,6 +37,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/hero/Hero.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace enemytest {
 
@@ -54,9 +55,8 @@ class EnemyBattle : public mbtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char pattern[] = "/tmp/mb_enemies_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = mbtest::makeTempFolder("mb_enemies").string();
+    ASSERT_FALSE(dir_.empty());
     Global::resetForTests();
     ASSERT_TRUE(mb::SettingsStore::shared().open((dir_ / "settings.txt").string()));
     global = Global::init();

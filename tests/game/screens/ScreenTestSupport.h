@@ -26,6 +26,7 @@
 #include "game/app/Global.h"
 #include "game/app/SceneFlow.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace screentest {
 
@@ -40,9 +41,8 @@ class ScreenTest : public mbtest::EngineTest {
     clearCaches();
     mb::TextureCache::shared().setDecodePixels(false);  // headless: sizes only
 
-    char pattern[] = "/tmp/mb_screens_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = mbtest::makeTempFolder("mb_screens").string();
+    ASSERT_FALSE(dir_.empty());
     settingsPath_ = (dir_ / "settings.txt").string();
     ASSERT_TRUE(mb::SettingsStore::shared().open(settingsPath_));
     Global::resetForTests();

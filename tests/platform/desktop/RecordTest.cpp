@@ -8,6 +8,7 @@
 
 #include "engine/automation/InputRecorder.h"
 #include "engine/automation/Script.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -53,8 +54,7 @@ TEST(RecordTest, RecordedLinesParseBackToTheSameInput) {
 }
 
 TEST(RecordTest, ReplayOfARecordingReachesTheSameState) {
-  char tmpl[] = "/tmp/mb-record-XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
+  fs::path dir = mbtest::makeTempFolder("mb-record");
   std::ofstream(dir / "play.txt") << "at 20 touch 1 begin 400 240\n"
                                      "at 25 touch 1 move 420 250\n"
                                      "at 30 touch 1 end 420 250\n"

@@ -38,13 +38,17 @@ TEST_F(MainMenuTest, OpensWithTheMenuTrackAndItsEntryEventThenPlaysTheIntro) {
   EXPECT_FLOAT_EQ(menu->logo->getRotation(), 360);
   EXPECT_EQ(menu->music->getOpacity(), 255);
   EXPECT_EQ(menu->sound->getOpacity(), 255);
-  // "play" blinks: out over a second, back in over the next, for as long as the screen lasts.
-  int lowest = 255;
+  // "play" pulses: fainter over a second, back over the next, for as long as the screen
+  // lasts, and never so faint that it cannot be read.
+  int lowest = 255, highest = 0;
   for (int i = 0; i < 240; ++i) {
     frames(1);
     lowest = std::min<int>(lowest, menu->play->getOpacity());
+    highest = std::max<int>(highest, menu->play->getOpacity());
   }
-  EXPECT_LT(lowest, 10);
+  EXPECT_LT(lowest, 160);
+  EXPECT_GE(lowest, 120);
+  EXPECT_EQ(highest, 255);
   EXPECT_EQ(menu->play->numberOfRunningActions(), 1);
 }
 

@@ -54,3 +54,47 @@ TEST(DesktopOptionsTest, VersionPrintsAndStartsNothing) {
 }
 
 }  // namespace
+
+// The options screen's file: what it reads, what it writes, and what it refuses.
+#include "platform/desktop/OptionsFile.h"
+
+namespace {
+
+TEST(OptionsFileTest, WhatIsWrittenReadsBackTheSame) {
+  mb::desktop::DesktopSettings s;
+  s.volumes = {30, 70};
+  s.mute = true;
+  s.windowScale = 1.5f;
+  s.soulGain = SoulGain::Relaxed;
+  s.screenShake = false;
+  s.musicOn = false;
+  std::vector<std::string> problems;
+  mb::desktop::DesktopSettings back =
+      mb::desktop::parseSettingsFile(mb::desktop::formatSettingsFile(s), "settings.conf", problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(back.volumes.music, 30);
+  EXPECT_EQ(back.volumes.sfx, 70);
+  EXPECT_TRUE(back.mute);
+  EXPECT_FALSE(back.fullscreen);
+  EXPECT_FLOAT_EQ(back.windowScale, 1.5f);
+  EXPECT_EQ(back.soulGain, SoulGain::Relaxed);
+  EXPECT_FALSE(back.screenShake);
+  EXPECT_FALSE(back.musicOn);
+  EXPECT_TRUE(back.soundOn);
+}
+
+TEST(OptionsFileTest, BadLinesAreReportedAndKeepTheDefaults) {
+  std::vector<std::string> problems;
+  mb::desktop::DesktopSettings s = mb::desktop::parseSettingsFile(
+      "soul-gain = generous\nwindow-scale = 1.7\nmute = maybe\nfullscreen = on\n", "settings.conf", problems);
+  EXPECT_EQ(s.soulGain, SoulGain::Classic);
+  EXPECT_FLOAT_EQ(s.windowScale, 1.0f);
+  EXPECT_FALSE(s.mute);
+  EXPECT_TRUE(s.fullscreen);
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0], "settings.conf line 1: soul gain is classic or relaxed, not 'generous'");
+  EXPECT_EQ(problems[1], "settings.conf line 2: window scale must be 1, 1.5, 2, 2.5 or 3, not '1.7'");
+  EXPECT_EQ(problems[2], "settings.conf line 3: expected on or off, not 'maybe'");
+}
+
+}  // namespace

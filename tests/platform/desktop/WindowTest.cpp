@@ -24,6 +24,7 @@
 #include "platform/desktop/FocusTracker.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/Program.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace mb;
@@ -51,8 +52,7 @@ class WindowTest : public ::testing::Test {
   std::string savedXdg;
   void SetUp() override {
     Director::shared().reset();
-    char tmpl[] = "/tmp/mb-window-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = mbtest::makeTempFolder("mb-window");
     if (const char* x = getenv("XDG_CONFIG_HOME")) savedXdg = x;
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   }
@@ -122,6 +122,45 @@ TEST_F(WindowTest, TheScreenshotOfAKnownSceneHasItsColoursInPlace) {
   }
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(png);
+}
+
+TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownToThePlayerInABanner) {
+  // A damaged save that cannot be set aside: every name for it is taken.
+  fs::create_directories(dir / "data");
+  const fs::path save = dir / "data" / "settings.txt";
+  std::ofstream(save) << "not a save\n";
+  std::ofstream(save.string() + ".damaged") << "older";
+  for (int n = 1; n < 1000; ++n) std::ofstream(save.string() + ".damaged." + std::to_string(n)) << "older";
+  const std::string shot = (dir / "shot.png").string();
+  const std::string plain = (dir / "plain.png").string();
+  ASSERT_EQ(run({"--frames", "4", "--screenshot", "2:" + shot, "--window-scale", "1"}, colouredScene()), 0);
+  // The damaged file is still there as it was.
+  std::ifstream in(save);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not a save\n");
+  // The same scene where saving works: no banner.
+  fs::remove_all(dir / "data");
+  SettingsStore::shared().close();
+  Director::shared().reset();
+  ASSERT_EQ(run({"--frames", "4", "--screenshot", "2:" + plain, "--window-scale", "1"}, colouredScene()), 0);
+
+  auto pixel = [](const std::string& path, int x, int y) {
+    SDL_Surface* png = IMG_Load(path.c_str());
+    EXPECT_NE(png, nullptr) << IMG_GetError();
+    if (!png) return Color{};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+    Color c = pngPixel(rgba, x, y);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(png);
+    return c;
+  };
+  // The banner's red across the top, over the black between the squares; below it the scene.
+  Color top = pixel(shot, 520, 6);
+  EXPECT_GT(top.r, 100);
+  EXPECT_LT(top.g, 60);
+  Color below = pixel(shot, 520, 200);
+  EXPECT_LT(below.r + below.g + below.b, 24);
+  Color plainTop = pixel(plain, 520, 6);
+  EXPECT_LT(plainTop.r + plainTop.g + plainTop.b, 24);
 }
 
 TEST_F(WindowTest, AScriptDrivesTheWindowAndBadConfigLinesAreReported) {

@@ -9,6 +9,9 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/particles/ParticleMeteor.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShape.h"
 #include "game/app/PlayerChoices.h"
 #include "game/effects/Effects.h"
 #include "game/enemies/enemyBlackNinja.h"
@@ -639,6 +642,31 @@ TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
   int fighting = 0;
   for (Enemy* enemy : battle->enemyList) fighting += enemy->isScheduled("update") ? 1 : 0;
   EXPECT_EQ(battle->aliveEnemyNum, fighting);
+}
+
+// Enemy bodies pass through each other without Chipmunk ever pairing them, while the hero's
+// and the ground's contacts with them still reach the battle's handler: three ninjas dropped
+// on one spot onto the hero's spot.
+TEST_F(EnemyBaseTest, EnemyBodiesMakeNoContactsAmongThemselvesButMeetTheHeroAndTheGround) {
+  int enemyPairs = 0, heroPairs = 0, groundPairs = 0;
+  world->setContactBeginCallback([&](mb::PhysicsContact& c) {
+    const mb::PhysicsBitmask pair = c.getShapeA()->getContactTestBitmask() | c.getShapeB()->getContactTestBitmask();
+    if (pair == Enemy::kContactMask) ++enemyPairs;
+    if (pair == (Enemy::kContactMask | 1)) ++heroPairs;
+    if (pair == (Enemy::kContactMask | 4096)) ++groundPairs;
+    return battle->contactBegin(c);
+  });
+  world->attach(hero->getPhysicsBody(), hero);  // as the battle's own set-up does
+  for (int i = 0; i < 3; ++i) ninja(0, kHeroY + 40);
+  frames(60);
+  EXPECT_EQ(enemyPairs, 0);
+  EXPECT_GT(heroPairs, 0);
+  EXPECT_GT(groundPairs, 0);
+  for (mb::Node* child : battle->getChildren())
+    if (auto* enemy = dynamic_cast<Enemy*>(child)) {
+      EXPECT_EQ(enemy->getBody()->getCategoryBitmask(), Enemy::kContactMask);
+      EXPECT_EQ(enemy->getBody()->getCollisionBitmask(), Enemy::kCollidesWith);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tests/support/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,8 +26,7 @@ bool xvfbStarts() {
 
 TEST(XvfbSmokeTest, ThreeHundredFramesShowTheMainMenu) {
   if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
-  char tmpl[] = "/tmp/mb-smoke-XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
+  fs::path dir = mbtest::makeTempFolder("mb-smoke");
   std::string shot = (dir / "frame300.png").string();
   std::string dump = (dir / "state.json").string();
   std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";

@@ -12,6 +12,7 @@
 #include "engine/store/SettingsStore.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Program.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace mb;
@@ -23,8 +24,7 @@ class ProgramTest : public ::testing::Test {
   fs::path dir;
   void SetUp() override {
     Director::shared().reset();
-    char tmpl[] = "/tmp/mb-program-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = mbtest::makeTempFolder("mb-program");
   }
   void TearDown() override {
     Director::shared().reset();

@@ -10,6 +10,7 @@
 
 #include "platform/autoplay/BattleReport.h"
 #include "platform/desktop/Options.h"
+#include "tests/support/TempFolder.h"
 
 using namespace mb::autoplay;
 namespace fs = std::filesystem;
@@ -44,8 +45,7 @@ TEST(BattleReportTest, LogLinesNameEveryFigure) {
 }
 
 TEST(BattleReportTest, CsvHasAHeaderAndOneLinePerBattle) {
-  char tmpl[] = "/tmp/mb-report-XXXXXX";
-  fs::path dir = mkdtemp(tmpl);
+  fs::path dir = mbtest::makeTempFolder("mb-report");
   BattleReport report;
   report.add(won());
   BattleRecord second = won();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,25 @@ TEST(ShopPlanTest, WidgetsOfEveryPurchase) {
   EXPECT_EQ(purchaseWidget({Purchase::Combo, 12, 300}), "comboLock12");
   EXPECT_EQ(purchaseWidget({Purchase::SkillLevel, 4, 1600}), "levelupButton4");
   EXPECT_EQ(purchaseWidget({}), "");
+}
+
+// Whatever a save holds, the plan answers without overflowing (the sanitizer build checks
+// every sum) and never asks for a purchase it cannot pay.
+TEST(ShopPlanTest, ExtremeValuesFromTheSaveGiveAPlanAndNoOverflow) {
+  const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  for (int value : {lo, -1, 0, 1, 7, 99, hi}) {
+    ProgressView p;
+    p.heroHp = p.heroBlood = p.heroAtk = p.heroSoul = value;
+    p.skillLevel.fill(value);
+    for (int n = 6; n <= 12; ++n) p.comboLocked[n] = value % 2 == 0;
+    for (const ShopChoice& c : {nextAttributePurchase(p), nextSkillScreenPurchase(p)}) {
+      if (c.what == Purchase::None) continue;
+      EXPECT_GE(p.heroSoul, c.price) << value;
+      EXPECT_GT(c.price, 0) << value;
+    }
+    shoppingWorthwhile(p);
+    EXPECT_GE(skillLevelPrice(1, value), value > 0 ? 1000 : lo) << value;
+  }
 }
 
 }  // namespace

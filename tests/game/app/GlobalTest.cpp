@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,8 @@ namespace {
 class GlobalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mb_global_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = mbtest::makeTempFolder("mb_global").string();
+    ASSERT_FALSE(dir_.empty());
     path_ = (dir_ / "settings.txt").string();
     Global::resetForTests();
     ASSERT_TRUE(store().open(path_));
@@ -422,9 +422,8 @@ namespace {
 // A save edited or damaged into values the game cannot use: each is brought into range when
 // it is loaded, with one log line per key, and a sane value is left alone.
 TEST(GlobalRangesTest, ValuesTheGameCannotUseAreBroughtIntoRangeOneLinePerKey) {
-  char pattern[] = "/tmp/mb_global_ranges_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const fs::path dir = mbtest::makeTempFolder("mb_global_ranges");
+  ASSERT_FALSE(dir.empty());
   const std::string path = (dir / "settings.txt").string();
   {
     std::ofstream out(path);

@@ -169,6 +169,31 @@ TEST_F(DirectorTest, PageTurnHandsOverAfterItsDuration) {
   EXPECT_EQ(d.getRunningScene(), next);
 }
 
+// A node that counts its draws.
+class DrawCounter : public Node {
+ public:
+  int draws = 0;
+  void draw(Renderer&, const Transform&, float) override { ++draws; }
+};
+
+// The null renderer a headless run uses begins and ends every frame but has the scene left
+// unwalked; the one tests use sees every quad.
+TEST_F(DirectorTest, ANullRendererThatDrawsNoSceneStillCountsItsFrames) {
+  Director& d = Director::shared();
+  runScene();
+  auto* counter = makeAutoreleased<DrawCounter>();
+  d.getRunningScene()->addChild(counter);
+  for (bool drawScene : {true, false}) {
+    counter->draws = 0;
+    NullRenderer r(drawScene);
+    d.setRenderer(&r);
+    frames(5);
+    d.setRenderer(nullptr);
+    EXPECT_EQ(r.frames(), 5);
+    EXPECT_EQ(counter->draws, drawScene ? 5 : 0);
+  }
+}
+
 TEST_F(DirectorTest, ReplacingDuringATransitionReleasesBothScenes) {
   CountedScene::alive = 0;
   Director& d = Director::shared();

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/TempFolder.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -62,8 +64,7 @@ class ReplayIdentityTest : public testing::TestWithParam<Replay> {};
 
 TEST_P(ReplayIdentityTest, PlaysBackToTheRecordedDumps) {
   const Replay& r = GetParam();
-  char tmpl[] = "/tmp/mb-replay-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const fs::path dir = mbtest::makeTempFolder("mb-replay");
   fs::create_directories(dir / "data");
   const fs::path save = kFixtures / (std::string(r.name) + ".save");
   if (fs::exists(save)) fs::copy_file(save, dir / "data/settings.txt");
