@@ -36,7 +36,7 @@ const std::vector<std::uint8_t>& Texture::pixels() const {
 void Texture::deferPixels(PixelSource source, bool ahead) {
   std::vector<std::uint8_t>().swap(pixels_);
   source_ = std::move(source);
-  // Without threads (the browser build) the pixels are decoded when first asked for.
+  // Without threads (the browser build) the pixels are decoded when first needed instead.
   if (ahead && kThreadsAvailable) {
     ahead_ = std::async(std::launch::async, source_);
   } else {
