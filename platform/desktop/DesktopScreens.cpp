@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -44,7 +45,7 @@ constexpr std::array<Hint, 13> kHints = {{
 // Closes the desktop screen on the back key (Escape, gamepad B).
 void closeOnBack(Node* owner, std::function<void()> close) {
   auto keys = KeyListener::create();
-  keys->onKeyReleased = [close](int code) {
+  keys->onKeyReleased = [close = std::move(close)](int code) {
     if (code == KeyCode::kBack) close();
   };
   Director::shared().getEventDispatcher().addKeyListener(keys, owner);
@@ -85,7 +86,7 @@ OptionsScreen* OptionsScreen::create(OptionsHooks hooks) {
 }
 
 void OptionsScreen::on(const char* name, std::function<void()> action) {
-  onClick(widgetIn<Widget>(root_, name), [this, action](Widget*) {
+  onClick(widgetIn<Widget>(root_, name), [this, action = std::move(action)](Widget*) {
     action();
     hooks_.changed();
     showValues();
@@ -173,7 +174,7 @@ bool QuitDialog::build(std::function<void()> quit) {
     Director& director = Director::shared();
     if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
   };
-  onClick(widgetIn<Widget>(root, "yesButton"), [quit](Widget*) { quit(); });
+  onClick(widgetIn<Widget>(root, "yesButton"), [quit = std::move(quit)](Widget*) { quit(); });
   onClick(widgetIn<Widget>(root, "noButton"), [close](Widget*) { close(); });
   closeOnBack(this, close);
   return true;
