@@ -41,6 +41,25 @@ std::optional<Picture> pngSize(std::span<const std::uint8_t> b, std::string* err
   return sized(readBigU32(b.data() + 16), readBigU32(b.data() + 20), error);
 }
 
+// Every chunk's length must fit in the bytes that are left, and the chunks must end with
+// IEND. The PNG library is fed through a reader that cannot report the end of the data: it
+// trusts each length and reads on past the end, so a few damaged bytes claiming a 2 GiB chunk,
+// or a file cut short, would hold the game for minutes or for ever.
+bool pngChunksFit(std::span<const std::uint8_t> b, std::string* error) {
+  std::size_t pos = 8;
+  while (pos + 12 <= b.size()) {
+    const std::uint64_t length = readBigU32(b.data() + pos);
+    if (length > b.size() - pos - 12) {
+      if (error) *error = "a PNG chunk runs past the end of the file";
+      return false;
+    }
+    if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0) return true;
+    pos += 12 + static_cast<std::size_t>(length);
+  }
+  if (error) *error = "truncated PNG (no IEND chunk)";
+  return false;
+}
+
 // Walks the JPEG segments up to the first start-of-frame marker, which holds the size.
 std::optional<Picture> jpegSize(std::span<const std::uint8_t> b, std::string* error) {
   size_t pos = 2;
@@ -95,6 +114,7 @@ std::optional<Picture> decodePicture(std::span<const std::uint8_t> bytes, bool w
   bool png = isPng(bytes), jpeg = isJpeg(bytes);
   if (!png && !jpeg) return failWith(error, "unknown picture format");
   if (!withPixels) return png ? pngSize(bytes, error) : jpegSize(bytes, error);
+  if (png && !pngChunksFit(bytes, error)) return std::nullopt;
   return decodeWithSdlImage(bytes, error);
 }
 

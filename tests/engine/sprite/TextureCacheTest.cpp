@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
 #include "PictureFixture.h"
 #include "engine/sprite/Picture.h"
 #include "engine/sprite/SheetWriter.h"
@@ -118,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TruncatedPngHeader", kPngStart, true, "truncated PNG header"},
         BadFile{"ZeroSizedPng", pngHeader(0, 5), true, "bad size"},
         BadFile{"GiantPng", pngHeader(100000, 5), true, "bad size"},
-        BadFile{"PngWithoutData", pngHeader(4, 4), false, "cannot decode"},
+        BadFile{"PngWithoutData", pngHeader(4, 4), false, "a PNG chunk runs past the end of the file"},
         BadFile{"JpegWithoutFrame", {0xFF, 0xD8, 0xFF, 0xD9}, true, "no JPEG frame header"},
         BadFile{"JpegSegmentRunsOff", {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 1, 2}, true, "no JPEG frame header"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -229,6 +233,29 @@ TEST_F(TextureCacheTest, PixelsWithoutASourceAreNeverReleased) {
 
 namespace mb {
 namespace {
+
+// A few damaged bytes in a PNG can claim a chunk far longer than the file; the PNG library
+// would read and checksum all of it. The decoder refuses the file at once instead.
+TEST_F(TextureCacheTest, APngWhoseChunksDoNotFitTheFileIsRefusedAtOnce) {
+  writePicture("good.png", 8, 8, patternPixels(8, 8));
+  std::ifstream in(pathOf("good.png"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 33u);
+  // The chunk after IHDR (at byte 33) now claims 96 MiB.
+  bytes[33] = 0x06;
+  bytes[34] = bytes[35] = bytes[36] = 0x00;
+  writeFile("damaged.png", bytes);
+  const auto started = std::chrono::steady_clock::now();
+  std::string why;
+  EXPECT_EQ(TextureCache::shared().addImage("damaged.png", &why), nullptr);
+  EXPECT_EQ(why, "a PNG chunk runs past the end of the file");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  // Cut short before its end chunk.
+  writeFile("cut.png", bytes.substr(0, 41));
+  EXPECT_EQ(TextureCache::shared().addImage("cut.png", &why), nullptr);
+  EXPECT_EQ(why, "truncated PNG (no IEND chunk)");
+  EXPECT_NE(TextureCache::shared().addImage("good.png"), nullptr);
+}
 
 class TextureBudgetTest : public test::PictureTest {
  protected:
