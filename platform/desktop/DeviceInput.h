@@ -10,7 +10,7 @@
 //   click X Y                   a left click at that point of the window (window units)
 #include <string>
 
-struct _SDL_Joystick;
+struct _SDL_Joystick;  // NOLINT(bugprone-reserved-identifier): SDL's own name
 
 namespace mb::desktop {
 
