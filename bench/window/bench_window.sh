@@ -40,7 +40,7 @@ startup() {
     "$bin" "$work/data" >"$work/log" 2>&1 || true
   local first menu
   first=$(awk '/first frame shown/ {print $1; exit}' "$work/log")
-  menu=$(awk '/Enter MainMenu/ {print $1; exit}' "$work/log")
+  menu=$(awk '/window: MainMenu shown/ {print $1; exit}' "$work/log")
   echo "${first:-?} ${menu:-?}"
 }
 

@@ -1,6 +1,7 @@
 #include "engine/sprite/Texture.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Threads.h"
 #include "engine/sprite/Picture.h"
 
 namespace mb {
@@ -35,7 +36,8 @@ const std::vector<std::uint8_t>& Texture::pixels() const {
 void Texture::deferPixels(PixelSource source, bool ahead) {
   std::vector<std::uint8_t>().swap(pixels_);
   source_ = std::move(source);
-  if (ahead) {
+  // Without threads (the browser build) the pixels are decoded when first needed instead.
+  if (ahead && kThreadsAvailable) {
     ahead_ = std::async(std::launch::async, source_);
   } else {
     released_ = true;

@@ -41,6 +41,9 @@ class Widget : public Node {
   void addClickEventListener(ClickCallback callback) { clickCallback_ = std::move(callback); }
   // True while a claimed touch is held and currently inside the widget.
   bool isHighlighted() const { return highlighted_; }
+  // Shows the widget held (a button's pressed look) without a touch, or lets it go: the
+  // desktop's keys tap a button at once and keep it looking pressed while the key is down.
+  void showHeld(bool held) { setHighlighted(held && enabled_); }
   // Whether a point in world (design) coordinates lies on the widget's content rectangle.
   bool hitTest(Vec2 world) const;
 

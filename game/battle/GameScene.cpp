@@ -165,6 +165,10 @@ bool GameScene::init(mb::PhysicsWorld* world) {
         playClickSound();
         PauseClickCallBack(sender);
       });
+  } else {
+    // Without its layout the battle has no bars and no pause button: a player could not see
+    // the fight or leave it. The reader has logged why the file was refused.
+    mb::Director::shared().stopRun(mb::format("the battle's layout \"%s\" could not be read", kHudLayout));
   }
   if (soulLabel) soulLabel->setStringValue(digits(soulNum));
   if (comboNumLabel) comboNumLabel->setStringValue(digits(comboNum));

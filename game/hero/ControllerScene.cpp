@@ -48,8 +48,11 @@ bool ControllerScene::init() {
   comboKan = 1;
   comboJump = 1;
 
-  // A missing layout leaves the layer without buttons; the reader has said why.
+  // Without its layout there is no attack or skill button to fight with: the run stops with
+  // the reason (the reader has logged why the file was refused).
   layoutRoot = mb::LayoutReader::widgetFromFile(kLayoutFile);
+  if (!layoutRoot)
+    mb::Director::shared().stopRun(mb::format("the controls' layout \"%s\" could not be read", kLayoutFile));
   if (layoutRoot) {
     addChild(layoutRoot);
     for (size_t tag = 0; tag < kButtonNames.size(); ++tag) {

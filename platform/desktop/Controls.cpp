@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -113,6 +114,34 @@ void Bindings::bindKeys(Control control, const std::vector<int>& keys) {
 void Bindings::bindButtons(Control control, const std::vector<int>& buttons) {
   std::erase_if(buttons_, [control](const auto& e) { return e.second == control; });
   for (int b : buttons) buttons_[b] = control;
+}
+
+void Bindings::rebind(std::map<int, Control>& bound, Control control, int code) {
+  auto it = bound.find(code);
+  std::optional<Control> loser;
+  if (it != bound.end() && it->second != control) loser = it->second;
+  std::optional<int> first;  // the first code `control` had besides `code`
+  for (const auto& [c, to] : bound)
+    if (to == control && c != code) {
+      first = c;
+      break;
+    }
+  std::erase_if(bound, [control](const auto& e) { return e.second == control; });
+  if (loser && first) bound[*first] = *loser;
+  bound[code] = control;
+}
+
+void Bindings::rebindKey(Control control, int key) { rebind(keys_, control, key); }
+void Bindings::rebindButton(Control control, int button) { rebind(buttons_, control, button); }
+
+std::string Bindings::toConfig() const {
+  std::string out = "# Moonblade's keys and gamepad buttons (the options screen writes this file)\n";
+  for (const ControlInfo& c : kControls) {
+    std::string keys = keysOf(c.control), pads = buttonsOf(c.control);
+    if (!keys.empty()) out += std::string(c.name) + " = " + keys + "\n";
+    if (!pads.empty()) out += "pad " + std::string(c.name) + " = " + pads + "\n";
+  }
+  return out;
 }
 
 Bindings Bindings::parse(const std::string& text, const std::string& fileName,

@@ -64,11 +64,20 @@ class Bindings {
   // The control of a key or button; false when it does nothing.
   bool forKey(int keycode, Control& out) const;
   bool forButton(int button, Control& out) const;
+  // The options screen's set-up: `key` (or `button`) alone does `control` from now on. When
+  // it did another control, that control takes over the first key (button) `control` had, so
+  // the two swap and nothing is left unbound.
+  void rebindKey(Control control, int key);
+  void rebindButton(Control control, int button);
+  // controls.conf text that reads back to these bindings, one line a control.
+  std::string toConfig() const;
+
   // Display names ("J, Space") of what is bound to a control.
   std::string keysOf(Control control) const;
   std::string buttonsOf(Control control) const;
 
  private:
+  static void rebind(std::map<int, Control>& bound, Control control, int code);
   void bindKeys(Control control, const std::vector<int>& keys);
   void bindButtons(Control control, const std::vector<int>& buttons);
   std::map<int, Control> keys_;

@@ -1,9 +1,12 @@
 #include "platform/desktop/DesktopScreens.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <utility>
+
+#include <SDL.h>
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -26,7 +29,7 @@ struct Hint {
   const char* widget;
   const char* text;
 };
-constexpr std::array<Hint, 13> kHints = {{
+constexpr std::array<Hint, 15> kHints = {{
     {"musicDown", "Music volume: quieter (left and right also change it)"},
     {"musicUp", "Music volume: louder"},
     {"sfxDown", "Sound effects volume: quieter"},
@@ -38,9 +41,18 @@ constexpr std::array<Hint, 13> kHints = {{
     {"screenShake", "Heavy strokes shake the view a little"},
     {"story", "Show the story from the beginning"},
     {"back", "Back to the game (Escape or gamepad B)"},
+    {"controls", "Set the keys and gamepad buttons of each action"},
+    {"defaults", "Put every key and button back as the game first had them"},
     {"yesButton", ""},
     {"noButton", ""},
 }};
+
+// Pops the scene of a desktop screen's layer, when it is the one showing (a second back in the
+// same frame does nothing).
+void popIfOnTop(Layer* layer) {
+  Director& director = Director::shared();
+  if (director.getRunningScene() == layer->getParent() && !director.hasPendingSceneChange()) director.popScene();
+}
 
 // Closes the desktop screen on the back key (Escape, gamepad B).
 void closeOnBack(Node* owner, std::function<void()> close) {
@@ -133,6 +145,10 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     director.replaceScene(StoryScene::createScene());
   });
   onClick(widgetIn<Widget>(root_, "back"), [this](Widget*) { close(); });
+  onClick(widgetIn<Widget>(root_, "controls"), [this](Widget*) {
+    Director& director = Director::shared();
+    if (hooks_.bindings && !director.hasPendingSceneChange()) director.pushScene(ControlsScreen::createScene(hooks_));
+  });
   closeOnBack(this, [this] { close(); });
   scheduleEveryFrame("hint", [this](float) {
     const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
@@ -154,9 +170,99 @@ void OptionsScreen::showValues() {
   setText(root_, "story", "Show");
 }
 
-void OptionsScreen::close() {
-  Director& director = Director::shared();
-  if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
+void OptionsScreen::close() { popIfOnTop(this); }
+
+namespace {
+// The actions of the set-up, in the layout's rows ("key_attack", "pad_attack").
+constexpr std::array<Control, 10> kBindable = {Control::Left,   Control::Right,  Control::Up,     Control::Down,
+                                               Control::Attack, Control::Skill1, Control::Skill2, Control::Skill3,
+                                               Control::Skill4, Control::Pause};
+
+bool isBindable(Control control) {
+  return std::find(kBindable.begin(), kBindable.end(), control) != kBindable.end();
+}
+}  // namespace
+
+Scene* ControlsScreen::createScene(OptionsHooks hooks) { return inScene<ControlsScreen>(std::move(hooks)); }
+
+ControlsScreen* ControlsScreen::create(OptionsHooks hooks) {
+  auto* screen = makeAutoreleased<ControlsScreen>();
+  if (screen && !screen->build(std::move(hooks))) return nullptr;
+  return screen;
+}
+
+bool ControlsScreen::build(OptionsHooks hooks) {
+  if (!Layer::init() || !hooks.bindings) return false;
+  hooks_ = std::move(hooks);
+  root_ = addLayout(this, kLayout);
+  for (Control control : kBindable) {
+    std::string name = controlInfo(control).name;
+    onClick(widgetIn<Widget>(root_, "key_" + name), [this, control](Widget*) { waitFor(control, false); });
+    onClick(widgetIn<Widget>(root_, "pad_" + name), [this, control](Widget*) { waitFor(control, true); });
+  }
+  onClick(widgetIn<Widget>(root_, "defaults"), [this](Widget*) {
+    *hooks_.bindings = Bindings();
+    if (hooks_.bindingsChanged) hooks_.bindingsChanged();
+    showBindings();
+  });
+  auto close = [this] { popIfOnTop(this); };
+  onClick(widgetIn<Widget>(root_, "back"), [close](Widget*) { close(); });
+  closeOnBack(this, close);
+  scheduleEveryFrame("hint", [this](float) {
+    if (!waiting_.empty()) {
+      setText(root_, "hint", waiting_);
+      return;
+    }
+    const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
+    std::string name = focused ? focused->getName() : "";
+    std::string hint = OptionsScreen::hintFor(name);
+    if (hint.empty() && name.find('_') != std::string::npos)
+      hint = name.rfind("pad_", 0) == 0 ? "Press to set this action's gamepad button" : "Press to set this action's key";
+    setText(root_, "hint", hint);
+  });
+  showBindings();
+  return true;
+}
+
+void ControlsScreen::waitFor(Control control, bool pad) {
+  if (!hooks_.captureNext) return;
+  const ControlInfo& info = controlInfo(control);
+  waiting_ = std::string(pad ? "Press a gamepad button for " : "Press a key for ") + info.description +
+             " (Escape cancels)";
+  RefPtr<ControlsScreen> self(this);
+  hooks_.captureNext([self, control, pad](InputRouter::Captured what, int code) {
+    self->waiting_.clear();
+    // Refused: a key the config file cannot hold (its name has a comma or a '#'), and the keys
+    // and buttons of the menus and the window (back, confirm, help, options, ...), which the
+    // set-up does not move.
+    Bindings& bindings = *self->hooks_.bindings;
+    Control holder;
+    bool bound = false;
+    if (what == InputRouter::Captured::Key && !pad) {
+      std::string name = SDL_GetKeyName(code);
+      bool window = bindings.forKey(code, holder) && !isBindable(holder);
+      if (!window && !name.empty() && name.find_first_of(",#") == std::string::npos) {
+        self->hooks_.bindings->rebindKey(control, code);
+        bound = true;
+      }
+    } else if (what == InputRouter::Captured::Button && pad) {
+      if (!bindings.forButton(code, holder) || isBindable(holder)) {
+        bindings.rebindButton(control, code);
+        bound = true;
+      }
+    }
+    if (bound && self->hooks_.bindingsChanged) self->hooks_.bindingsChanged();
+    self->showBindings();
+  });
+}
+
+void ControlsScreen::showBindings() {
+  for (Control control : kBindable) {
+    std::string name = controlInfo(control).name;
+    std::string keys = hooks_.bindings->keysOf(control), pads = hooks_.bindings->buttonsOf(control);
+    setText(root_, "key_" + name, keys.empty() ? "-" : keys);
+    setText(root_, "pad_" + name, pads.empty() ? "-" : pads);
+  }
 }
 
 Scene* QuitDialog::createScene(std::function<void()> quit) { return inScene<QuitDialog>(std::move(quit)); }
@@ -170,10 +276,7 @@ QuitDialog* QuitDialog::create(std::function<void()> quit) {
 bool QuitDialog::build(std::function<void()> quit) {
   if (!Layer::init()) return false;
   Node* root = addLayout(this, kLayout);
-  auto close = [this] {
-    Director& director = Director::shared();
-    if (director.getRunningScene() == getParent() && !director.hasPendingSceneChange()) director.popScene();
-  };
+  auto close = [this] { popIfOnTop(this); };
   onClick(widgetIn<Widget>(root, "yesButton"), [quit = std::move(quit)](Widget*) { quit(); });
   onClick(widgetIn<Widget>(root, "noButton"), [close](Widget*) { close(); });
   closeOnBack(this, close);

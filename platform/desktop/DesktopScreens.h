@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/director/Scene.h"
+#include "platform/desktop/InputRouter.h"
 #include "platform/desktop/OptionsFile.h"
 
 namespace mb {
@@ -25,6 +26,9 @@ struct OptionsHooks {
   std::function<void()> toggleFullscreen;
   std::function<void(float)> setWindowScale;
   const MenuFocus* focus = nullptr;  // for the focused item's hint
+  Bindings* bindings = nullptr;      // the key and gamepad set-up changes these
+  std::function<void()> bindingsChanged;  // write controls.conf
+  std::function<void(InputRouter::CaptureHandler)> captureNext;
 };
 
 class OptionsScreen : public Layer {
@@ -43,6 +47,25 @@ class OptionsScreen : public Layer {
 
   OptionsHooks hooks_;
   Node* root_ = nullptr;
+};
+
+// The key and gamepad set-up, reached from the options screen: one row an action; pressing
+// its key or gamepad button waits for the key or button to bind (Escape cancels), a key that
+// did another action swaps with it, and "Defaults" puts every binding back.
+class ControlsScreen : public Layer {
+ public:
+  static constexpr const char* kLayout = "ControlsScene_1/ControlsScene_1.ExportJson";
+  static Scene* createScene(OptionsHooks hooks);
+  static ControlsScreen* create(OptionsHooks hooks);
+
+ private:
+  bool build(OptionsHooks hooks);
+  void showBindings();
+  void waitFor(Control control, bool pad);
+
+  OptionsHooks hooks_;
+  Node* root_ = nullptr;
+  std::string waiting_;  // the hint while a key is awaited
 };
 
 class QuitDialog : public Layer {

@@ -24,6 +24,11 @@ class HelpOverlay : public Renderer {
   ~HelpOverlay() override;
 
   void toggle() { shown_ = !shown_; }
+  // The bindings changed (the options screen's set-up): the panel is made again.
+  void setBindings(const Bindings& bindings) {
+    lines_ = helpLines(bindings);
+    panel_ = nullptr;
+  }
   bool shown() const { return shown_; }
 
   void beginFrame() override { inner_.beginFrame(); }

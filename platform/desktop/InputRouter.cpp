@@ -118,6 +118,14 @@ WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {
       return WindowRequest::Quit;
 
     case SDL_KEYDOWN:
+      if (capture_ && e.key.repeat == 0) {
+        CaptureHandler take = std::move(capture_);
+        capture_ = nullptr;
+        bool cancel = e.key.keysym.sym == SDLK_ESCAPE;
+        take(cancel ? Captured::Cancelled : Captured::Key, e.key.keysym.sym);
+        return WindowRequest::None;
+      }
+      [[fallthrough]];
     case SDL_KEYUP:
       return key(e.type == SDL_KEYDOWN, e.key.keysym.sym, (e.key.keysym.mod & KMOD_ALT) != 0,
                  e.key.repeat != 0);
@@ -198,6 +206,12 @@ WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {
     case SDL_CONTROLLERBUTTONUP: {
       auto it = pads_.find(e.cbutton.which);
       if (it == pads_.end()) break;
+      if (capture_ && e.type == SDL_CONTROLLERBUTTONDOWN) {
+        CaptureHandler take = std::move(capture_);
+        capture_ = nullptr;
+        take(Captured::Button, e.cbutton.button);
+        return WindowRequest::None;
+      }
       return button(it->second, e.type == SDL_CONTROLLERBUTTONDOWN, e.cbutton.button);
     }
     case SDL_CONTROLLERAXISMOTION: {

@@ -3,6 +3,7 @@
 // touch screen a touch of its own, keys and gamepad buttons the controls of the bindings.
 // Gamepads are opened as they are plugged in and closed as they go.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -43,6 +44,12 @@ class InputRouter {
   // Menus are navigated through `menu` where a screen has buttons (directions move the ring,
   // attack and confirm press, the gamepad's B is back); null leaves every key to the game.
   void setMenu(MenuFocus* menu) { menu_ = menu; }
+  // The next key or gamepad button pressed goes to `take` instead of the game (the key set-up
+  // of the options screen); Escape cancels it.
+  enum class Captured { Key, Button, Cancelled };
+  using CaptureHandler = std::function<void(Captured what, int code)>;
+  void captureNext(CaptureHandler take) { capture_ = std::move(take); }
+  bool capturing() const { return static_cast<bool>(capture_); }
   size_t gamepadCount() const { return pads_.size(); }
 
  private:
@@ -67,6 +74,7 @@ class InputRouter {
   bool mouseDown_ = false;
   float stickX_ = 0, stickY_ = 0;
   MenuFocus* menu_ = nullptr;
+  CaptureHandler capture_;
   bool stickStepped_ = false;  // the stick has stepped the menu and not come back yet
   bool padBack_ = false;       // the gamepad's B is held as the menu's back
 };

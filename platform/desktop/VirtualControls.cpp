@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "engine/input/Touch.h"
+#include "engine/ui/Widget.h"
 
 namespace mb::desktop {
 
@@ -81,6 +82,7 @@ void VirtualControls::release(Control control) {
   if (it == sources_.end() || it->second == 0) return;
   if (--it->second != 0) return;
   if (control == Control::Back) Director::shared().handleKey(false, KeyCode::kBack);
+  letGoLook(control);
 }
 
 void VirtualControls::setStick(Vec2 stick) { stick_ = stick; }
@@ -92,6 +94,7 @@ void VirtualControls::releaseAll() {
   if (joystick_ && joystick_->scene == scene)
     director.handleTouch(TouchPhase::Cancelled, joystick_->id, joystick_->location);
   joystick_.reset();
+  while (!held_.empty()) letGoLook(held_.begin()->first);
   sources_.clear();
   stick_ = {};
 }
@@ -151,6 +154,18 @@ void VirtualControls::pressWidget(Control control) {
   Vec2 centre = node->getWorldBoundingBox().center();
   director.handleTouch(TouchPhase::Began, id, centre);
   director.handleTouch(TouchPhase::Ended, id, centre);
+  // The button keeps its pressed look until the key goes up, as under a finger.
+  if (auto* widget = dynamic_cast<Widget*>(node); widget && node->isRunning()) {
+    widget->showHeld(true);
+    held_[control] = widget;
+  }
+}
+
+void VirtualControls::letGoLook(Control control) {
+  auto it = held_.find(control);
+  if (it == held_.end()) return;
+  if (it->second->isRunning()) it->second->showHeld(false);
+  held_.erase(it);
 }
 
 }  // namespace mb::desktop

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Widget.h"
 #include "platform/desktop/Controls.h"
 
 namespace mb {
@@ -59,10 +61,12 @@ class VirtualControls {
   };
   Vec2 wantedDirection() const;
   void pressWidget(Control control);
+  void letGoLook(Control control);
 
   std::map<Control, int> sources_;
   Vec2 stick_;
   std::optional<HeldTouch> joystick_;
+  std::map<Control, RefPtr<Widget>> held_;  // buttons showing their pressed look for a key
 };
 
 }  // namespace mb::desktop

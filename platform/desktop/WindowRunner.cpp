@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/automation/StateDump.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/director/Scene.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
@@ -177,13 +178,25 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   hooks.toggleFullscreen = [view] { view->toggleFullscreen(); };
   hooks.setWindowScale = [view](float scale) { view->setScale(scale); };
   hooks.focus = &menu;
+  hooks.bindings = &config.bindings;
+  hooks.bindingsChanged = [&] {
+    router.setBindings(config.bindings);
+    help.setBindings(config.bindings);
+    if (configFolder.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(configFolder, ec);
+    if (!writeFileReplacing(configFolder + "/controls.conf", config.bindings.toConfig()))
+      log("options: cannot write %s/controls.conf", configFolder.c_str());
+  };
+  hooks.captureNext = [&router](InputRouter::CaptureHandler take) { router.captureNext(std::move(take)); };
   DumpRegistry::shared().add("options", [&settings, view] { return dumpOptions(settings, view); });
   setOptionsOpener([&director, &hooks] {
     if (!director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
   });
-  // F10 opens the options over any screen with buttons (a battle pauses first) and closes them.
+  // F10 opens the options over any screen with buttons (a battle pauses first) and closes them
+  // (from the key set-up it goes back to the options).
   auto toggleOptions = [&] {
-    if (running("OptionsScreen")) {
+    if (running("OptionsScreen") || running("ControlsScreen")) {
       if (!director.hasPendingSceneChange()) director.popScene();
       return;
     }
@@ -193,6 +206,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
 
   int status = 0;
   bool quit = false;
+  std::string shownScreen;
   for (long frame = 0; !quit;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -232,6 +246,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     pacer.wait();
     director.mainLoop();
     if (frame == 0) log("window: first frame shown");
+    // Each screen's first frame, for start-up timing (make bench-window reads these lines).
+    if (Scene* shown = director.getRunningScene(); shown && shown->layerClassName() != shownScreen) {
+      shownScreen = shown->layerClassName();
+      log("window: %s shown at frame %ld", shownScreen.c_str(), frame);
+    }
     ++frame;
     if (!director.stoppedBecause().empty()) {
       status = kCannotGoOnStatus;

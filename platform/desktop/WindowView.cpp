@@ -1,9 +1,10 @@
 #include "platform/desktop/WindowView.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprite/Picture.h"
 
 namespace mb::desktop {
 
@@ -71,7 +72,14 @@ void WindowView::toggleFullscreen() {
 namespace mb::desktop {
 
 bool WindowView::setIcon(const std::string& path) {
-  SDL_Surface* icon = IMG_Load(path.c_str());
+  // Read and decoded as every picture of the game is: checked, bounded, never blocking.
+  FileRead file = readFile(path, FileKind::Picture);
+  if (!file.ok()) return false;
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
+  std::optional<Picture> picture = decodePicture(bytes, true, nullptr);
+  if (!picture) return false;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(picture->pixels.data(), picture->width, picture->height, 32,
+                                                         picture->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return false;
   SDL_SetWindowIcon(window_, icon);
   SDL_FreeSurface(icon);

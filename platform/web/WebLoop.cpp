@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "engine/core/Log.h"
 #include "engine/director/Director.h"
 
 namespace mb::web {
@@ -81,6 +82,11 @@ bool WebLoop::step() {
   controls_.update();
   Director::shared().mainLoop();
   ++frame_;
+  if (!Director::shared().stoppedBecause().empty()) {
+    log("moonblade: the game cannot go on: %s", Director::shared().stoppedBecause().c_str());
+    end(desktop::kCannotGoOnStatus);
+    return false;
+  }
   return true;
 }
 

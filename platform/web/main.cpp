@@ -33,38 +33,38 @@ using namespace mb;
 constexpr char kContentDir[] = "/content";
 constexpr char kSaveDir[] = "/saves";
 
-// What lives for the whole page: the run's options, the host and the loop.
+// What lives for the whole page: the run's options, the host and the loop. The browser's
+// main loop outlives main(), whose stack is gone once it hands over the frames.
 struct WebProgram {
   desktop::Options options;
   const desktop::ProgramHost* host = nullptr;
   std::unique_ptr<web::WebLoop> loop;
 };
 
-WebProgram* program = nullptr;
-
-void runFrame(void*) {
-  if (program && program->loop) program->loop->frame(emscripten_get_now());
+void runFrame(void* program) {
+  auto* page = static_cast<WebProgram*>(program);
+  if (page->loop) page->loop->frame(emscripten_get_now());
 }
 
-void endRun(int status) {
-  const desktop::Options& options = program->options;
-  if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
-  log("web: run ended with status %d", status);
-  emscripten_cancel_main_loop();
+// Tells the page the run is over (tests wait for it).
+void announceEnd(int status) {
   EM_ASM(
       {
         if (Module.onGameEnd) Module.onGameEnd($0);
       },
       status);
+}
+
+void endRun(const desktop::Options& options, int status) {
+  if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;
+  log("web: run ended with status %d", status);
+  emscripten_cancel_main_loop();
+  announceEnd(status);
 }
 
 int fail(int status, const std::string& message) {
   std::cerr << "moonblade: " << message << "\n";
-  EM_ASM(
-      {
-        if (Module.onGameEnd) Module.onGameEnd($0);
-      },
-      status);
+  announceEnd(status);
   return status;
 }
 
@@ -77,11 +77,12 @@ EMSCRIPTEN_KEEPALIVE int moonbladeDump(const char* path) { return writeStateDump
 }
 
 int main(int argc, char** argv) {
-  program = new WebProgram();
+  auto* program = new WebProgram();
   desktop::ParsedOptions parsed = desktop::parseOptions(argc, argv);
   if (!parsed.error.empty()) return fail(2, parsed.error);
   desktop::Options& options = program->options;
   options = parsed.options;
+  LogBook::shared().setVerbose(options.verbose);
 
   ParsedScript script;
   if (!options.scriptPath.empty()) {
@@ -140,12 +141,13 @@ int main(int argc, char** argv) {
   auto* view = dynamic_cast<desktop::WindowView*>(director.getView());
   if (!view) return fail(1, std::string("cannot draw on the page: ") + SDL_GetError());
 
-  program->loop = std::make_unique<web::WebLoop>(options, std::move(script), *view, config.bindings,
-                                                 *program->host, endRun);
+  program->loop = std::make_unique<web::WebLoop>(
+      options, std::move(script), *view, config.bindings, *program->host,
+      [kept = &program->options](int status) { endRun(*kept, status); });
   EM_ASM({
     if (Module.onGameStart) Module.onGameStart();
   });
   // 0: the browser's animation frames; the loop steps the game at its own fixed rate.
-  emscripten_set_main_loop_arg(runFrame, nullptr, 0, 1);
+  emscripten_set_main_loop_arg(runFrame, program, 0, 1);
   return 0;
 }

@@ -79,6 +79,7 @@ TEST(BadContentTest, NoDamagedFileOfAnyKindCrashesOrHangsTheGame) {
       "normal.plist",                           // the shared sheet
       "heroPortrait1.png",                      // a picture
       "GameScene_1/GameScene_1.ExportJson",     // the battle's layout
+      "ControllerScene/ControllerScene.ExportJson",  // the attack and skill buttons
       "MainMenu_1/MainMenu_1.ExportJson",       // a screen's layout
       "manifest.json",                          // the manifest
       "music/GameBg1.mp3",                      // music
@@ -101,6 +102,13 @@ TEST(BadContentTest, NoDamagedFileOfAnyKindCrashesOrHangsTheGame) {
       ASSERT_EQ(r.signal, 0) << "crashed: " << readText(err).substr(0, 3000);
       EXPECT_TRUE(sanitizerReports(lines).empty()) << readText(err).substr(0, 3000);
       EXPECT_TRUE(r.exitStatus == 0 || r.exitStatus == 1) << r.exitStatus;
+      // Without these there is no battle a player could play: the run must stop and say so.
+      const bool indispensable = std::string(file) == "hero/hero.ExportJson" ||
+                                 std::string(file) == "GameScene_1/GameScene_1.ExportJson" ||
+                                 std::string(file) == "ControllerScene/ControllerScene.ExportJson";
+      if (indispensable) {
+        EXPECT_EQ(r.exitStatus, 1) << "played on without " << file;
+      }
       if (r.exitStatus == 1) {
         const std::string text = readText(err);
         EXPECT_TRUE(text.find("the game cannot go on") != std::string::npos ||

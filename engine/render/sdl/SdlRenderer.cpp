@@ -29,6 +29,8 @@ namespace {
 // Large pictures are looked at in square cells of this many texels: a cell wholly transparent
 // is left out of a draw, a cell wholly opaque is drawn without blending.
 constexpr int kCell = 32;
+// Pictures of more decoded bytes than this are uploaded in regions (see Slot).
+constexpr size_t kRegionalBytes = size_t{32} << 20;
 enum CellKind : std::uint8_t { kEmptyCell, kMixedCell, kOpaqueCell };
 
 // The kind of every cell of an RGBA8 picture. A cell's one-texel border counts with it, so a
@@ -73,6 +75,19 @@ struct SdlRenderer::Uploads {
     SDL_Texture* silhouette = nullptr;  // white with the picture's alpha, made at its first flash
     int cellsX = 0, cellsY = 0;
     std::vector<std::uint8_t> cells;  // CellKind of each cell, rows top first
+    // A very large picture (the map sheet's five sets) is uploaded in regions, one for each
+    // source rectangle drawn, so only what battles show takes room in the driver. `origin`
+    // is a region's place in the picture; the parent slot's own texture stays null.
+    bool regional = false;
+    Rect origin;
+    std::vector<std::unique_ptr<Slot>> regions;
+
+    void destroyTextures() {
+      if (texture) SDL_DestroyTexture(texture);
+      if (silhouette) SDL_DestroyTexture(silhouette);
+      texture = silhouette = nullptr;
+      for (auto& region : regions) region->destroyTextures();
+    }
 
     // The kind shared by every cell the texel rectangle touches; mixed when they differ.
     CellKind kindOf(float x0, float y0, float x1, float y1) const {
@@ -96,10 +111,7 @@ struct SdlRenderer::Uploads {
   explicit Uploads(SDL_Renderer* t) : target(t) {}
   ~Uploads() {
     for (Slot* slot : slots) {
-      if (slot->texture) SDL_DestroyTexture(slot->texture);
-      if (slot->silhouette) SDL_DestroyTexture(slot->silhouette);
-      slot->texture = nullptr;
-      slot->silhouette = nullptr;
+      slot->destroyTextures();
       slot->owner = nullptr;
     }
   }
@@ -108,45 +120,94 @@ struct SdlRenderer::Uploads {
     auto* slot = static_cast<Slot*>(handle);
     if (slot->owner) {
       slot->owner->slots.erase(slot);
-      if (slot->texture) SDL_DestroyTexture(slot->texture);
-      if (slot->silhouette) SDL_DestroyTexture(slot->silhouette);
+      slot->destroyTextures();
     }
     delete slot;
+  }
+
+  // Uploads `rgba` (w x h, rows of `pitch` pixels) into `slot` and classifies its cells;
+  // false when the driver refuses it.
+  bool upload(Slot& slot, const std::uint8_t* rgba, int w, int h, int pitch, const Texture& picture) {
+    slot.texture = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!slot.texture) {
+      log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), w, h, SDL_GetError());
+      return false;
+    }
+    SDL_UpdateTexture(slot.texture, nullptr, rgba, pitch * 4);
+    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
+    std::vector<std::uint8_t> packed;
+    if (pitch != w) {
+      packed.resize(static_cast<size_t>(w) * h * 4);
+      for (int y = 0; y < h; ++y)
+        std::copy_n(rgba + static_cast<size_t>(y) * pitch * 4, static_cast<size_t>(w) * 4,
+                    packed.data() + static_cast<size_t>(y) * w * 4);
+      rgba = packed.data();
+    }
+    bool opaque = true;
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    for (size_t i = 3; i < bytes && opaque; i += 4) opaque = rgba[i] == 255;
+    slot.opaque = opaque;
+    slot.cellsX = (w + kCell - 1) / kCell;
+    slot.cellsY = (h + kCell - 1) / kCell;
+    if (slot.cellsX * slot.cellsY > 1)
+      slot.cells = classifyCells(std::vector<std::uint8_t>(rgba, rgba + bytes), w, h, slot.cellsX, slot.cellsY);
+    ++uploads;
+    return true;
   }
 
   Slot* slotFor(const Texture& picture) {
     auto* slot = static_cast<Slot*>(picture.rendererHandle());
     if (slot && slot->owner == this) return slot;
     auto* fresh = new Slot{nullptr, this, false, nullptr, 0, 0, {}};
-    if (picture.hasPixels()) {
+    fresh->regional = static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
+    if (!fresh->regional && picture.hasPixels()) {
       const auto& px = picture.pixels();
-      fresh->texture = px.empty() ? nullptr
-                                  : SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                      picture.width(), picture.height());
-      if (fresh->texture) {
-        SDL_UpdateTexture(fresh->texture, nullptr, px.data(), picture.width() * 4);
-        SDL_SetTextureScaleMode(fresh->texture, SDL_ScaleModeLinear);
-        bool opaque = true;
-        for (size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
-        fresh->opaque = opaque;
-        fresh->cellsX = (picture.width() + kCell - 1) / kCell;
-        fresh->cellsY = (picture.height() + kCell - 1) / kCell;
-        if (fresh->cellsX * fresh->cellsY > 1)
-          fresh->cells = classifyCells(px, picture.width(), picture.height(), fresh->cellsX, fresh->cellsY);
-        ++uploads;
-        // The renderer has its own copy now; the decoded one is freed when it can be decoded
-        // again from its file.
+      // The renderer has its own copy now; the decoded one is freed when it can be decoded
+      // again from its file.
+      if (!px.empty() && upload(*fresh, px.data(), picture.width(), picture.height(), picture.width(), picture))
         const_cast<Texture&>(picture).releasePixels();
-      } else {
-        log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), picture.width(),
-            picture.height(), SDL_GetError());
-      }
     }
     slots.insert(fresh);
     // The slot is a cache of how the picture is drawn, not part of what it shows, so a
     // texture handed over as const may still carry it.
     const_cast<Texture&>(picture).setRendererHandle(fresh, &Uploads::releaseSlot);
     return fresh;
+  }
+
+  // The region of a regional picture that holds `source` with a texel of border around it
+  // (so linear filtering at its edge reads the picture's own neighbours), uploaded the first
+  // time it is asked for. Null when the picture has no pixels.
+  Slot* regionFor(const Texture& picture, Slot& slot, const Rect& source) {
+    for (auto& region : slot.regions) {
+      const Rect& o = region->origin;
+      if (source.minX() >= o.minX() && source.minY() >= o.minY() && source.maxX() <= o.maxX() &&
+          source.maxY() <= o.maxY())
+        return region.get();
+    }
+    if (!picture.hasPixels()) return nullptr;
+    const auto& px = picture.pixels();
+    if (px.empty()) return nullptr;
+    const int x0 = std::max(0, static_cast<int>(std::floor(source.minX())) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(source.minY())) - 1);
+    const int x1 = std::min(picture.width(), static_cast<int>(std::ceil(source.maxX())) + 1);
+    const int y1 = std::min(picture.height(), static_cast<int>(std::ceil(source.maxY())) + 1);
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    auto region = std::make_unique<Slot>(Slot{nullptr, this, false, nullptr, 0, 0, {}});
+    region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                          static_cast<float>(y1 - y0));
+    const std::uint8_t* start = px.data() + (static_cast<size_t>(y0) * picture.width() + x0) * 4;
+    if (!upload(*region, start, x1 - x0, y1 - y0, picture.width(), picture)) return nullptr;
+    // The decoded pixels go at the end of the frame, once every region the frame needs is in.
+    released.emplace_back(const_cast<Texture*>(&picture));
+    slot.regions.push_back(std::move(region));
+    return slot.regions.back().get();
+  }
+
+  // Pictures whose regions were uploaded this frame; their pixels are freed at its end.
+  std::vector<RefPtr<Texture>> released;
+  void releaseUploaded() {
+    for (auto& picture : released) picture->releasePixels();
+    released.clear();
   }
 
   // The picture's shape in white: drawn additively with a colour, it lights the picture up
@@ -339,18 +400,29 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   if (quad.color.a == 0 && !quad.additive) return;
   Frame& f = *frame_;
   Uploads::Slot* slot = quad.texture ? uploads_->slotFor(*quad.texture) : nullptr;
+  // The source in the uploaded texture's own texels: a region's are offset from the picture's.
+  Rect src = quad.source;
+  float tw = 1, th = 1;
+  if (slot && slot->regional) {
+    slot = uploads_->regionFor(*quad.texture, *slot, quad.source);
+    if (!slot) return;
+    src.origin.x -= slot->origin.minX();
+    src.origin.y -= slot->origin.minY();
+    tw = slot->origin.size.width;
+    th = slot->origin.size.height;
+  } else if (quad.texture) {
+    tw = quad.texture->size().width;
+    th = quad.texture->size().height;
+  }
   SDL_Texture* texture = slot ? slot->texture : nullptr;
   // Texture coordinates of the source rectangle's bottom-left, bottom-right, top-right and
   // top-left corners (texture rows run top first).
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  float tw = 1, th = 1;
   if (texture) {
-    tw = quad.texture->size().width;
-    th = quad.texture->size().height;
-    u0 = quad.source.minX() / tw;
-    u1 = quad.source.maxX() / tw;
-    v0 = quad.source.minY() / th;
-    v1 = quad.source.maxY() / th;
+    u0 = src.minX() / tw;
+    u1 = src.maxX() / tw;
+    v0 = src.minY() / th;
+    v1 = src.maxY() / th;
   }
   const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
   const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
@@ -382,7 +454,6 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   }
 
   const bool upright = texture && isUpright(whole.corner);
-  const Rect& src = quad.source;
   // 1:1 and at whole pixels, nearest sampling reads the very texels linear sampling does.
   const bool oneToOne = upright &&
                   near(std::fabs(whole.corner[1].position.x - whole.corner[0].position.x), src.size.width) &&
@@ -456,7 +527,9 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   ++f.quads;
   if (quad.flash.a == 0) return;
   // The flash: the same corners again, the picture's white shape added on top.
-  SDL_Texture* shape = slot ? uploads_->silhouetteFor(*quad.texture, *slot) : nullptr;
+  // (A region of a very large picture has no silhouette: only fighters flash.)
+  const bool region = slot && slot->origin.size.width > 0;
+  SDL_Texture* shape = slot && !region ? uploads_->silhouetteFor(*quad.texture, *slot) : nullptr;
   if (quad.texture && !shape) return;
   const SDL_Color lit = {quad.flash.r, quad.flash.g, quad.flash.b,
                          static_cast<std::uint8_t>(quad.flash.a * quad.color.a / 255)};
@@ -590,6 +663,7 @@ void SdlRenderer::submit() {
 
 void SdlRenderer::endFrame() {
   submit();
+  uploads_->releaseUploaded();
   stats_.quads = frame_->quads;
   stats_.batches = static_cast<int>(frame_->batches.size());
   stats_.uploads = uploads_->uploads;

@@ -121,4 +121,44 @@ TEST_F(DrawShortcutsTest, ScaledAndOffsetLayersLookAsWithoutShortcuts) {
   }
 }
 
+// A picture of more than 32 MiB (the map sheet's five sets) is uploaded a region per source
+// drawn, each with its own texels exactly where the whole picture has them.
+TEST_F(DrawShortcutsTest, AVeryLargePictureIsUploadedOnlyWhereItIsDrawn) {
+  const int w = 4096, h = 2080;
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y);
+      p[2] = static_cast<std::uint8_t>(x / 256 + 16 * (y / 256));
+      p[3] = 255;
+    }
+  RefPtr<Texture> sheet(Texture::create(w, h, std::move(px)));
+  SdlRenderer& r = canvas->renderer();
+  auto frameAt = [&](float sx, float sy, float x, float y) {
+    Quad q = at(sheet.get(), x, y);
+    q.source = {sx, sy, 100, 60};
+    q.corners[1] = {x + 100, y};
+    q.corners[2] = {x + 100, y + 60};
+    q.corners[3] = {x, y + 60};
+    return q;
+  };
+  const long before = r.stats().uploads;
+  FramePixels shown = draw(DrawShortcuts{}, {frameAt(3000, 1900, 10, 10), frameAt(500, 700, 300, 200)});
+  EXPECT_EQ(r.stats().uploads - before, 2);
+  draw(DrawShortcuts{}, {frameAt(3000, 1900, 10, 10), frameAt(3000, 1900, 150, 50)});
+  EXPECT_EQ(r.stats().uploads - before, 2) << "a source drawn again, elsewhere, reuses its region";
+  // Canvas rows run top first; the quad's top-left texel is the source's top-left.
+  auto texelShown = [&](int canvasX, int canvasY, int sx, int sy) {
+    Color c = shown.at(canvasX, canvasY);
+    EXPECT_EQ(c.r, static_cast<std::uint8_t>(sx)) << sx << "," << sy;
+    EXPECT_EQ(c.g, static_cast<std::uint8_t>(sy)) << sx << "," << sy;
+    EXPECT_EQ(c.b, static_cast<std::uint8_t>(sx / 256 + 16 * (sy / 256))) << sx << "," << sy;
+  };
+  texelShown(10, 480 - 70, 3000, 1900);
+  texelShown(10 + 99, 480 - 11, 3099, 1959);
+  texelShown(300 + 42, 480 - 260 + 17, 542, 717);
+}
+
 }  // namespace

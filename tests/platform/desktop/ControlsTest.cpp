@@ -10,7 +10,9 @@
 #include "engine/director/Scene.h"
 #include "engine/director/View.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/ui/Button.h"
 #include "platform/desktop/Controls.h"
+#include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/VirtualControls.h"
 
@@ -393,3 +395,73 @@ TEST(BindingsTest, TheConfigFolderFollowsXdgRules) {
 }
 
 }  // namespace
+
+TEST(BindingsTest, TheSetUpSwapsAKeyTakenFromAnotherControlAndWritesAFileThatReadsBack) {
+  Bindings b;
+  Control c;
+  // U does skill 1; given to attack, attack's first key (Space, as keysOf lists them) goes to
+  // skill 1 in exchange.
+  ASSERT_EQ(b.keysOf(Control::Attack), "Space, J");
+  b.rebindKey(Control::Attack, SDLK_u);
+  ASSERT_TRUE(b.forKey(SDLK_u, c));
+  EXPECT_EQ(c, Control::Attack);
+  ASSERT_TRUE(b.forKey(SDLK_SPACE, c));
+  EXPECT_EQ(c, Control::Skill1);
+  EXPECT_FALSE(b.forKey(SDLK_j, c)) << "the other keys of attack are let go";
+  EXPECT_EQ(b.keysOf(Control::Attack), "U");
+  // A free button simply replaces the control's buttons.
+  b.rebindButton(Control::Pause, SDL_CONTROLLER_BUTTON_GUIDE);
+  EXPECT_EQ(b.buttonsOf(Control::Pause), "guide");
+  std::vector<std::string> problems;
+  Bindings back = Bindings::parse(b.toConfig(), "controls.conf", problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  for (const ControlInfo& info : kControls) {
+    EXPECT_EQ(back.keysOf(info.control), b.keysOf(info.control)) << info.name;
+    EXPECT_EQ(back.buttonsOf(info.control), b.buttonsOf(info.control)) << info.name;
+  }
+}
+
+TEST(BindingsTest, TheHelpListsTheBindingsInForceAndTheRules) {
+  std::vector<std::string> problems;
+  Bindings b = Bindings::parse("attack = Z\n", "controls.conf", problems);
+  std::vector<std::string> lines = helpLines(b);
+  auto has = [&lines](const std::string& text) {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("attack: Z   gamepad: a"));
+  EXPECT_TRUE(has("skills cost blood") || has("Skills cost blood"));
+  EXPECT_TRUE(has("Soul"));
+  EXPECT_TRUE(has("Blood"));
+}
+
+// A real button under a key: the tap comes as the key goes down, and the button shows its
+// pressed look until the key goes up, as it would under a finger.
+TEST(KeyTapTest, AButtonTappedByAKeyLooksPressedUntilTheKeyIsUp) {
+  Director::shared().reset();
+  Scene* scene = Scene::create();
+  Button* attack = Button::create();
+  attack->setName("attack");
+  attack->setContentSize({80, 80});
+  attack->setPosition(600, 100);
+  attack->setTouchEnabled(true);
+  int clicks = 0;
+  attack->addClickEventListener([&clicks](Widget*) { ++clicks; });
+  scene->addChild(attack);
+  Director::shared().runWithScene(scene);
+  Director::shared().mainLoop();
+  VirtualControls controls;
+  controls.press(Control::Attack);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(attack->look(), Button::Look::Pressed);
+  controls.release(Control::Attack);
+  EXPECT_EQ(attack->look(), Button::Look::Normal);
+  EXPECT_EQ(clicks, 1);
+  // Focus lost while held: the look is let go as well.
+  controls.press(Control::Attack);
+  controls.releaseAll();
+  EXPECT_EQ(attack->look(), Button::Look::Normal);
+  EXPECT_EQ(clicks, 2);
+  Director::shared().reset();
+}
