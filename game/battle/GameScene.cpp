@@ -212,7 +212,7 @@ void GameScene::addEdge() {
   body->getFirstShape()->setFriction(0.4f);
   mb::Node* edge = mb::Node::create();
   body->setContactTestBitmask(kGroundMask);
-  edge->setPosition(visibleSize.width / 2, visibleSize.height + 90);
+  edge->setPosition(visibleSize.width / 2, visibleSize.height + kFloorY);
   addChild(edge);
   if (physicsWorld) physicsWorld->attach(body, edge);
 }

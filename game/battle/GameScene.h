@@ -19,6 +19,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/director/Scene.h"
+#include "game/enemies/LandingSpots.h"
 #include "game/hero/BattleField.h"
 
 namespace mb {
@@ -62,7 +63,9 @@ class GameScene : public mb::Layer, public BattleField {
   virtual void setSoulNum(int n);
 
   // ---- set-up ----------------------------------------------------------------------------
-  // The ground, walls and ceiling as one edge box: floor at y 90, walls off screen.
+  // The height of the floor's top.
+  static constexpr float kFloorY = 90.0f;
+  // The ground, walls and ceiling as one edge box: floor at y kFloorY, walls off screen.
   void addEdge();
   // Whether the two shapes of a starting contact collide; settles landing heroes and enemies.
   bool contactBegin(mb::PhysicsContact& contact);
@@ -148,6 +151,7 @@ class GameScene : public mb::Layer, public BattleField {
   int failedSpawnsInARow = 0;
   int mapIndex = 1;
   int runStep = 0;  // the hero's horizontal speed this frame, the scroll of the nearest pair
+  LandingSpots spiderLandings;  // where spiders teleported to in the current second
 
   mb::PhysicsWorld* physicsWorld = nullptr;  // the scene's; not owned
   Hero* hero = nullptr;

@@ -296,11 +296,22 @@ void Enemy::reappear() {
   showLanding(getParent(), {getPositionX(), getPositionY() - kLandingDrop});
 }
 
-void Enemy::teleport() {
+void Enemy::teleport() { teleportTo(drawStageX()); }
+
+void Enemy::teleportTo(float x) {
   clearAttack();
   playZhunbei();
-  setPosition(static_cast<float>(lrand48() % static_cast<long>(visibleSize.width) + 1), kTeleportY);
+  setPosition(x, std::max(kTeleportY, standingY()));
   showLanding(getParent(), {getPositionX(), kTeleportY - kLandingDrop});
+}
+
+float Enemy::drawStageX() {
+  return static_cast<float>(lrand48() % static_cast<long>(visibleSize.width) + 1);
+}
+
+float Enemy::standingY() const {
+  if (!body || !body->getFirstShape()) return kTeleportY;
+  return GameScene::kFloorY + body->getFirstShape()->getSize().height * std::fabs(getScaleY()) / 2;
 }
 
 bool Enemy::airSlashWhileJumping() {

@@ -224,6 +224,13 @@ class Enemy : public mb::Node {
   void lunge(float dx);
   // Ready again at a random x at height 170, with the landing cloud below it.
   void teleport();
+  // The same at `x`. An enemy taller than that height lands standing on the floor instead,
+  // rather than sunk into it.
+  void teleportTo(float x);
+  // A random x on the stage, 1..its width.
+  float drawStageX();
+  // The height at which this enemy's body rests on the floor.
+  float standingY() const;
   // Puts the enemy at a random x on the stage, y unchanged, with the landing cloud 20 below.
   void reappear();
   // The common part of a hit after hp has been lowered: nothing more for an enemy that was

@@ -108,7 +108,12 @@ void enemyZhiZhu::moveUpOrDown(int dir) {
 
 void enemyZhiZhu::LongDistanceConduct() {
   letGo();
-  teleport();
+  float x = drawStageX();
+  // Spiders teleporting in the same second may draw the same x; they land side by side.
+  if (GameScene* scene = battle())
+    x = scene->spiderLandings.claim(this, x, mb::gameTime(), armature->getContentSize().width * kDrawScale,
+                                    visibleSize.width);
+  teleportTo(x);
 }
 
 void enemyZhiZhu::hangingConduct(int r) {

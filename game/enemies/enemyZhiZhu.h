@@ -23,7 +23,8 @@ class enemyZhiZhu : public Enemy {
   void playMove() override;
   // The shot from the thread: its own sound, no vertical drift, atkKind 6.
   void playShoot() override;
-  // Teleports to a random x on the ground.
+  // Teleports to a random x on the ground, a step aside when another spider teleported to
+  // that x in the same second.
   void LongDistanceConduct() override;
   void ShortDistanceConduct() override;
   void NearDistanceConduct() override;

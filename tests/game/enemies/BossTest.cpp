@@ -2,6 +2,7 @@
 // slashes and lunges from their tables, pause a fixed 20 steps, shrug off half of the hits
 // while paying 8 blood, and the first boss turns about its middle every 0.4 s with a dead
 // zone.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -57,13 +58,41 @@ TEST_F(BossTest, NoBossEverLeavesTheStageItTeleportsInstead) {
     srand48(8);
     b->AIConduct(0);
     EXPECT_TRUE(inBattle(b));
-    EXPECT_EQ(b->getPosition(), mb::Vec2(x, 170));
+    // Height 170, or standing on the floor for a boss taller than that (the first and third).
+    EXPECT_EQ(b->getPosition(), mb::Vec2(x, std::max(170.0f, standingY(b->getContentSize().height))));
     EXPECT_EQ(b->state, ENEMY_READY);
     bool landed = false;
     for (mb::Node* child : battle->getChildren())
       if (auto* land = dynamic_cast<enemyShowLand*>(child)) landed |= land->getPosition() == mb::Vec2(x, 150);
     EXPECT_TRUE(landed);
     EXPECT_EQ(battle->spawnedEnemyNum, id - 3);
+  }
+}
+
+// A boss lands from its teleport standing on the floor, not sunk into it: it stays at its
+// standing height (within Chipmunk's collision slop) once the physics has run.
+TEST_F(BossTest, AfterATeleportABossStandsOnTheFloor) {
+  struct Case {
+    int id;
+    float teleportY;  // where it lands: 170, or its standing height when that is higher
+  };
+  for (Case c : {Case{4, standingY(240)}, Case{5, 170}, Case{6, standingY(260)}}) {
+    SCOPED_TRACE("boss " + std::to_string(c.id));
+    Enemy* b = boss(c.id, 1700, 300);
+    b->stopCount = 0;
+    b->update(0);
+    b->AIConduct(0);
+    ASSERT_EQ(b->state, ENEMY_READY);
+    EXPECT_FLOAT_EQ(b->getPositionY(), c.teleportY);
+    b->stopCount = 1000;  // it stands still while the physics runs
+    for (int frame = 0; frame < 120; ++frame) {
+      frames(1);
+      if (frame >= 30) {
+        EXPECT_NEAR(b->getPositionY(), standingY(b->getContentSize().height), 0.2f) << frame;
+      }
+    }
+    b->removeFromParent();
+    battle->enemyList.clear();
   }
 }
 

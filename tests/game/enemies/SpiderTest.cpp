@@ -160,6 +160,49 @@ TEST_F(SpiderTest, FarAwayItTeleportsToTheGroundEvenWhileHanging) {
   EXPECT_TRUE(inBattle(s));
 }
 
+// Spiders reseed the generator from the clock, so two of them teleporting in the same second
+// can draw the same x. The second one then lands a spider's width (120 x 0.7) further on,
+// wrapped back into the stage; a spider alone, the same spider again, or a spider in the next
+// second keeps what it drew.
+TEST_F(SpiderTest, SpidersTeleportingInTheSameSecondLandApart) {
+  constexpr float kStep = 120 * Enemy::kDrawScale;
+  const auto drawn = [](long seed) {
+    srand48(seed);
+    return static_cast<float>(lrand48() % 800 + 1);
+  };
+  const auto teleport = [](enemyZhiZhu* s, long seed) {
+    s->stopCount = 0;
+    srand48(seed);
+    s->LongDistanceConduct();
+    return s->getPositionX();
+  };
+  long nearTheEdge = 1;
+  while (drawn(nearTheEdge) + kStep <= 800) ++nearTheEdge;
+  for (long seed : {31L, nearTheEdge}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const float x = drawn(seed);
+    float beside = x + kStep;
+    if (beside > 800) beside -= 800;
+    enemyZhiZhu* a = spider(400);
+    enemyZhiZhu* b = spider(420);
+    enemyZhiZhu* c = spider(440);
+    EXPECT_EQ(teleport(a, seed), x);
+    EXPECT_EQ(teleport(b, seed), beside);
+    EXPECT_EQ(teleport(c, seed), beside + kStep > 800 ? beside + kStep - 800 : beside + kStep);
+    EXPECT_EQ(teleport(a, seed), x) << "a spider does not step aside from its own spot";
+    EXPECT_EQ(teleport(b, seed), beside);
+    for (enemyZhiZhu* s : {a, b, c}) {
+      EXPECT_GE(s->getPositionX(), 1);
+      EXPECT_LE(s->getPositionX(), 800);
+      EXPECT_EQ(s->getPositionY(), 170);
+    }
+    frames(60);  // the next second
+    EXPECT_EQ(teleport(b, seed), x);
+    for (enemyZhiZhu* s : {a, b, c}) s->removeFromParent();
+    battle->enemyList.clear();
+  }
+}
+
 TEST_F(SpiderTest, SilkStraightAboveTheHeroIsTurnedNinetyDegrees) {
   EXPECT_FLOAT_EQ(silkRotation({100, 400}, {100, 170}), 90);
   EXPECT_NEAR(silkRotation({100, 170}, {200, 170}), 0, 1e-4);  // atan2(-100, 0) = -90

@@ -4,6 +4,13 @@
 // under data/replays is a recorded run (the bot's touches, with its seed and clock), an
 // optional save to start from, and the dumps that run gave when it was recorded, mid-battle
 // and at its end.
+//
+// One fault fix does change battles: a boss that teleports now lands standing on the floor
+// instead of sunk into it at height 170, and spiders that teleport in the same second land
+// side by side instead of on one spot. From a run's first boss teleport on, its dumps are
+// expected to differ (the boss stands higher, so the blows, lunges and draws after it go
+// another way). Those dumps are still written, but only the dumps taken before that frame are
+// compared; a run without a teleport is compared dump for dump.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -58,6 +65,9 @@ std::string firstDifference(const json& expected, const json& actual, const std:
 struct Replay {
   const char* name;  // the fixture's files: NAME.txt, NAME.save (optional), NAME.*.json
   int tollgate;      // the run's --tollgate
+  // The frame of the run's first teleport of a boss (the bosses land higher since); 0 when
+  // the run has none.
+  int firstTeleport = 0;
 };
 
 class ReplayIdentityTest : public testing::TestWithParam<Replay> {};
@@ -76,6 +86,7 @@ TEST_P(ReplayIdentityTest, PlaysBackToTheRecordedDumps) {
   ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd.str();
 
   int compared = 0;
+  int afterTeleport = 0;
   for (const auto& entry : fs::directory_iterator(kFixtures)) {
     const std::string file = entry.path().filename().string();
     if (file.rfind(std::string(r.name) + ".", 0) != 0 || entry.path().extension() != ".json") continue;
@@ -83,16 +94,27 @@ TEST_P(ReplayIdentityTest, PlaysBackToTheRecordedDumps) {
     ASSERT_FALSE(expected.is_discarded()) << file;
     ASSERT_TRUE(fs::exists(dir / file)) << "the replay wrote no " << file;
     const json actual = readJson(dir / file);
+    ASSERT_FALSE(actual.is_discarded()) << file;
+    if (r.firstTeleport > 0 && expected.value("frame", 0) >= r.firstTeleport) {
+      ++afterTeleport;
+      continue;
+    }
     EXPECT_EQ(firstDifference(expected, actual, ""), "") << file;
     ++compared;
   }
-  EXPECT_GE(compared, 2) << "a fixture has its dumps mid-battle and at the end";
+  if (r.firstTeleport > 0) {
+    EXPECT_GE(compared, 1) << "a fixture with a teleport has a dump before it";
+    EXPECT_GE(afterTeleport, 1);
+  } else {
+    EXPECT_GE(compared, 2) << "a fixture has its dumps mid-battle and at the end";
+  }
   fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, ReplayIdentityTest,
-                         testing::Values(Replay{"combo-tollgate1", 1}, Replay{"boss1-tollgate9", 9},
-                                         Replay{"boss3-tollgate44", 44}, Replay{"lost-boss-then-shop", 9}),
+                         testing::Values(Replay{"combo-tollgate1", 1}, Replay{"boss1-tollgate9", 9, 131},
+                                         Replay{"boss3-tollgate44", 44},
+                                         Replay{"lost-boss-then-shop", 9, 131}),
                          [](const testing::TestParamInfo<Replay>& info) {
                            std::string n = info.param.name;
                            for (char& c : n)
