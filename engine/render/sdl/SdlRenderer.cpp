@@ -158,7 +158,8 @@ struct SdlRenderer::Uploads {
   Slot* slotFor(const Texture& picture) {
     auto* slot = static_cast<Slot*>(picture.rendererHandle());
     if (slot && slot->owner == this) return slot;
-    auto* fresh = new Slot{nullptr, this, false, nullptr, 0, 0, {}};
+    auto* fresh = new Slot{};
+    fresh->owner = this;
     fresh->regional = static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
     if (!fresh->regional && picture.hasPixels()) {
       const auto& px = picture.pixels();
@@ -192,7 +193,8 @@ struct SdlRenderer::Uploads {
     const int x1 = std::min(picture.width(), static_cast<int>(std::ceil(source.maxX())) + 1);
     const int y1 = std::min(picture.height(), static_cast<int>(std::ceil(source.maxY())) + 1);
     if (x1 <= x0 || y1 <= y0) return nullptr;
-    auto region = std::make_unique<Slot>(Slot{nullptr, this, false, nullptr, 0, 0, {}});
+    auto region = std::make_unique<Slot>();
+    region->owner = this;
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                           static_cast<float>(y1 - y0));
     const std::uint8_t* start = px.data() + (static_cast<size_t>(y0) * picture.width() + x0) * 4;

@@ -87,7 +87,9 @@ TEST_F(BossTest, AfterATeleportABossStandsOnTheFloor) {
     b->stopCount = 1000;  // it stands still while the physics runs
     for (int frame = 0; frame < 120; ++frame) {
       frames(1);
-      if (frame >= 30) EXPECT_NEAR(b->getPositionY(), standingY(b->getContentSize().height), 0.2f) << frame;
+      if (frame >= 30) {
+        EXPECT_NEAR(b->getPositionY(), standingY(b->getContentSize().height), 0.2f) << frame;
+      }
     }
     b->removeFromParent();
     battle->enemyList.clear();
