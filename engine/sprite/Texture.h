@@ -34,7 +34,8 @@ class Texture : public Ref {
   // Frees the decoded pixels; does nothing without a pixel source.
   void releasePixels();
   // The texture has its size now and `source` decodes its pixels when they are first asked
-  // for, or at once on a worker thread when `ahead` (source must then be safe to run there).
+  // for, or at once on a worker thread when `ahead` and the build has threads (source must
+  // then be safe to run there).
   void deferPixels(PixelSource source, bool ahead);
 
   // Where it came from ("map/map.pvr.ccz"), for diagnostics.

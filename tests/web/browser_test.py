@@ -256,6 +256,7 @@ def main():
     parser.add_argument("--perf-tollgate", type=int, default=12)
     parser.add_argument("--no-perf", action="store_true")
     args = parser.parse_args()
+    began = time.time()
     out = os.path.abspath(args.out)
     shutil.rmtree(out, ignore_errors=True)
     site = os.path.join(out, "site")
@@ -319,6 +320,7 @@ def main():
         server.shutdown()
     with open(os.path.join(out, "results.json"), "w") as f:
         json.dump(results, f, indent=1)
+    print(f"browser test: {time.time() - began:.0f} s")
     print(f"{passed} passed, {failed} failed")
     return 0 if failed == 0 else 1
 

@@ -79,8 +79,8 @@ struct SdlRenderer::Uploads {
     // source rectangle drawn, so only what battles show takes room in the driver. `origin`
     // is a region's place in the picture; the parent slot's own texture stays null.
     bool regional = false;
-    Rect origin;
-    std::vector<std::unique_ptr<Slot>> regions;
+    Rect origin{};
+    std::vector<std::unique_ptr<Slot>> regions{};
 
     void destroyTextures() {
       if (texture) SDL_DestroyTexture(texture);
