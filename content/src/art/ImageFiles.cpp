@@ -1,6 +1,8 @@
 #include <cairo.h>
+
 #include <cstdio>
 #include <cstdlib>
+// After <cstdio>: jpeglib.h uses size_t and FILE without declaring them.
 #include <jpeglib.h>
 
 #include <stdexcept>
