@@ -4,12 +4,12 @@
 // 150 ms for all 27.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/armature/ArmatureDataManager.h"
@@ -26,7 +26,8 @@ constexpr int kMovements = 30;
 std::string number(std::mt19937& rng, float low, float high) {
   std::uniform_int_distribution<int> d(static_cast<int>(low * 100), static_cast<int>(high * 100));
   char buffer[32];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, d(rng) / 100.0, std::chars_format::general).ptr;
+  auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, d(rng) / 100.0, std::chars_format::general).ptr;
   return std::string(buffer, end);
 }
 
@@ -58,13 +59,15 @@ std::string makeFile(const std::string& name, unsigned seed) {
         if (k) s += ",";
         s += "{\"frame\":" + std::to_string(frame) + ",\"x\":" + number(rng, -10, 10) +
              ",\"y\":" + number(rng, -10, 10) + ",\"rotation\":" + number(rng, -45, 45);
-        if (rng() % 10 < 3) s += ",\"scaleX\":" + number(rng, 0.8f, 1.2f) + ",\"scaleY\":" + number(rng, 0.8f, 1.2f);
+        if (rng() % 10 < 3)
+          s += ",\"scaleX\":" + number(rng, 0.8f, 1.2f) + ",\"scaleY\":" + number(rng, 0.8f, 1.2f);
         if (rng() % 10 < 3) s += ",\"tween\":\"easeInOut\"";
         s += "}";
       }
       s += "]}";
     }
-    s += "],\"events\":[{\"frame\":" + std::to_string(duration / 2) + ",\"bone\":\"bone1\",\"name\":\"hit\"}]}";
+    s += "],\"events\":[{\"frame\":" + std::to_string(duration / 2) +
+         ",\"bone\":\"bone1\",\"name\":\"hit\"}]}";
   }
   s += "]}]}";
   return s;
@@ -104,7 +107,8 @@ void BM_LoadAllInTheBackground(benchmark::State& state) {
     manager.removeAll();
     state.ResumeTiming();
     int done = 0;
-    for (const std::string& path : c.paths) manager.addArmatureFileInfoAsync(path, [&](float) { ++done; });
+    for (const std::string& path : c.paths)
+      manager.addArmatureFileInfoAsync(path, [&](float) { ++done; });
     // The main thread polls as the Director does at each frame start, minus the frame pacing.
     while (done < kFiles) manager.pollCompletions();
   }

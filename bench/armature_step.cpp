@@ -3,11 +3,11 @@
 // the drawing of the same armatures into the headless renderer.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/armature/Armature.h"
@@ -26,14 +26,18 @@ constexpr int kBones = 30;
 // four to six times in each of its three movements, some eased, one picture each.
 std::string makeFile() {
   std::mt19937 rng(3);
-  auto num = [&](int low, int high) { return std::to_string(low + static_cast<int>(rng() % (high - low + 1))); };
+  auto num = [&](int low, int high) {
+    return std::to_string(low + static_cast<int>(rng() % (high - low + 1)));
+  };
   std::string s = R"({"armatures":[{"name":"fighter","bones":[)";
   for (int b = 0; b < kBones; ++b) {
     if (b) s += ",";
     s += R"({"name":"b)" + std::to_string(b) + "\"";
-    if (b) s += R"(,"parent":"b)" + std::to_string(b < 6 ? b - 1 : static_cast<int>(rng() % b)) + "\"";
+    if (b)
+      s += R"(,"parent":"b)" + std::to_string(b < 6 ? b - 1 : static_cast<int>(rng() % b)) + "\"";
     s += R"(,"x":)" + num(-20, 20) + R"(,"y":)" + num(0, 30) + R"(,"rotation":)" + num(-60, 60) +
-         R"(,"z":)" + num(0, 40) + R"(,"displays":[{"frame":"part)" + std::to_string(b % 8) + R"(.png"}]})";
+         R"(,"z":)" + num(0, 40) + R"(,"displays":[{"frame":"part)" + std::to_string(b % 8) +
+         R"(.png"}]})";
   }
   s += R"(],"movements":[)";
   for (int m = 0; m < 3; ++m) {
@@ -71,7 +75,8 @@ struct Battle {
       mb::SpriteFrameCache::shared().addSpriteFrame(
           mb::SpriteFrame::create(texture, mb::Rect(static_cast<float>(i * 32), 0, 32, 48)),
           "part" + std::to_string(i) + ".png");
-    file = std::filesystem::temp_directory_path() / ("fighter-" + std::to_string(::getpid()) + ".ExportJson");
+    file = std::filesystem::temp_directory_path() /
+           ("fighter-" + std::to_string(::getpid()) + ".ExportJson");
     std::ofstream(file) << makeFile();
     if (!mb::ArmatureDataManager::shared().addArmatureFileInfo(file.string())) return;
     stage = mb::Node::create();

@@ -50,8 +50,8 @@ void BM_BattleFrameTollgate1(benchmark::State& state) {
   for (int i = 0; i < 300; ++i) director.mainLoop();
   for (auto _ : state) director.mainLoop();
   state.counters["frames"] = static_cast<double>(state.iterations());
-  state.counters["realtime_factor"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+  state.counters["realtime_factor"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
   director.setRenderer(nullptr);
   director.reset();
 }

@@ -63,7 +63,8 @@ struct Stage {
     scene = Scene::create();
     for (int i = 0; i < 8; ++i) {
       // The backdrop is opaque; the scrolling layers in front of it have holes.
-      Sprite* layer = Sprite::createWithTexture(picture(1024, 480, static_cast<std::uint8_t>(20 * i), i != 0));
+      Sprite* layer =
+          Sprite::createWithTexture(picture(1024, 480, static_cast<std::uint8_t>(20 * i), i != 0));
       layer->setPosition(400 + (i % 2) * 300.0f, 240);
       scene->addChild(layer, i < 6 ? 0 : 100);
       moving.push_back(layer);
@@ -100,7 +101,8 @@ struct Stage {
 
   void frame(int n) {
     for (size_t i = 0; i < moving.size(); ++i)
-      moving[i]->setPositionX(moving[i]->getPositionX() + ((n + static_cast<int>(i)) % 2 ? 1.0f : -1.0f));
+      moving[i]->setPositionX(moving[i]->getPositionX() +
+                              ((n + static_cast<int>(i)) % 2 ? 1.0f : -1.0f));
     renderer->beginFrame();
     scene->visit(*renderer, Transform::identity(), 1.0f);
     renderer->endFrame();
@@ -126,8 +128,8 @@ void BM_BattleFrame(benchmark::State& state) {
   for (auto _ : state) stage.frame(n++);
   SDL_RendererInfo info;
   SDL_GetRendererInfo(stage.target, &info);
-  state.SetLabel(std::string(info.name) + ", " + std::to_string(stage.renderer->stats().quads) + " quads in " +
-                 std::to_string(stage.renderer->stats().batches) + " batches");
+  state.SetLabel(std::string(info.name) + ", " + std::to_string(stage.renderer->stats().quads) +
+                 " quads in " + std::to_string(stage.renderer->stats().batches) + " batches");
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
 
@@ -144,7 +146,8 @@ void BM_BattleFrame99thPercentile(benchmark::State& state) {
     for (int i = 0; i < 3000; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       stage.frame(i);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];

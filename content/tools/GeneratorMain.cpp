@@ -22,8 +22,10 @@ int runGenerator(const GeneratorTool& tool, int argc, char** argv) {
       return 2;
     }
   }
-  if (data.empty() || out.empty() || (paths.empty() && !all) || (!depFile.empty() && paths.size() != 1)) {
-    std::fprintf(stderr, "usage: %s --data DIR --out DIR [--depfile FILE] (--all | PATH...)\n", tool.name);
+  if (data.empty() || out.empty() || (paths.empty() && !all) ||
+      (!depFile.empty() && paths.size() != 1)) {
+    std::fprintf(stderr, "usage: %s --data DIR --out DIR [--depfile FILE] (--all | PATH...)\n",
+                 tool.name);
     return 2;
   }
   try {
@@ -37,7 +39,8 @@ int runGenerator(const GeneratorTool& tool, int argc, char** argv) {
       writeFile(out, p, bytes.data(), bytes.size());
     }
     if (!depFile.empty()) {
-      writeDepFile(depFile, std::filesystem::absolute(std::filesystem::path(out) / paths.front()), dir.filesRead());
+      writeDepFile(depFile, std::filesystem::absolute(std::filesystem::path(out) / paths.front()),
+                   dir.filesRead());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", tool.name, e.what());

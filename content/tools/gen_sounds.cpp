@@ -5,8 +5,7 @@
 int main(int argc, char** argv) {
   using namespace mb::content;
   const GeneratorTool tool{
-      "mb_gen_sounds",
-      [](const std::string& p) { return p.rfind("music/", 0) == 0; },
+      "mb_gen_sounds", [](const std::string& p) { return p.rfind("music/", 0) == 0; },
       [](const DataDir& data, const std::string& p) { return SoundBook(data).makeFile(p); }};
   return runGenerator(tool, argc, argv);
 }

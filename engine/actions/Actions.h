@@ -11,11 +11,15 @@ namespace mb {
 
 class MoveBy : public IntervalAction {
  public:
-  static MoveBy* create(float seconds, Vec2 delta) { return makeAutoreleased<MoveBy>(seconds, delta); }
+  static MoveBy* create(float seconds, Vec2 delta) {
+    return makeAutoreleased<MoveBy>(seconds, delta);
+  }
   bool init(float seconds, Vec2 delta);
   void startWithTarget(Node* target) override;
+
  protected:
   void update(float t) override;
+
  private:
   Vec2 delta_, start_;
 };
@@ -25,31 +29,43 @@ class MoveTo : public IntervalAction {
   static MoveTo* create(float seconds, Vec2 end) { return makeAutoreleased<MoveTo>(seconds, end); }
   bool init(float seconds, Vec2 end);
   void startWithTarget(Node* target) override;
+
  protected:
   void update(float t) override;
+
  private:
   Vec2 end_, start_;
 };
 
 class ScaleTo : public IntervalAction {
  public:
-  static ScaleTo* create(float seconds, float s) { return makeAutoreleased<ScaleTo>(seconds, s, s); }
-  static ScaleTo* create(float seconds, float sx, float sy) { return makeAutoreleased<ScaleTo>(seconds, sx, sy); }
+  static ScaleTo* create(float seconds, float s) {
+    return makeAutoreleased<ScaleTo>(seconds, s, s);
+  }
+  static ScaleTo* create(float seconds, float sx, float sy) {
+    return makeAutoreleased<ScaleTo>(seconds, sx, sy);
+  }
   bool init(float seconds, float sx, float sy);
   void startWithTarget(Node* target) override;
+
  protected:
   void update(float t) override;
+
  private:
   float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
 };
 
 class RotateBy : public IntervalAction {
  public:
-  static RotateBy* create(float seconds, float degrees) { return makeAutoreleased<RotateBy>(seconds, degrees); }
+  static RotateBy* create(float seconds, float degrees) {
+    return makeAutoreleased<RotateBy>(seconds, degrees);
+  }
   bool init(float seconds, float degrees);
   void startWithTarget(Node* target) override;
+
  protected:
   void update(float t) override;
+
  private:
   float angle_ = 0, start_ = 0;
 };
@@ -57,11 +73,15 @@ class RotateBy : public IntervalAction {
 // Fades from the node's current opacity to a target opacity.
 class FadeTo : public IntervalAction {
  public:
-  static FadeTo* create(float seconds, std::uint8_t opacity) { return makeAutoreleased<FadeTo>(seconds, opacity); }
+  static FadeTo* create(float seconds, std::uint8_t opacity) {
+    return makeAutoreleased<FadeTo>(seconds, opacity);
+  }
   bool init(float seconds, std::uint8_t opacity);
   void startWithTarget(Node* target) override;
+
  protected:
   void update(float t) override;
+
  private:
   std::uint8_t end_ = 255, start_ = 255;
 };
@@ -77,6 +97,7 @@ class DelayTime : public IntervalAction {
  public:
   static DelayTime* create(float seconds) { return makeAutoreleased<DelayTime>(seconds); }
   bool init(float seconds) { return initWithDuration(seconds); }
+
  protected:
   void update(float) override {}
 };
@@ -84,11 +105,20 @@ class DelayTime : public IntervalAction {
 // Instant: calls a function once.
 class CallFunc : public Action {
  public:
-  static CallFunc* create(std::function<void()> fn) { return makeAutoreleased<CallFunc>(std::move(fn)); }
-  bool init(std::function<void()> fn) { fn_ = std::move(fn); return true; }
-  void startWithTarget(Node* target) override { Action::startWithTarget(target); done_ = false; }
+  static CallFunc* create(std::function<void()> fn) {
+    return makeAutoreleased<CallFunc>(std::move(fn));
+  }
+  bool init(std::function<void()> fn) {
+    fn_ = std::move(fn);
+    return true;
+  }
+  void startWithTarget(Node* target) override {
+    Action::startWithTarget(target);
+    done_ = false;
+  }
   float step(float dt) override;
   bool isDone() const override { return done_; }
+
  private:
   std::function<void()> fn_;
   bool done_ = false;
@@ -99,9 +129,13 @@ class RemoveSelf : public Action {
  public:
   static RemoveSelf* create() { return makeAutoreleased<RemoveSelf>(); }
   bool init() { return true; }
-  void startWithTarget(Node* target) override { Action::startWithTarget(target); done_ = false; }
+  void startWithTarget(Node* target) override {
+    Action::startWithTarget(target);
+    done_ = false;
+  }
   float step(float dt) override;
   bool isDone() const override { return done_; }
+
  private:
   bool done_ = false;
 };
@@ -109,8 +143,12 @@ class RemoveSelf : public Action {
 // Actions one after another; leftover time flows into the next one.
 class Sequence : public Action {
  public:
-  static Sequence* create(std::initializer_list<Action*> actions) { return makeAutoreleased<Sequence>(std::vector<Action*>(actions)); }
-  static Sequence* create(const std::vector<Action*>& actions) { return makeAutoreleased<Sequence>(actions); }
+  static Sequence* create(std::initializer_list<Action*> actions) {
+    return makeAutoreleased<Sequence>(std::vector<Action*>(actions));
+  }
+  static Sequence* create(const std::vector<Action*>& actions) {
+    return makeAutoreleased<Sequence>(actions);
+  }
   bool init(const std::vector<Action*>& actions);
   ~Sequence() override;
   void startWithTarget(Node* target) override;
@@ -118,6 +156,7 @@ class Sequence : public Action {
   bool isDone() const override { return index_ >= actions_.size(); }
   void stop() override;
   float duration() const override;
+
  private:
   std::vector<Action*> actions_;
   size_t index_ = 0;
@@ -126,7 +165,9 @@ class Sequence : public Action {
 // Actions at the same time; done when all are.
 class Spawn : public Action {
  public:
-  static Spawn* create(std::initializer_list<Action*> actions) { return makeAutoreleased<Spawn>(std::vector<Action*>(actions)); }
+  static Spawn* create(std::initializer_list<Action*> actions) {
+    return makeAutoreleased<Spawn>(std::vector<Action*>(actions));
+  }
   bool init(const std::vector<Action*>& actions);
   ~Spawn() override;
   void startWithTarget(Node* target) override;
@@ -134,6 +175,7 @@ class Spawn : public Action {
   bool isDone() const override;
   void stop() override;
   float duration() const override;
+
  private:
   std::vector<Action*> actions_;
 };
@@ -149,6 +191,7 @@ class RepeatForever : public Action {
   float step(float dt) override;
   bool isDone() const override { return false; }
   void stop() override { inner_->stop(); }
+
  private:
   Action* inner_ = nullptr;
 };

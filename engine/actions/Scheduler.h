@@ -45,9 +45,9 @@ class Scheduler {
     std::string key;
     TimerCallback callback;
     bool everyFrame;
-    unsigned interval;  // frames
-    unsigned delay;     // frames before the first firing (interval when none)
-    unsigned repeat;    // firings left after the first; kRepeatForever
+    unsigned interval;             // frames
+    unsigned delay;                // frames before the first firing (interval when none)
+    unsigned repeat;               // firings left after the first; kRepeatForever
     std::uint64_t startFrame = 0;  // frame it was added in: it starts counting after it
     unsigned elapsed = 0;
     bool fired = false;

@@ -54,7 +54,8 @@ Bone* Armature::getBone(const std::string& name) const {
 void Armature::onEnter() {
   Node::onEnter();
   // Scheduled here rather than at set-up so that a node cleaned up and added again runs.
-  if (!isScheduled(kUpdateKey)) scheduleEveryFrame(kUpdateKey, [this](float dt) {
+  if (!isScheduled(kUpdateKey))
+    scheduleEveryFrame(kUpdateKey, [this](float dt) {
       animation_.update(dt);
       flashLeft_ = std::max(0.0f, flashLeft_ - dt);
     });
@@ -101,7 +102,8 @@ Rect Armature::measureFirstFrame() {
     Node* display = bones_[i]->getDisplayRenderNode();
     if (!display || !boneVisible_[i]) continue;
     const Size& size = display->getContentSize();
-    Rect box = (boneWorld_[i] * display->nodeToParentTransform()).applyToRect({0, 0, size.width, size.height});
+    Rect box = (boneWorld_[i] * display->nodeToParentTransform())
+                   .applyToRect({0, 0, size.width, size.height});
     if (!any) {
       x0 = box.minX(), y0 = box.minY(), x1 = box.maxX(), y1 = box.maxY();
       any = true;

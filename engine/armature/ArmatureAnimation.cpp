@@ -70,7 +70,8 @@ std::optional<MovementEventType> ArmatureAnimation::stepFrame() {
     return MovementEventType::Complete;
   }
   const auto& events = movement_->events;
-  while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame_) due_.push_back(&events[nextEvent_++]);
+  while (nextEvent_ < events.size() && events[nextEvent_].frame <= frame_)
+    due_.push_back(&events[nextEvent_++]);
   return event;
 }
 
@@ -122,7 +123,8 @@ void ArmatureAnimation::samplePose(int index, float frame, std::vector<BonePose>
   out.resize(data.bones.size());
   bool valid = index >= 0 && index < static_cast<int>(data.movements.size());
   for (size_t i = 0; i < data.bones.size(); ++i)
-    out[i] = valid ? sampleBone(data.bones[i], data.movements[static_cast<size_t>(index)].tracks[i], frame)
+    out[i] = valid ? sampleBone(data.bones[i], data.movements[static_cast<size_t>(index)].tracks[i],
+                                frame)
                    : restPose(data.bones[i]);
 }
 
@@ -141,7 +143,8 @@ void ArmatureAnimation::applyPose() {
   const ArmatureData& data = armature_.getArmatureData();
   const auto& bones = armature_.getBones();
   bool blending = blendElapsed_ < blendFrames_;
-  float weight = blending ? static_cast<float>(blendElapsed_) / static_cast<float>(blendFrames_) : 1.0f;
+  float weight =
+      blending ? static_cast<float>(blendElapsed_) / static_cast<float>(blendFrames_) : 1.0f;
   auto frame = static_cast<float>(frame_);
   for (size_t i = 0; i < data.bones.size(); ++i) {
     BonePose pose = sampleBone(data.bones[i], movement_->tracks[i], frame);

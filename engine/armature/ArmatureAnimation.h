@@ -33,8 +33,8 @@ class ArmatureAnimation {
  public:
   using FrameEventCallback =
       std::function<void(Bone* bone, const std::string& event, int originFrame, int currentFrame)>;
-  using MovementEventCallback =
-      std::function<void(Armature* armature, MovementEventType type, const std::string& movementID)>;
+  using MovementEventCallback = std::function<void(Armature* armature, MovementEventType type,
+                                                   const std::string& movementID)>;
 
   explicit ArmatureAnimation(Armature& armature);
 
@@ -53,7 +53,9 @@ class ArmatureAnimation {
   int getMovementCount() const;
 
   void setFrameEventCallback(FrameEventCallback callback) { onFrameEvent_ = std::move(callback); }
-  void setMovementEventCallback(MovementEventCallback callback) { onMovementEvent_ = std::move(callback); }
+  void setMovementEventCallback(MovementEventCallback callback) {
+    onMovementEvent_ = std::move(callback);
+  }
 
   // Moves the playhead `frames` whole frames on, firing the events passed on the way.
   // Callbacks may start another movement or remove the armature.
@@ -79,14 +81,14 @@ class ArmatureAnimation {
   const MovementData* movement_ = nullptr;
   bool loop_ = false;
   bool playing_ = false;
-  bool startPending_ = false;    // Start not yet reported
+  bool startPending_ = false;  // Start not yet reported
   int frame_ = 0;
-  size_t nextEvent_ = 0;          // first event of this pass not yet fired
-  unsigned serial_ = 0;           // counts play() calls, so callbacks that replace the movement are seen
+  size_t nextEvent_ = 0;  // first event of this pass not yet fired
+  unsigned serial_ = 0;   // counts play() calls, so callbacks that replace the movement are seen
   int blendFrames_ = 0;
   int blendElapsed_ = 0;
-  double carry_ = 0;              // fraction of a frame left by update()
-  std::vector<BonePose> shown_;   // the pose of each bone, as last applied
+  double carry_ = 0;             // fraction of a frame left by update()
+  std::vector<BonePose> shown_;  // the pose of each bone, as last applied
   std::vector<BonePose> blendFrom_;
   std::vector<const FrameEventData*> due_;
   FrameEventCallback onFrameEvent_;

@@ -24,8 +24,8 @@ struct DisplayData {
   // A sprite-sheet frame name, or a picture's content path (already joined to the folder of
   // the animation file).
   std::string name;
-  Vec2 offset;                // where the picture's anchor sits in the bone's space
-  Vec2 anchor{0.5f, 0.5f};    // in the picture's own unit square
+  Vec2 offset;              // where the picture's anchor sits in the bone's space
+  Vec2 anchor{0.5f, 0.5f};  // in the picture's own unit square
 };
 
 // A bone's transform relative to its parent bone, in the node convention: rotation in degrees,
@@ -36,11 +36,11 @@ struct BoneTransform {
 
 struct BoneData {
   std::string name;
-  int parent = -1;            // index into ArmatureData::bones; -1 for a root bone
-  int z = 0;                  // drawing order among all bones of the armature
+  int parent = -1;  // index into ArmatureData::bones; -1 for a root bone
+  int z = 0;        // drawing order among all bones of the armature
   BoneTransform rest;
   std::vector<DisplayData> displays;
-  int restDisplay = 0;        // shown when no movement says otherwise; -1 shows nothing
+  int restDisplay = 0;  // shown when no movement says otherwise; -1 shows nothing
 };
 
 // Key values are offsets from the bone's rest transform (scales multiply it), so a key with
@@ -48,8 +48,8 @@ struct BoneData {
 struct KeyFrame {
   int frame = 0;
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
-  int display = 0;            // index into the bone's displays; -1 shows nothing
-  float opacity = 255;        // 0..255
+  int display = 0;      // index into the bone's displays; -1 shows nothing
+  float opacity = 255;  // 0..255
   Tween tween = Tween::Linear;
 };
 
@@ -60,17 +60,17 @@ struct BoneTrack {
 
 struct FrameEventData {
   int frame = 0;
-  int bone = 0;               // index into ArmatureData::bones
+  int bone = 0;  // index into ArmatureData::bones
   std::string name;
 };
 
 struct MovementData {
   std::string name;
-  int duration = 1;           // frames, at 60 per second
+  int duration = 1;  // frames, at 60 per second
   bool loop = false;
-  int blend = 0;              // cross-fade frames when this movement replaces another
-  std::vector<BoneTrack> tracks;        // one per bone, same index as ArmatureData::bones
-  std::vector<FrameEventData> events;   // sorted by frame, ties in file order
+  int blend = 0;                       // cross-fade frames when this movement replaces another
+  std::vector<BoneTrack> tracks;       // one per bone, same index as ArmatureData::bones
+  std::vector<FrameEventData> events;  // sorted by frame, ties in file order
 };
 
 struct ArmatureData {

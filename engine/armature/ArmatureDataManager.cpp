@@ -68,7 +68,8 @@ void ArmatureDataManager::deliverFront() {
   Request request = std::move(requests_.front());
   requests_.pop_front();
   // The same file may have been requested twice; the second request finds it loaded.
-  if (request.job && !loadedFiles_.count(request.job->fullPath)) install(request.path, *request.job);
+  if (request.job && !loadedFiles_.count(request.job->fullPath))
+    install(request.path, *request.job);
   ++batchDone_;
   float progress = static_cast<float>(batchDone_) / static_cast<float>(batchRequested_);
   if (requests_.empty()) batchDone_ = batchRequested_ = 0;
@@ -90,7 +91,8 @@ void ArmatureDataManager::finishPending() {
   }
 }
 
-std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(const std::string& name) const {
+std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(
+    const std::string& name) const {
   auto it = armatures_.find(name);
   return it == armatures_.end() ? nullptr : it->second;
 }

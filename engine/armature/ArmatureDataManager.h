@@ -5,15 +5,15 @@
 //
 // Background loading: reading and parsing run on one worker thread; the results are handed
 // over on the main thread by pollCompletions(), which runs at the start of every frame as a
-// service hook of the Director (registered when the manager is made). Each call hands over one file, the oldest requested, waiting for the worker if it is
-// still on that file: the worker runs ahead in the meantime, so the wait is rare and short,
-// and the frame each file arrives in depends only on the order of requests, which keeps runs
-// reproducible frame for frame. Completion callbacks arrive in request order, one per
-// request, with progress = files done / files requested in the current batch (a batch ends
-// when every requested file has been handed over). The sheets and pictures a file lists are
-// loaded at its hand-over, on the main thread, because the texture caches are not
-// thread-safe. A file that cannot be read or parsed writes one log line and still gets its
-// callback, so a loading screen that counts callbacks always finishes.
+// service hook of the Director (registered when the manager is made). Each call hands over one
+// file, the oldest requested, waiting for the worker if it is still on that file: the worker runs
+// ahead in the meantime, so the wait is rare and short, and the frame each file arrives in depends
+// only on the order of requests, which keeps runs reproducible frame for frame. Completion
+// callbacks arrive in request order, one per request, with progress = files done / files requested
+// in the current batch (a batch ends when every requested file has been handed over). The sheets
+// and pictures a file lists are loaded at its hand-over, on the main thread, because the texture
+// caches are not thread-safe. A file that cannot be read or parsed writes one log line and still
+// gets its callback, so a loading screen that counts callbacks always finishes.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -67,7 +67,7 @@ class ArmatureDataManager {
 
  private:
   struct Request {
-    std::string path;  // as requested, for log lines
+    std::string path;               // as requested, for log lines
     std::shared_ptr<ParseJob> job;  // null when the file was loaded before
     LoadedCallback done;
   };

@@ -342,8 +342,9 @@ bool readMovement(Reader& r, JsonValue m, const ArmatureData& data, MovementData
     if (!readTrack(r, t, data, movement, seen, here)) return false;
   for (JsonValue e : events)
     if (!readEvent(r, e, data, movement, here)) return false;
-  std::stable_sort(movement.events.begin(), movement.events.end(),
-                   [](const FrameEventData& a, const FrameEventData& b) { return a.frame < b.frame; });
+  std::stable_sort(
+      movement.events.begin(), movement.events.end(),
+      [](const FrameEventData& a, const FrameEventData& b) { return a.frame < b.frame; });
   return true;
 }
 
@@ -400,8 +401,8 @@ bool readFile(Reader& r, JsonValue root, ArmatureFileData& file) {
 
 }  // namespace
 
-std::shared_ptr<ArmatureFileData> parseArmatureFile(std::string_view text, const std::string& folder,
-                                                    std::string& error) {
+std::shared_ptr<ArmatureFileData> parseArmatureFile(std::string_view text,
+                                                    const std::string& folder, std::string& error) {
   error.clear();
   JsonDocument doc;
   std::string jsonError;

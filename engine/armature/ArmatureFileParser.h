@@ -14,7 +14,7 @@ namespace mb {
 // `folder` is the content folder of the file ("hero/"), joined to the picture and texture
 // paths the file names. Returns null and sets `error` to the reason when the text is not a
 // valid animation file.
-std::shared_ptr<ArmatureFileData> parseArmatureFile(std::string_view text, const std::string& folder,
-                                                    std::string& error);
+std::shared_ptr<ArmatureFileData> parseArmatureFile(std::string_view text,
+                                                    const std::string& folder, std::string& error);
 
 }  // namespace mb

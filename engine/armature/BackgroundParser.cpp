@@ -54,8 +54,8 @@ bool BackgroundParser::done(const ParseJob& job) {
 void BackgroundParser::wait(const ParseJob& job) {
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] {
-    return current_ != &job &&
-           std::none_of(queue_.begin(), queue_.end(), [&](const auto& q) { return q.get() == &job; });
+    return current_ != &job && std::none_of(queue_.begin(), queue_.end(),
+                                            [&](const auto& q) { return q.get() == &job; });
   });
 }
 

@@ -14,13 +14,13 @@ using EaseFunction = float (*)(float);
 
 // Quadratic curves: gentle enough for hand-made key frames, cheap to evaluate.
 constexpr EaseFunction kEases[] = {
-    [](float t) { return t; },                                   // Linear
-    [](float t) { return t * t; },                               // EaseIn
-    [](float t) { return 1 - (1 - t) * (1 - t); },               // EaseOut
-    [](float t) {                                                // EaseInOut
+    [](float t) { return t; },                      // Linear
+    [](float t) { return t * t; },                  // EaseIn
+    [](float t) { return 1 - (1 - t) * (1 - t); },  // EaseOut
+    [](float t) {                                   // EaseInOut
       return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     },
-    [](float) { return 0.0f; },                                  // None: hold until the next key
+    [](float) { return 0.0f; },  // None: hold until the next key
 };
 static_assert(std::size(kEases) == static_cast<size_t>(Tween::None) + 1);
 
@@ -54,8 +54,9 @@ BonePose sampleBone(const BoneData& bone, const BoneTrack& track, float frame) {
   const auto& keys = track.keys;
   if (keys.empty()) return restPose(bone);
   // The first key after `frame`; the one before it is the key in force.
-  auto next = std::upper_bound(keys.begin(), keys.end(), frame,
-                               [](float f, const KeyFrame& k) { return f < static_cast<float>(k.frame); });
+  auto next = std::upper_bound(keys.begin(), keys.end(), frame, [](float f, const KeyFrame& k) {
+    return f < static_cast<float>(k.frame);
+  });
   if (next == keys.begin()) return composeWithRest(bone, keys.front());
   const KeyFrame& from = *(next - 1);
   if (next == keys.end()) return composeWithRest(bone, from);

@@ -6,9 +6,9 @@
 namespace mb {
 
 struct BonePose {
-  BoneTransform transform;    // relative to the parent bone, rest transform included
-  float opacity = 255;        // 0..255
-  int display = 0;            // -1 shows nothing
+  BoneTransform transform;  // relative to the parent bone, rest transform included
+  float opacity = 255;      // 0..255
+  int display = 0;          // -1 shows nothing
 };
 
 // The eased progress (0..1) for a linear progress t in 0..1.

@@ -100,8 +100,10 @@ class JsonDocument::Parser {
     if (pos_ >= text_.size()) return fail("unexpected end of text");
     char c = text_[pos_];
     switch (c) {
-      case '{': return container(depth, JsonValue::Type::Object);
-      case '[': return container(depth, JsonValue::Type::Array);
+      case '{':
+        return container(depth, JsonValue::Type::Object);
+      case '[':
+        return container(depth, JsonValue::Type::Array);
       case '"': {
         std::uint32_t n = addNode(JsonValue::Type::String);
         std::string_view s;
@@ -115,8 +117,11 @@ class JsonDocument::Parser {
         doc_.nodes_[n].flag = c == 't';
         return literal(c == 't' ? "true" : "false");
       }
-      case 'n': addNode(JsonValue::Type::Null); return literal("null");
-      default: return number();
+      case 'n':
+        addNode(JsonValue::Type::Null);
+        return literal("null");
+      default:
+        return number();
     }
   }
 
@@ -220,14 +225,30 @@ class JsonDocument::Parser {
       if (pos_ >= text_.size()) break;
       char e = text_[pos_++];
       switch (e) {
-        case '"': s += '"'; break;
-        case '\\': s += '\\'; break;
-        case '/': s += '/'; break;
-        case 'b': s += '\b'; break;
-        case 'f': s += '\f'; break;
-        case 'n': s += '\n'; break;
-        case 'r': s += '\r'; break;
-        case 't': s += '\t'; break;
+        case '"':
+          s += '"';
+          break;
+        case '\\':
+          s += '\\';
+          break;
+        case '/':
+          s += '/';
+          break;
+        case 'b':
+          s += '\b';
+          break;
+        case 'f':
+          s += '\f';
+          break;
+        case 'n':
+          s += '\n';
+          break;
+        case 'r':
+          s += '\r';
+          break;
+        case 't':
+          s += '\t';
+          break;
         case 'u': {
           unsigned cp = 0;
           if (!hex4(cp)) return false;
@@ -243,7 +264,8 @@ class JsonDocument::Parser {
           appendUtf8(s, cp);
           break;
         }
-        default: return fail("bad escape");
+        default:
+          return fail("bad escape");
       }
     }
     return fail("unterminated string");
@@ -253,7 +275,7 @@ class JsonDocument::Parser {
   // the digits form an exact integer and the power of ten is exact, so one division rounds
   // correctly, as the full conversion would.
   static bool quickDecimal(std::string_view s, double& out) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     bool negative = !s.empty() && s[0] == '-';
     std::uint64_t digits = 0;

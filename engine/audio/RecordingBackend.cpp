@@ -21,7 +21,8 @@ std::string AudioCall::describe() const {
   if (!path.empty()) text += " " + path;
   if (call == "playBackgroundMusic") text += format(" loop=%d", loop ? 1 : 0);
   if (call == "playEffect")
-    text += format(" loop=%d pitch=%g pan=%g gain=%g -> %u", loop ? 1 : 0, pitch, pan, gain, effect);
+    text +=
+        format(" loop=%d pitch=%g pan=%g gain=%g -> %u", loop ? 1 : 0, pitch, pan, gain, effect);
   if (call == "stopEffect") text += format(" %u", effect);
   return text;
 }

@@ -10,10 +10,14 @@ namespace mb {
 namespace {
 const char* phaseWord(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return "begin";
-    case TouchPhase::Moved: return "move";
-    case TouchPhase::Ended: return "end";
-    case TouchPhase::Cancelled: return "cancel";
+    case TouchPhase::Began:
+      return "begin";
+    case TouchPhase::Moved:
+      return "move";
+    case TouchPhase::Ended:
+      return "end";
+    case TouchPhase::Cancelled:
+      return "cancel";
   }
   return "cancel";
 }
@@ -42,8 +46,9 @@ bool InputRecorder::start(const std::string& path, long seed, long long clock) {
     log("record: cannot write %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
-  write(format("# a recorded run: replay it with moonblade --headless --script FILE\nseed %ld\nclock %lld\n", seed,
-               clock));
+  write(format(
+      "# a recorded run: replay it with moonblade --headless --script FILE\nseed %ld\nclock %lld\n",
+      seed, clock));
   if (!error_.empty()) {
     std::fclose(file_);
     file_ = nullptr;

@@ -66,9 +66,10 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
     if (!toLong(w[3], id) || id < 0 || id > 1000000) return "bad touch id '" + w[3] + "'";
     cmd.kind = ScriptCommand::Kind::Touch;
     cmd.touchId = static_cast<int>(id);
-    static const std::pair<const char*, TouchPhase> phases[] = {
-        {"begin", TouchPhase::Began}, {"move", TouchPhase::Moved},
-        {"end", TouchPhase::Ended}, {"cancel", TouchPhase::Cancelled}};
+    static const std::pair<const char*, TouchPhase> phases[] = {{"begin", TouchPhase::Began},
+                                                                {"move", TouchPhase::Moved},
+                                                                {"end", TouchPhase::Ended},
+                                                                {"cancel", TouchPhase::Cancelled}};
     auto it = std::find_if(std::begin(phases), std::end(phases),
                            [&](const auto& p) { return w[4] == p.first; });
     if (it == std::end(phases)) return "bad touch phase '" + w[4] + "'";
@@ -131,8 +132,10 @@ ParsedScript parseScript(const std::string& text) {
       if (w.size() != 2 || !toLong(w[1], value) || value < lo || value > hi)
         reason = "expected '" + w[0] + " N' with a whole number N in " + std::to_string(lo) + ".." +
                  std::to_string(hi);
-      else if (w[0] == "seed") script.seed = value;
-      else script.clock = value;
+      else if (w[0] == "seed")
+        script.seed = value;
+      else
+        script.clock = value;
       if (reason.empty()) continue;
     } else {
       reason = parseLine(line, cmd);
@@ -144,8 +147,9 @@ ParsedScript parseScript(const std::string& text) {
     }
     script.commands.push_back(cmd);
   }
-  std::stable_sort(script.commands.begin(), script.commands.end(),
-                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+  std::stable_sort(
+      script.commands.begin(), script.commands.end(),
+      [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
   return script;
 }
 

@@ -8,7 +8,8 @@
 //   at FRAME screenshot FILE
 //   at FRAME quit
 //   at FRAME device TEXT   (a real device event for the host program: "keyboard down Return",
-//                           "gamepad down a", "window 1200 500", "click X Y"; headless runs skip it)
+//                           "gamepad down a", "window 1200 500", "click X Y"; headless runs skip
+//                           it)
 //   seed N       (the random seed of the run, unless the command line gives one)
 //   clock T0     (the pinned clock of the run, unless the command line gives one)
 // FRAME counts frames already run: "at 0" happens before the first frame, "at 60" after one
@@ -45,7 +46,7 @@ struct ParsedScript {
   std::vector<ScriptCommand> commands;  // sorted by frame, stable
   std::optional<long> seed;
   std::optional<long long> clock;
-  std::string error;                    // "" when the whole script is sound
+  std::string error;  // "" when the whole script is sound
   bool ok() const { return error.empty(); }
 };
 

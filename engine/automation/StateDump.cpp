@@ -47,8 +47,10 @@ nlohmann::json settingsSection() {
           using T = decltype(v);
           if constexpr (std::is_same_v<T, float>) {
             // JSON has no NaN or infinity: such a value is shown as text.
-            if (std::isfinite(v)) settings[key] = v;
-            else settings[key] = std::to_string(v);
+            if (std::isfinite(v))
+              settings[key] = v;
+            else
+              settings[key] = std::to_string(v);
           } else {
             settings[key] = v;
           }
@@ -85,7 +87,9 @@ nlohmann::json buildDump(const std::vector<std::string>* only) {
 
 nlohmann::json buildStateDump() { return buildDump(nullptr); }
 
-nlohmann::json buildStateDump(const std::vector<std::string>& sections) { return buildDump(&sections); }
+nlohmann::json buildStateDump(const std::vector<std::string>& sections) {
+  return buildDump(&sections);
+}
 
 bool writeStateDump(const std::string& path) {
   std::string text;

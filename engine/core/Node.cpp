@@ -255,8 +255,8 @@ void Node::scheduleEveryFrame(const std::string& key, TimerCallback callback) {
   scheduler().scheduleEveryFrame(this, key, std::move(callback));
 }
 
-void Node::schedule(const std::string& key, float interval, TimerCallback callback,
-                    unsigned repeat, float delay) {
+void Node::schedule(const std::string& key, float interval, TimerCallback callback, unsigned repeat,
+                    float delay) {
   scheduler().schedule(this, key, interval, std::move(callback), repeat, delay);
 }
 

@@ -64,7 +64,10 @@ class Node : public Ref {
   virtual void setContentSize(const Size& s) { contentSize_ = s; }
   // Uniform scale sets both axes; a negative scale mirrors.
   void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   float getScale() const { return scaleX_; }
   void setScaleX(float s) { scaleX_ = s; }
   void setScaleY(float s) { scaleY_ = s; }

@@ -28,9 +28,11 @@ struct PictureFit {
 
 inline PictureFit fitPicture(Size design, Size surface) {
   PictureFit fit;
-  if (design.width <= 0 || design.height <= 0 || surface.width <= 0 || surface.height <= 0) return fit;
+  if (design.width <= 0 || design.height <= 0 || surface.width <= 0 || surface.height <= 0)
+    return fit;
   fit.scale = std::min(surface.width / design.width, surface.height / design.height);
-  fit.offset = {(surface.width - design.width * fit.scale) / 2, (surface.height - design.height * fit.scale) / 2};
+  fit.offset = {(surface.width - design.width * fit.scale) / 2,
+                (surface.height - design.height * fit.scale) / 2};
   return fit;
 }
 

@@ -83,7 +83,8 @@ void TransitionScene::visit(Renderer& renderer, const Transform& parentWorld, fl
   drawScenes(renderer, parentWorld, parentOpacity, progress());
 }
 
-void TransitionFade::drawScenes(Renderer& renderer, const Transform& world, float opacity, float t) {
+void TransitionFade::drawScenes(Renderer& renderer, const Transform& world, float opacity,
+                                float t) {
   Size size = Director::shared().getVisibleSize();
   // First half: the old scene darkens; second half: the new one comes out of black.
   Scene* shown = t < 0.5f ? outScene() : inScene();

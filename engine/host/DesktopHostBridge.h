@@ -21,8 +21,8 @@ class DesktopHostBridge : public HostBridge {
 
   static constexpr std::size_t kKept = 256;
 
-  bool callStatic(const std::string& className, const std::string& method,
-                  const std::string& text, int number) override;
+  bool callStatic(const std::string& className, const std::string& method, const std::string& text,
+                  int number) override;
   nlohmann::json dump() const override;
   // The latest kKept calls, oldest first.
   const std::deque<Call>& calls() const { return calls_; }

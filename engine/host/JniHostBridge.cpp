@@ -22,11 +22,11 @@ std::u16string utf8ToUtf16(const std::string& in) {
   while (i < in.size()) {
     const auto b0 = static_cast<unsigned char>(in[i]);
     // Continuation bytes that follow the lead byte; -1 for a byte that cannot start one.
-    const int extra = b0 < 0x80            ? 0
-                      : (b0 >> 5) == 0x6   ? 1
-                      : (b0 >> 4) == 0xE   ? 2
-                      : (b0 >> 3) == 0x1E  ? 3
-                                           : -1;
+    const int extra = b0 < 0x80           ? 0
+                      : (b0 >> 5) == 0x6  ? 1
+                      : (b0 >> 4) == 0xE  ? 2
+                      : (b0 >> 3) == 0x1E ? 3
+                                          : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= in.size()) {
       out.push_back(kReplacement);
       ++i;
@@ -153,8 +153,8 @@ bool JniHostBridge::callStatic(const std::string& className, const std::string& 
     return false;
   }
   const std::u16string units = utf8ToUtf16(text);
-  jstring javaText =
-      env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+  jstring javaText = env->NewString(reinterpret_cast<const jchar*>(units.data()),
+                                    static_cast<jsize>(units.size()));
   bool delivered = false;
   if (!javaText) {
     log("[host] %s.%s not called: %s", className.c_str(), method.c_str(),
@@ -190,8 +190,10 @@ bool registerHostNatives(JNIEnv* env, const char* className) {
 
 }  // namespace mb
 
-extern "C" JNIEXPORT void JNICALL Java_com_brivok_tool_jni_ToolJni_sendJniMessage(
-    JNIEnv* env, jobject /*host*/, jstring text, jint number) {
+extern "C" JNIEXPORT void JNICALL Java_com_brivok_tool_jni_ToolJni_sendJniMessage(JNIEnv* env,
+                                                                                  jobject /*host*/,
+                                                                                  jstring text,
+                                                                                  jint number) {
   if (!env || !text) return;
   // Nothing may unwind into the VM.
   try {

@@ -17,8 +17,8 @@ class JniHostBridge : public HostBridge {
   // A missing class or method is not an error: the call is not delivered and the pending
   // lookup exception is cleared. An exception thrown by the host method is cleared and
   // written to the log, and the call answers false.
-  bool callStatic(const std::string& className, const std::string& method,
-                  const std::string& text, int number) override;
+  bool callStatic(const std::string& className, const std::string& method, const std::string& text,
+                  int number) override;
   JavaVM* vm() const { return vm_; }
 
  private:
@@ -36,7 +36,9 @@ bool registerHostNatives(JNIEnv* env, const char* className);
 // The host's sendJniMessage(String text, int number). May run on any host thread at any
 // time: it only copies the text (null is dropped) into HostInbox, which the main thread
 // drains at the start of its next frame.
-extern "C" JNIEXPORT void JNICALL Java_com_brivok_tool_jni_ToolJni_sendJniMessage(
-    JNIEnv* env, jobject host, jstring text, jint number);
+extern "C" JNIEXPORT void JNICALL Java_com_brivok_tool_jni_ToolJni_sendJniMessage(JNIEnv* env,
+                                                                                  jobject host,
+                                                                                  jstring text,
+                                                                                  jint number);
 
 #endif  // MB_HAVE_JNI

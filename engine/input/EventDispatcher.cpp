@@ -156,7 +156,8 @@ void EventDispatcher::cancelAllTouches() {
   enabled_ = true;
   for (int id : ids) {
     auto it = touches_.find(id);
-    if (it != touches_.end()) dispatchTouch(TouchPhase::Cancelled, id, it->second.touch.location, nullptr);
+    if (it != touches_.end())
+      dispatchTouch(TouchPhase::Cancelled, id, it->second.touch.location, nullptr);
   }
   enabled_ = was;
 }
@@ -166,7 +167,8 @@ void EventDispatcher::dispatchKey(bool pressed, int keyCode, Node* root) {
   std::vector<KeyEntry> list;
   for (const KeyEntry& e : keyListeners_) {
     if (!e.listener->enabled) continue;
-    if (e.node && (!e.node->isRunning() || !root || !(root == e.node || root->isAncestorOf(e.node))))
+    if (e.node &&
+        (!e.node->isRunning() || !root || !(root == e.node || root->isAncestorOf(e.node))))
       continue;
     list.push_back(e);
   }

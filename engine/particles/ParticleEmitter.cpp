@@ -15,8 +15,8 @@ constexpr const char* kUpdateKey = "ParticleEmitter::update";
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 ParticleColor spread(const ParticleColor& base, const ParticleColor& var, float r[4]) {
-  return {clamp01(base.r + var.r * r[0]), clamp01(base.g + var.g * r[1]), clamp01(base.b + var.b * r[2]),
-          clamp01(base.a + var.a * r[3])};
+  return {clamp01(base.r + var.r * r[0]), clamp01(base.g + var.g * r[1]),
+          clamp01(base.b + var.b * r[2]), clamp01(base.a + var.a * r[3])};
 }
 
 // The mean length of the transform's axes: how large one local point is in the world.
@@ -81,8 +81,8 @@ void ParticleEmitter::emitOne(Vec2 origin, float scale) {
   p.color = spread(s.startColor, s.startColorVar, r);
   for (float& v : r) v = random11();
   ParticleColor end = spread(s.endColor, s.endColorVar, r);
-  p.colorDelta = {(end.r - p.color.r) / life, (end.g - p.color.g) / life, (end.b - p.color.b) / life,
-                  (end.a - p.color.a) / life};
+  p.colorDelta = {(end.r - p.color.r) / life, (end.g - p.color.g) / life,
+                  (end.b - p.color.b) / life, (end.a - p.color.a) / life};
   particles_.push_back(p);
 }
 
@@ -104,7 +104,8 @@ void ParticleEmitter::update(float dt) {
   }
 
   if (!emitting_) return;
-  Vec2 anchor{getAnchorPoint().x * getContentSize().width, getAnchorPoint().y * getContentSize().height};
+  Vec2 anchor{getAnchorPoint().x * getContentSize().width,
+              getAnchorPoint().y * getContentSize().height};
   Vec2 origin = convertToWorldSpace(anchor);
   if (!hasLastOrigin_) lastOrigin_ = origin;
   emitCarry_ += std::max(settings_.emissionRate, 0.0f) * dt;
@@ -144,7 +145,8 @@ void ParticleEmitter::draw(Renderer& renderer, const Transform& world, float opa
     quad.corners[1] = {c.x + h, c.y - h};
     quad.corners[2] = {c.x + h, c.y + h};
     quad.corners[3] = {c.x - h, c.y + h};
-    quad.color = {channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a * opacity)};
+    quad.color = {channel(p.color.r), channel(p.color.g), channel(p.color.b),
+                  channel(p.color.a * opacity)};
     renderer.drawQuad(quad);
   }
 }

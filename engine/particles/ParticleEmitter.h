@@ -22,9 +22,9 @@ struct ParticleColor {
 // Every "Var" is the half-width of a uniform spread around its base value. Distances are in
 // points of the emitter's space: a scaled emitter scales its whole effect.
 struct ParticleSettings {
-  int maxParticles = 100;    // live particles at most
-  float emissionRate = 50;   // particles per second
-  float duration = -1;       // seconds of emission; negative: for ever
+  int maxParticles = 100;   // live particles at most
+  float emissionRate = 50;  // particles per second
+  float duration = -1;      // seconds of emission; negative: for ever
   float life = 1, lifeVar = 0;
   float speed = 0, speedVar = 0;
   float angle = 90, angleVar = 0;  // degrees, counter-clockwise from +x

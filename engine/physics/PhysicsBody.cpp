@@ -52,8 +52,8 @@ PhysicsBody* PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial&
 PhysicsShape* PhysicsBody::addShape(PhysicsShape::Kind kind, const Size& size,
                                     const PhysicsMaterial& material, float border,
                                     const Vec2& offset) {
-  shapes_.push_back(std::unique_ptr<PhysicsShape>(
-      new PhysicsShape(this, kind, size, material, border, offset)));
+  shapes_.push_back(
+      std::unique_ptr<PhysicsShape>(new PhysicsShape(this, kind, size, material, border, offset)));
   return shapes_.back().get();
 }
 
@@ -171,8 +171,8 @@ void PhysicsBody::integrateVelocity(cpBody* body, cpVect gravity, double damping
   cpVect acceleration = self->gravityEnabled_ ? gravity : cpvzero;
   if (self->forceX_ != 0 || self->forceY_ != 0) {
     double inverseMass = 1.0 / cpBodyGetMass(body);
-    acceleration = cpvadd(acceleration,
-                          cpv(self->forceX_ * inverseMass, self->forceY_ * inverseMass));
+    acceleration =
+        cpvadd(acceleration, cpv(self->forceX_ * inverseMass, self->forceY_ * inverseMass));
   }
   cpBodyUpdateVelocity(body, acceleration, damping, dt);
 }

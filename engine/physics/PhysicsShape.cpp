@@ -34,8 +34,12 @@ constexpr double kLeastWallThickness = 64.0;
 
 PhysicsShape::PhysicsShape(PhysicsBody* body, Kind kind, const Size& size,
                            const PhysicsMaterial& material, float border, const Vec2& offset)
-    : body_(body), kind_(kind), size_(extent(size.width), extent(size.height)),
-      material_(material), border_(extent(border)), offset_(offset) {
+    : body_(body),
+      kind_(kind),
+      size_(extent(size.width), extent(size.height)),
+      material_(material),
+      border_(extent(border)),
+      offset_(offset) {
   if (!std::isfinite(offset_.x) || !std::isfinite(offset_.y)) offset_ = {};
   placePieces(true);
   for (cpShape* piece : pieces_) {

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -37,10 +37,10 @@ Vec2 worldToParent(const Node* node, Vec2 world) {
 }  // namespace
 
 struct PhysicsWorld::Member {
-  PhysicsBody* body;           // retained
-  Node* node = nullptr;        // retained while attached
+  PhysicsBody* body;     // retained
+  Node* node = nullptr;  // retained while attached
   bool inSpace = false;
-  bool leaving = false;        // removal waits for the end of the running step
+  bool leaving = false;  // removal waits for the end of the running step
   bool nodeWasRunning = false;
   // Where the node was last put (or found), to tell when game code has moved it since.
   Vec2 syncedWorld{kNaN, kNaN};
@@ -124,8 +124,8 @@ bool PhysicsWorld::contains(const PhysicsBody* body) const {
 }
 
 size_t PhysicsWorld::bodyCount() const {
-  return static_cast<size_t>(std::count_if(members_.begin(), members_.end(),
-                                           [](const auto& m) { return !m->leaving; }));
+  return static_cast<size_t>(
+      std::count_if(members_.begin(), members_.end(), [](const auto& m) { return !m->leaving; }));
 }
 
 PhysicsBody* PhysicsWorld::bodyOf(const Node* node) const {
@@ -267,8 +267,8 @@ void PhysicsWorld::pullFromNode(Member& member) {
   }
   Vec2 scale = node->absoluteScale();
   if (std::isfinite(scale.x) && std::isfinite(scale.y)) {
-    body->setShapeScale({std::max(std::fabs(scale.x), kLeastScale),
-                         std::max(std::fabs(scale.y), kLeastScale)});
+    body->setShapeScale(
+        {std::max(std::fabs(scale.x), kLeastScale), std::max(std::fabs(scale.y), kLeastScale)});
   }
   if (body->rotationEnabled_ && node->getRotation() != member.syncedRotation &&
       std::isfinite(node->getRotation())) {

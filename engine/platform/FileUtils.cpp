@@ -27,16 +27,11 @@ struct KindRow {
 // The caps leave room well beyond the largest file the content generators make (a 4096 x
 // 4096 sheet, a few minutes of music), and keep a stray disk image or log from being read.
 constexpr KindRow kKinds[] = {
-    {FileKind::Settings, "settings", 1 * kMiB},
-    {FileKind::Controls, "controls", 64 * kKiB},
-    {FileKind::Script, "script", 16 * kMiB},
-    {FileKind::Manifest, "manifest", 1 * kMiB},
-    {FileKind::Layout, "layout", 4 * kMiB},
-    {FileKind::Animation, "animation", 16 * kMiB},
-    {FileKind::Sheet, "sheet", 4 * kMiB},
-    {FileKind::Picture, "picture", 96 * kMiB},
-    {FileKind::Sound, "sound", 32 * kMiB},
-    {FileKind::Music, "music", 64 * kMiB},
+    {FileKind::Settings, "settings", 1 * kMiB}, {FileKind::Controls, "controls", 64 * kKiB},
+    {FileKind::Script, "script", 16 * kMiB},    {FileKind::Manifest, "manifest", 1 * kMiB},
+    {FileKind::Layout, "layout", 4 * kMiB},     {FileKind::Animation, "animation", 16 * kMiB},
+    {FileKind::Sheet, "sheet", 4 * kMiB},       {FileKind::Picture, "picture", 96 * kMiB},
+    {FileKind::Sound, "sound", 32 * kMiB},      {FileKind::Music, "music", 64 * kMiB},
     {FileKind::Font, "font", 32 * kMiB},
 };
 
@@ -47,7 +42,8 @@ const KindRow& rowOf(FileKind kind) {
 }
 
 std::string tooLarge(FileKind kind) {
-  return "larger than " + std::to_string(maxFileBytes(kind)) + " bytes for a " + fileKindName(kind) + " file";
+  return "larger than " + std::to_string(maxFileBytes(kind)) + " bytes for a " +
+         fileKindName(kind) + " file";
 }
 
 FileRead failed(FileReadStatus status, std::string reason) {
@@ -87,7 +83,8 @@ FileRead openChecked(const std::string& path, FileKind kind, int& fd, std::size_
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return fromErrno(errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return failed(FileReadStatus::Refused, std::string("stat: ") + std::strerror(errno));
+  if (::fstat(fd, &st) != 0)
+    return failed(FileReadStatus::Refused, std::string("stat: ") + std::strerror(errno));
   if (S_ISDIR(st.st_mode)) return failed(FileReadStatus::Refused, "not a regular file (a folder)");
   if (!S_ISREG(st.st_mode)) return failed(FileReadStatus::Refused, "not a regular file");
   if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxFileBytes(kind))
@@ -116,7 +113,8 @@ FileRead readChecked(const std::string& path, FileKind kind) {
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the same cap.
-    if (r.bytes.size() + static_cast<std::size_t>(n) > cap) return failed(FileReadStatus::Refused, tooLarge(kind));
+    if (r.bytes.size() + static_cast<std::size_t>(n) > cap)
+      return failed(FileReadStatus::Refused, tooLarge(kind));
     r.bytes.append(buf, static_cast<std::size_t>(n));
   }
   return r;
@@ -172,9 +170,12 @@ bool FileUtils::exists(const std::string& path) const {
   return ::stat(fullPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-FileRead FileUtils::read(const std::string& path, FileKind kind) const { return readFile(fullPath(path), kind); }
+FileRead FileUtils::read(const std::string& path, FileKind kind) const {
+  return readFile(fullPath(path), kind);
+}
 
-std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string& path, FileKind kind) const {
+std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string& path,
+                                                              FileKind kind) const {
   std::optional<std::string> text = readText(path, kind);
   if (!text) return std::nullopt;
   return std::vector<std::uint8_t>(text->begin(), text->end());

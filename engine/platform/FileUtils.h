@@ -83,6 +83,7 @@ class FileUtils {
 // `path` + `tempSuffix`, and renames it over the target, so a failed or interrupted write
 // never leaves half a file where a reader would find it. False, with no temporary file
 // left behind, when any step fails.
-bool writeFileReplacing(const std::string& path, std::string_view bytes, const char* tempSuffix = ".tmp");
+bool writeFileReplacing(const std::string& path, std::string_view bytes,
+                        const char* tempSuffix = ".tmp");
 
 }  // namespace mb

@@ -12,7 +12,7 @@
 namespace mb {
 
 struct DebugShape {
-  std::string what;  // "body", "hurt", "attack"
+  std::string what;   // "body", "hurt", "attack"
   std::string owner;  // "hero", "enemy 3", ...
   Rect rect;          // world (design) coordinates
   Color color;

@@ -21,8 +21,8 @@ struct Quad {
   const Texture* texture = nullptr;  // null: filled with `color`
   Rect source;                       // in texture pixels, origin at the texture's top left
   Vec2 corners[4];
-  Color color;                       // tint; color.a carries the displayed opacity
-  bool additive = false;             // glow blending (particles)
+  Color color;            // tint; color.a carries the displayed opacity
+  bool additive = false;  // glow blending (particles)
   // A flash over the picture: `flash` (its alpha the strength) added to every pixel the
   // quad covers, in proportion to the pixel's own alpha, so the silhouette lights up evenly
   // (a struck fighter turning white). Alpha 0: no flash.
@@ -80,7 +80,10 @@ class NullRenderer : public Renderer {
   // walked at all and only frames are counted.
   explicit NullRenderer(bool drawScene = true) : drawScene_(drawScene) {}
   bool drawsScene() const override { return drawScene_; }
-  void beginFrame() override { quadsThisFrame_ = 0; ++frames_; }
+  void beginFrame() override {
+    quadsThisFrame_ = 0;
+    ++frames_;
+  }
   void drawQuad(const Quad&) override { ++quadsThisFrame_; }
   void endFrame() override {}
   int frames() const { return frames_; }

@@ -18,8 +18,12 @@ std::uint32_t readBigU32(const std::uint8_t* p) {
 }
 unsigned readBigU16(const std::uint8_t* p) { return (unsigned{p[0]} << 8) | p[1]; }
 
-bool isPng(std::span<const std::uint8_t> b) { return b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0; }
-bool isJpeg(std::span<const std::uint8_t> b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+bool isPng(std::span<const std::uint8_t> b) {
+  return b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0;
+}
+bool isJpeg(std::span<const std::uint8_t> b) {
+  return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
 
 std::optional<Picture> failWith(std::string* error, std::string why) {
   if (error) *error = std::move(why);
@@ -27,7 +31,8 @@ std::optional<Picture> failWith(std::string* error, std::string why) {
 }
 
 std::optional<Picture> sized(std::uint32_t w, std::uint32_t h, std::string* error) {
-  if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) return failWith(error, "bad size");
+  if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide)
+    return failWith(error, "bad size");
   Picture p;
   p.width = static_cast<int>(w);
   p.height = static_cast<int>(h);
@@ -66,14 +71,18 @@ std::optional<Picture> jpegSize(std::span<const std::uint8_t> b, std::string* er
   while (pos + 1 < b.size()) {
     if (b[pos] != 0xFF) return failWith(error, "malformed JPEG segment");
     std::uint8_t marker = b[pos + 1];
-    if (marker == 0xFF) { ++pos; continue; }  // fill byte
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }  // fill byte
     pos += 2;
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length field
     if (marker == 0xD9 || marker == 0xDA) break;  // image data before any frame header
     if (pos + 2 > b.size()) break;
     unsigned length = readBigU16(b.data() + pos);
     if (length < 2 || pos + length > b.size()) break;
-    bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    bool startOfFrame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (startOfFrame) {
       if (length < 7) break;
       return sized(readBigU16(b.data() + pos + 5), readBigU16(b.data() + pos + 3), error);
@@ -92,14 +101,17 @@ std::optional<Picture> decodeWithSdlImage(std::span<const std::uint8_t> b, std::
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) return failWith(error, std::string("cannot convert: ") + SDL_GetError());
-  auto picture = sized(static_cast<std::uint32_t>(rgba->w), static_cast<std::uint32_t>(rgba->h), error);
+  auto picture =
+      sized(static_cast<std::uint32_t>(rgba->w), static_cast<std::uint32_t>(rgba->h), error);
   if (picture) {
     size_t row = static_cast<size_t>(rgba->w) * 4;
     picture->pixels.resize(row * static_cast<size_t>(rgba->h));
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
       std::memcpy(picture->pixels.data() + row * static_cast<size_t>(y),
-                  static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), row);
+                  static_cast<const std::uint8_t*>(rgba->pixels) +
+                      static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y),
+                  row);
     SDL_UnlockSurface(rgba);
   }
   SDL_FreeSurface(rgba);

@@ -76,12 +76,18 @@ void PlistValue::insert(std::string key, PlistValue value) {
 bool PlistValue::operator==(const PlistValue& o) const {
   if (type_ != o.type_) return false;
   switch (type_) {
-    case Type::String: return text_ == o.text_;
-    case Type::Integer: return integer_ == o.integer_;
-    case Type::Real: return real_ == o.real_;
-    case Type::Boolean: return boolean_ == o.boolean_;
-    case Type::Array: return items_ == o.items_;
-    case Type::Dict: return keys_ == o.keys_ && items_ == o.items_;
+    case Type::String:
+      return text_ == o.text_;
+    case Type::Integer:
+      return integer_ == o.integer_;
+    case Type::Real:
+      return real_ == o.real_;
+    case Type::Boolean:
+      return boolean_ == o.boolean_;
+    case Type::Array:
+      return items_ == o.items_;
+    case Type::Dict:
+      return keys_ == o.keys_ && items_ == o.items_;
   }
   return false;
 }
@@ -139,8 +145,8 @@ class Reader {
   bool at(std::string_view text) const { return s_.substr(pos_, text.size()) == text; }
   static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   static bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == ':' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == ':' || c == '.';
   }
 
   // Skips `open` ... `close`, or fails when `close` never comes.
@@ -171,9 +177,14 @@ class Reader {
     int brackets = 0;
     for (; pos_ < s_.size(); ++pos_) {
       char c = s_[pos_];
-      if (c == '[') ++brackets;
-      else if (c == ']') --brackets;
-      else if (c == '>' && brackets <= 0) { ++pos_; return true; }
+      if (c == '[')
+        ++brackets;
+      else if (c == ']')
+        --brackets;
+      else if (c == '>' && brackets <= 0) {
+        ++pos_;
+        return true;
+      }
     }
     return fail("unterminated document type");
   }
@@ -184,7 +195,10 @@ class Reader {
     if (s_[pos_] != '<') return fail("expected an element");
     ++pos_;
     tag = Tag{};
-    if (pos_ < s_.size() && s_[pos_] == '/') { tag.closing = true; ++pos_; }
+    if (pos_ < s_.size() && s_[pos_] == '/') {
+      tag.closing = true;
+      ++pos_;
+    }
     size_t start = pos_;
     while (pos_ < s_.size() && isNameChar(s_[pos_])) ++pos_;
     if (pos_ == start) return fail("malformed element");
@@ -194,19 +208,24 @@ class Reader {
       while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
       if (pos_ >= s_.size()) return fail("unterminated element <" + std::string(tag.name) + ">");
       char c = s_[pos_];
-      if (c == '>') { ++pos_; return true; }
+      if (c == '>') {
+        ++pos_;
+        return true;
+      }
       if (c == '/' && !tag.closing && pos_ + 1 < s_.size() && s_[pos_ + 1] == '>') {
         tag.selfClosing = true;
         pos_ += 2;
         return true;
       }
-      if (tag.closing || !isNameChar(c)) return fail("malformed element <" + std::string(tag.name) + ">");
+      if (tag.closing || !isNameChar(c))
+        return fail("malformed element <" + std::string(tag.name) + ">");
       while (pos_ < s_.size() && isNameChar(s_[pos_])) ++pos_;
       while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
       if (pos_ >= s_.size() || s_[pos_] != '=') return fail("malformed attribute");
       ++pos_;
       while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
-      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) return fail("malformed attribute");
+      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\''))
+        return fail("malformed attribute");
       char quote = s_[pos_++];
       size_t end = s_.find(quote, pos_);
       if (end == std::string_view::npos) return fail("unterminated attribute");
@@ -231,12 +250,16 @@ class Reader {
     static constexpr std::pair<std::string_view, char> kNamed[] = {
         {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
     for (const auto& [n, c] : kNamed)
-      if (name == n) { out += c; return true; }
+      if (name == n) {
+        out += c;
+        return true;
+      }
     if (name.size() >= 2 && name[0] == '#') {
       bool hex = name[1] == 'x' || name[1] == 'X';
       std::string_view digits = name.substr(hex ? 2 : 1);
       std::uint32_t cp = 0;
-      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+      auto [p, ec] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
       bool valid = ec == std::errc() && p == digits.data() + digits.size() && !digits.empty() &&
                    cp != 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
       if (!valid) return fail("malformed character reference");
@@ -343,7 +366,8 @@ class Reader {
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc::result_out_of_range) return fail("integer out of range");
-    if (ec != std::errc() || p != t.data() + t.size() || t.empty()) return fail("malformed integer");
+    if (ec != std::errc() || p != t.data() + t.size() || t.empty())
+      return fail("malformed integer");
     out = PlistValue::integer(v);
     return true;
   }
@@ -369,10 +393,17 @@ class Reader {
 void escape(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
 }

@@ -39,8 +39,8 @@ class PlistValue {
   // The value of `key` in a dict (the last one when a key repeats), or null.
   const PlistValue* find(std::string_view key) const;
 
-  void append(PlistValue value);                    // arrays
-  void insert(std::string key, PlistValue value);   // dicts; appends, a repeated key shadows
+  void append(PlistValue value);                   // arrays
+  void insert(std::string key, PlistValue value);  // dicts; appends, a repeated key shadows
 
   bool operator==(const PlistValue& o) const;
 

@@ -87,7 +87,8 @@ class FrameReader {
   }
 
   // Optional pairs keep `out` when absent.
-  bool readPair(const PlistValue& dict, const char* key, const std::string& where, float& a, float& b) {
+  bool readPair(const PlistValue& dict, const char* key, const std::string& where, float& a,
+                float& b) {
     bool ok = true;
     const std::string* text = stringAt(dict, key, where, false, ok);
     if (!text) return ok;
@@ -105,13 +106,16 @@ class FrameReader {
         frame.rect.size.height < 0)
       return fail(where + ": negative rectangle");
     if (const PlistValue* rotated = dict.find("rotated")) {
-      if (!rotated->is(PlistValue::Type::Boolean)) return fail(where + ": \"rotated\" is not a bool");
+      if (!rotated->is(PlistValue::Type::Boolean))
+        return fail(where + ": \"rotated\" is not a bool");
       frame.rotated = rotated->asBool();
     }
     if (!readPair(dict, "offset", where, frame.offset.x, frame.offset.y)) return false;
     frame.sourceSize = frame.rect.size;
-    if (!readPair(dict, "sourceSize", where, frame.sourceSize.width, frame.sourceSize.height)) return false;
-    if (frame.sourceSize.width < 0 || frame.sourceSize.height < 0) return fail(where + ": negative \"sourceSize\"");
+    if (!readPair(dict, "sourceSize", where, frame.sourceSize.width, frame.sourceSize.height))
+      return false;
+    if (frame.sourceSize.width < 0 || frame.sourceSize.height < 0)
+      return fail(where + ": negative \"sourceSize\"");
     return true;
   }
 
@@ -160,7 +164,8 @@ std::optional<SheetData> readSheetData(const PlistValue& root, std::string* erro
     if (const std::string* name = reader.stringAt(*meta, "textureFileName", "metadata", false, ok))
       sheet.textureFileName = *name;
     if (!ok) return std::nullopt;
-    if (!reader.readPair(*meta, "size", "metadata", sheet.textureSize.width, sheet.textureSize.height))
+    if (!reader.readPair(*meta, "size", "metadata", sheet.textureSize.width,
+                         sheet.textureSize.height))
       return std::nullopt;
     if (sheet.textureSize.width < 0 || sheet.textureSize.height < 0)
       return failed("metadata: negative \"size\"");
@@ -179,7 +184,8 @@ std::optional<SheetData> readSheetData(const PlistValue& root, std::string* erro
     SheetFrame frame;
     if (!reader.readFrame(frames->keyAt(i), frames->at(i), frame)) return std::nullopt;
     Rect stored = storedRect(frame);
-    if (checkBounds && (stored.maxX() > sheet.textureSize.width || stored.maxY() > sheet.textureSize.height))
+    if (checkBounds &&
+        (stored.maxX() > sheet.textureSize.width || stored.maxY() > sheet.textureSize.height))
       return failed("frame \"" + frame.name + "\" lies outside the texture");
     sheet.frames.push_back(std::move(frame));
   }
@@ -210,7 +216,8 @@ PlistValue sheetToPlist(const SheetData& sheet) {
   }
   PlistValue meta = PlistValue::dict();
   meta.insert("format", PlistValue::integer(kFormat));
-  meta.insert("size", PlistValue::string(pairText(sheet.textureSize.width, sheet.textureSize.height)));
+  meta.insert("size",
+              PlistValue::string(pairText(sheet.textureSize.width, sheet.textureSize.height)));
   meta.insert("textureFileName", PlistValue::string(sheet.textureFileName));
   PlistValue root = PlistValue::dict();
   root.insert("frames", std::move(frames));

@@ -28,8 +28,8 @@ struct SheetFrame {
 };
 
 struct SheetData {
-  std::string textureFileName;  // relative to the descriptor's folder
-  Size textureSize;             // as the descriptor states it; 0 x 0 when absent
+  std::string textureFileName;     // relative to the descriptor's folder
+  Size textureSize;                // as the descriptor states it; 0 x 0 when absent
   std::vector<SheetFrame> frames;  // in file order
 
   bool operator==(const SheetData&) const = default;

@@ -22,7 +22,8 @@ bool writeTextureContainer(const std::string& path, int width, int height,
                            std::span<const std::uint8_t> rgba, const TextureKey* key) {
   std::vector<std::uint8_t> bytes = encodeTextureContainer(width, height, rgba, key);
   return !bytes.empty() &&
-         writeFileReplacing(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, kPartSuffix);
+         writeFileReplacing(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                            kPartSuffix);
 }
 
 bool writeSpritePlist(const std::string& path, const SheetData& sheet) {

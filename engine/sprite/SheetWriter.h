@@ -31,6 +31,7 @@ struct PackedSheet {
 // Lays pictures of the given sizes out without overlap on a texture at most `maxWidth` wide,
 // `padding` pixels apart, tallest first in rows. Nothing when a picture is wider than
 // `maxWidth` or a size is negative.
-std::optional<PackedSheet> packSheet(const std::vector<Size>& sizes, int maxWidth = 2048, int padding = 2);
+std::optional<PackedSheet> packSheet(const std::vector<Size>& sizes, int maxWidth = 2048,
+                                     int padding = 2);
 
 }  // namespace mb

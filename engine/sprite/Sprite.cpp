@@ -81,7 +81,8 @@ Quad Sprite::quadFor(const Transform& world, float opacity) const {
   // top-left. Mirroring swaps the sides.
   if (flipX_) std::swap(x0, x1);
   if (flipY_) std::swap(y0, y1);
-  Vec2 upright[4] = {world.apply({x0, y0}), world.apply({x1, y0}), world.apply({x1, y1}), world.apply({x0, y1})};
+  Vec2 upright[4] = {world.apply({x0, y0}), world.apply({x1, y0}), world.apply({x1, y1}),
+                     world.apply({x0, y1})};
   quad.texture = frame_->getTexture();
   quad.source = frame_->storedRect();
   if (frame_->isRotated()) {

@@ -12,7 +12,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {
   return create(texture, Rect({0, 0}, texture->size()));
 }
 
-bool SpriteFrame::init(Texture* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
+bool SpriteFrame::init(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
+                       Size originalSize) {
   if (!texture) return false;
   texture_ = texture;
   rect_ = rect;
@@ -22,8 +23,8 @@ bool SpriteFrame::init(Texture* texture, const Rect& rect, bool rotated, Vec2 of
   Rect stored = storedRect();
   Size t = texture->size();
   // Comparisons written so that NaN fails them.
-  return stored.minX() >= 0 && stored.minY() >= 0 && stored.size.width >= 0 && stored.size.height >= 0 &&
-         stored.maxX() <= t.width && stored.maxY() <= t.height;
+  return stored.minX() >= 0 && stored.minY() >= 0 && stored.size.width >= 0 &&
+         stored.size.height >= 0 && stored.maxX() <= t.width && stored.maxY() <= t.height;
 }
 
 Rect SpriteFrame::storedRect() const {

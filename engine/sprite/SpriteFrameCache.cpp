@@ -41,7 +41,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
   return addSheet(plistPath, nullptr);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, const std::string& texturePath) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath,
+                                               const std::string& texturePath) {
   return addSheet(plistPath, &texturePath);
 }
 
@@ -52,7 +53,8 @@ bool SpriteFrameCache::addSheet(const std::string& plistPath, const std::string*
     return false;
   };
   FileRead file = FileUtils::shared().read(plistPath, FileKind::Sheet);
-  if (!file.ok()) return fail(file.status == FileReadStatus::Missing ? "file not found" : file.reason);
+  if (!file.ok())
+    return fail(file.status == FileReadStatus::Missing ? "file not found" : file.reason);
   std::string why;
   auto sheet = parseSheetData(file.bytes, &why);
   if (!sheet) return fail(why);
@@ -74,7 +76,8 @@ bool SpriteFrameCache::addSheet(const std::string& plistPath, const std::string*
   made.reserve(sheet->frames.size());
   for (const SheetFrame& f : sheet->frames) {
     SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
-    if (!frame) return fail("frame \"" + f.name + "\" lies outside texture \"" + textureFile + "\"");
+    if (!frame)
+      return fail("frame \"" + f.name + "\" lies outside texture \"" + textureFile + "\"");
     made.emplace_back(frame);
   }
   for (size_t i = 0; i < made.size(); ++i) frames_[sheet->frames[i].name] = made[i];

@@ -11,8 +11,10 @@ Texture* Texture::create(int width, int height, std::vector<std::uint8_t> pixels
 }
 
 bool Texture::init(int width, int height, std::vector<std::uint8_t> pixels) {
-  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-  if (!pixels.empty() && pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+    return false;
+  if (!pixels.empty() &&
+      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
     return false;
   width_ = width;
   height_ = height;

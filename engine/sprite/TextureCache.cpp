@@ -27,7 +27,8 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
     why = file.status == FileReadStatus::Missing ? "file not found" : file.reason;
     return nullptr;
   }
-  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                                      file.bytes.size());
   if (decodePixels_) {
     auto header = decodePicture(bytes, false, key_ ? &*key_ : nullptr, &why);
     if (!header || !fitsBudget(*header, why)) return nullptr;
@@ -46,7 +47,8 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
     texture->setPixelSource([path, key]() -> std::vector<std::uint8_t> {
       FileRead again = FileUtils::shared().read(path, FileKind::Picture);
       if (!again.ok()) return {};
-      std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(again.bytes.data()), again.bytes.size());
+      std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(again.bytes.data()),
+                                          again.bytes.size());
       auto decoded = decodePicture(bytes, true, key ? &*key : nullptr);
       return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
     });
@@ -62,7 +64,8 @@ Texture* TextureCache::addImageDeferred(const std::string& path, bool ahead) {
   std::string why = file->status == FileReadStatus::Missing ? "file not found" : file->reason;
   std::optional<Picture> header;
   if (file->ok()) {
-    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()), file->bytes.size());
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()),
+                                        file->bytes.size());
     header = decodePicture(bytes, false, key_ ? &*key_ : nullptr, &why);
     if (header && !fitsBudget(*header, why)) header.reset();
   }
@@ -76,8 +79,8 @@ Texture* TextureCache::addImageDeferred(const std::string& path, bool ahead) {
   std::optional<TextureKey> key = key_;
   texture->deferPixels(
       [file, key]() -> std::vector<std::uint8_t> {
-        std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()),
-                                            file->bytes.size());
+        std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(file->bytes.data()), file->bytes.size());
         auto decoded = decodePicture(bytes, true, key ? &*key : nullptr);
         return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
       },
@@ -90,8 +93,10 @@ bool TextureCache::fitsBudget(const Picture& header, std::string& why) const {
   const std::size_t need = std::size_t(header.width) * std::size_t(header.height) * 4;
   const std::size_t used = decodedBytes();
   if (need > decodedBudget_ || used > decodedBudget_ - need) {
-    why = format("its %zu MiB of pixels would pass the budget of %zu MiB for decoded textures (%zu MiB in use)",
-                 need >> 20, decodedBudget_ >> 20, used >> 20);
+    why = format(
+        "its %zu MiB of pixels would pass the budget of %zu MiB for decoded textures (%zu MiB in "
+        "use)",
+        need >> 20, decodedBudget_ >> 20, used >> 20);
     return false;
   }
   return true;
@@ -100,7 +105,8 @@ bool TextureCache::fitsBudget(const Picture& header, std::string& why) const {
 std::size_t TextureCache::decodedBytes() const {
   std::size_t total = 0;
   for (const auto& [key, texture] : textures_)
-    if (texture->hasPixels()) total += std::size_t(texture->width()) * std::size_t(texture->height()) * 4;
+    if (texture->hasPixels())
+      total += std::size_t(texture->width()) * std::size_t(texture->height()) * 4;
   return total;
 }
 
@@ -119,7 +125,8 @@ void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase
 
 void TextureCache::removeAll() { textures_.clear(); }
 
-void TextureCache::setTextureKey(std::uint32_t k0, std::uint32_t k1, std::uint32_t k2, std::uint32_t k3) {
+void TextureCache::setTextureKey(std::uint32_t k0, std::uint32_t k1, std::uint32_t k2,
+                                 std::uint32_t k3) {
   key_ = TextureKey{{k0, k1, k2, k3}};
 }
 

@@ -19,7 +19,9 @@ constexpr std::uint64_t kZlibOverhead = 64;
 // is not one of ours and would ask for gigabytes.
 constexpr std::uint32_t kMaxContainerSide = 4096;
 
-std::uint16_t readU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t readU16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t readU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -57,12 +59,14 @@ std::optional<Picture> readTextureContainer(std::span<const std::uint8_t> bytes,
     return failWith(error, "bad size");
   if (width > kMaxContainerSide || height > kMaxContainerSide)
     return failWith(error, "larger than 4096 x 4096");
-  if (payloadSize != bytes.size() - kTextureContainerHeaderSize) return failWith(error, "payload size mismatch");
+  if (payloadSize != bytes.size() - kTextureContainerHeaderSize)
+    return failWith(error, "payload size mismatch");
   bool enciphered = flags & kFlagEnciphered;
   // Checked in both modes, so a headless run fails where a drawing one would.
   if (enciphered && !key) return failWith(error, "enciphered and no texture key was set");
   std::uint64_t rawSize = std::uint64_t{width} * height * 4;
-  if (rawSize > (payloadSize + kZlibOverhead) * kMaxInflateRatio) return failWith(error, "payload too short");
+  if (rawSize > (payloadSize + kZlibOverhead) * kMaxInflateRatio)
+    return failWith(error, "payload too short");
 
   Picture picture;
   picture.width = static_cast<int>(width);
@@ -78,11 +82,13 @@ std::optional<Picture> readTextureContainer(std::span<const std::uint8_t> bytes,
   if (rc != Z_OK || produced != rawSize || consumed != payload.size())
     return failWith(error, enciphered ? "corrupt payload or wrong texture key" : "corrupt payload");
   if (crc32(0L, picture.pixels.data(), static_cast<uInt>(picture.pixels.size())) != crc)
-    return failWith(error, enciphered ? "checksum mismatch or wrong texture key" : "checksum mismatch");
+    return failWith(error,
+                    enciphered ? "checksum mismatch or wrong texture key" : "checksum mismatch");
   return picture;
 }
 
-std::vector<std::uint8_t> encodeTextureContainer(int width, int height, std::span<const std::uint8_t> rgba,
+std::vector<std::uint8_t> encodeTextureContainer(int width, int height,
+                                                 std::span<const std::uint8_t> rgba,
                                                  const TextureKey* key) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
@@ -100,7 +106,8 @@ std::vector<std::uint8_t> encodeTextureContainer(int width, int height, std::spa
   putU32(out.data() + 8, static_cast<std::uint32_t>(width));
   putU32(out.data() + 12, static_cast<std::uint32_t>(height));
   putU32(out.data() + 16, static_cast<std::uint32_t>(packed));
-  putU32(out.data() + 20, static_cast<std::uint32_t>(crc32(0L, rgba.data(), static_cast<uInt>(rgba.size()))));
+  putU32(out.data() + 20,
+         static_cast<std::uint32_t>(crc32(0L, rgba.data(), static_cast<uInt>(rgba.size()))));
   if (key) applyTextureKeystream(*key, out.data() + kTextureContainerHeaderSize, packed);
   return out;
 }

@@ -13,8 +13,7 @@ namespace {
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   // Services and some sandboxes run without $HOME; the password database still knows.
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
-    return pw->pw_dir;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
   return {};
 }
 

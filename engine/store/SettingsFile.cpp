@@ -175,8 +175,7 @@ void unlock(int fd) {
   }
 }
 
-bool replaceFileAtomically(const std::string& path, std::string_view content,
-                           std::string& error) {
+bool replaceFileAtomically(const std::string& path, std::string_view content, std::string& error) {
   const std::string temp = path + ".tmp";
   // A temporary file left by a crash is simply overwritten.
   FileDescriptor fd(

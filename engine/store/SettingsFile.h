@@ -22,8 +22,7 @@ void unlock(int fd);
 
 // Writes `content` to path + ".tmp", flushes it to the disk, renames it over `path` and flushes
 // the folder, so that at every instant the path names either the old or the new file.
-bool replaceFileAtomically(const std::string& path, std::string_view content,
-                           std::string& error);
+bool replaceFileAtomically(const std::string& path, std::string_view content, std::string& error);
 
 // Renames `path` to path + ".damaged", or ".damaged.1", ".damaged.2", ... when that name is
 // taken; never replaces an earlier damaged file.

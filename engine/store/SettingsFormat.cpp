@@ -164,7 +164,8 @@ Parsed parseValues(std::string_view text) {
   };
   // A leading byte-order mark is how some editors save plain text.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   if (text.empty()) return fail("empty file");
 
   size_t lineNumber = 0;
@@ -176,7 +177,8 @@ Parsed parseValues(std::string_view text) {
     size_t nl = text.find_first_of("\r\n", pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (nl != std::string_view::npos && text[nl] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    if (nl != std::string_view::npos && text[nl] == '\r' && pos < text.size() && text[pos] == '\n')
+      ++pos;
     ++lineNumber;
 
     if (!sawHeader) {
@@ -184,8 +186,7 @@ Parsed parseValues(std::string_view text) {
       if (f.size() != 2 || f[0] != kMagic) return fail("line 1: not a settings file");
       int version = 0;
       auto [end, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), version);
-      if (ec != std::errc() || end != f[1].data() + f[1].size())
-        return fail("line 1: bad version");
+      if (ec != std::errc() || end != f[1].data() + f[1].size()) return fail("line 1: bad version");
       if (version != kVersion)
         return fail("line 1: unsupported version " + std::to_string(version));
       sawHeader = true;

@@ -28,7 +28,8 @@ constexpr const char* kKindNames[] = {"int", "float", "bool"};
 template <typename T>
 std::optional<T> convertValue(const SettingsStore::Value& value) {
   if constexpr (std::is_same_v<T, int>) {
-    if (const float* f = std::get_if<float>(&value); f && std::isfinite(*f) && *f == std::trunc(*f)) {
+    if (const float* f = std::get_if<float>(&value);
+        f && std::isfinite(*f) && *f == std::trunc(*f)) {
       // A whole number beyond the range of int saturates (casting it would be undefined).
       if (*f <= -2147483648.0f) return std::numeric_limits<int>::min();
       if (*f >= 2147483648.0f) return std::numeric_limits<int>::max();

@@ -43,7 +43,8 @@ void LabelAtlas::setStringValue(const std::string& text) {
 
 int LabelAtlas::cellCount() const {
   if (!atlas_.valid()) return 0;
-  return cellsAcross(atlas_.size.width, cell_.width) * cellsAcross(atlas_.size.height, cell_.height);
+  return cellsAcross(atlas_.size.width, cell_.width) *
+         cellsAcross(atlas_.size.height, cell_.height);
 }
 
 void LabelAtlas::resize() {

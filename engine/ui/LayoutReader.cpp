@@ -43,8 +43,10 @@ Widget* makeWidget(const KindDesc& kind, const std::string& name) {
           return panel;
         } else if constexpr (std::is_same_v<Desc, ButtonDesc>) {
           Button* button = named(Button::create());
-          if (!desc.normal.name.empty()) button->loadTextureNormal(desc.normal.name, desc.normal.source);
-          if (!desc.pressed.name.empty()) button->loadTexturePressed(desc.pressed.name, desc.pressed.source);
+          if (!desc.normal.name.empty())
+            button->loadTextureNormal(desc.normal.name, desc.normal.source);
+          if (!desc.pressed.name.empty())
+            button->loadTexturePressed(desc.pressed.name, desc.pressed.source);
           if (!desc.disabled.name.empty())
             button->loadTextureDisabled(desc.disabled.name, desc.disabled.source);
           button->setBright(desc.bright);
@@ -53,7 +55,8 @@ Widget* makeWidget(const KindDesc& kind, const std::string& name) {
           return button;
         } else if constexpr (std::is_same_v<Desc, ImageDesc>) {
           ImageView* image = named(ImageView::create());
-          if (!desc.picture.name.empty()) image->loadTexture(desc.picture.name, desc.picture.source);
+          if (!desc.picture.name.empty())
+            image->loadTexture(desc.picture.name, desc.picture.source);
           return image;
         } else if constexpr (std::is_same_v<Desc, AtlasDesc>) {
           LabelAtlas* label = named(LabelAtlas::create());

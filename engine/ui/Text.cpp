@@ -66,21 +66,23 @@ void Text::draw(Renderer& renderer, const Transform& world, float opacity) {
     stale_ = false;
     TTF_Font* font = uidetail::FontCache::shared().font(font_, pixelSize(fontSize_));
     // Rasterised white and tinted when drawn, so a colour change needs no new pixels.
-    SDL_Surface* line = font ? TTF_RenderUTF8_Blended(font, text_.c_str(), {255, 255, 255, 255})
-                             : nullptr;
+    SDL_Surface* line =
+        font ? TTF_RenderUTF8_Blended(font, text_.c_str(), {255, 255, 255, 255}) : nullptr;
     SDL_Surface* rgba = line ? SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (rgba && rgba->w > 0 && rgba->h > 0) {
       std::vector<std::uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
       SDL_LockSurface(rgba);
       for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(
+            pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
       }
       SDL_UnlockSurface(rgba);
       texture_ = Texture::create(rgba->w, rgba->h, std::move(pixels));
     } else if (font) {
-      log("Text '%s': cannot rasterise \"%s\": %s", getName().c_str(), text_.c_str(), TTF_GetError());
+      log("Text '%s': cannot rasterise \"%s\": %s", getName().c_str(), text_.c_str(),
+          TTF_GetError());
     }
     if (rgba) SDL_FreeSurface(rgba);
     if (line) SDL_FreeSurface(line);

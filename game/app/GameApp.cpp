@@ -1,7 +1,7 @@
 #include "game/app/GameApp.h"
 
-#include "engine/director/Director.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "game/screens/LoadingScene.h"
 

@@ -84,9 +84,7 @@ bool readStored(const char* key, bool fallback) {
   return mb::SettingsStore::shared().getBool(key, fallback);
 }
 void writeStored(const char* key, int value) { mb::SettingsStore::shared().setInt(key, value); }
-void writeStored(const char* key, float value) {
-  mb::SettingsStore::shared().setFloat(key, value);
-}
+void writeStored(const char* key, float value) { mb::SettingsStore::shared().setFloat(key, value); }
 void writeStored(const char* key, bool value) { mb::SettingsStore::shared().setBool(key, value); }
 
 std::string shown(int v) { return std::to_string(v); }
@@ -111,7 +109,8 @@ T inRange(const SavedMember<T>& saved, T value) {
 
 template <class T, size_t N>
 void loadGroup(Global& state, const SavedMember<T> (&group)[N]) {
-  for (const auto& saved : group) state.*saved.member = inRange(saved, readStored(saved.key, saved.fallback));
+  for (const auto& saved : group)
+    state.*saved.member = inRange(saved, readStored(saved.key, saved.fallback));
 }
 
 template <class T, size_t N>
@@ -132,14 +131,11 @@ const std::array<EnemyStrength, kEnemyKindCount> kEnemyStrengths = {{
      &Global::blackNinjaAtk, 150, 5, 8},
     {kindNumber(EnemyKind::ShootNinja), "enemyShootNinja", &Global::shootNinjaHp,
      &Global::shootNinjaAtk, 130, 5, 5},
-    {kindNumber(EnemyKind::ZhiZhu), "enemyZhiZhu", &Global::spiderHp,
-     &Global::spiderAtk, 300, 5, 10},
-    {kindNumber(EnemyKind::Boss1), "enemyBoss1", &Global::boss1Hp,
-     &Global::boss1Atk, 800, 0, 10},
-    {kindNumber(EnemyKind::Boss2), "enemyBoss2", &Global::boss2Hp,
-     &Global::boss2Atk, 2500, 0, 20},
-    {kindNumber(EnemyKind::Boss3), "enemyBoss3", &Global::boss3Hp,
-     &Global::boss3Atk, 5000, 0, 30},
+    {kindNumber(EnemyKind::ZhiZhu), "enemyZhiZhu", &Global::spiderHp, &Global::spiderAtk, 300, 5,
+     10},
+    {kindNumber(EnemyKind::Boss1), "enemyBoss1", &Global::boss1Hp, &Global::boss1Atk, 800, 0, 10},
+    {kindNumber(EnemyKind::Boss2), "enemyBoss2", &Global::boss2Hp, &Global::boss2Atk, 2500, 0, 20},
+    {kindNumber(EnemyKind::Boss3), "enemyBoss3", &Global::boss3Hp, &Global::boss3Atk, 5000, 0, 30},
     {kindNumber(EnemyKind::WhiteNinja), "enemyWhiteNinja", &Global::whiteNinjaHp,
      &Global::whiteNinjaAtk, 500, 5, 15},
     {kindNumber(EnemyKind::GirlNinja), "enemyGirlNinja", &Global::girlNinjaHp,

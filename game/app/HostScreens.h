@@ -1,8 +1,8 @@
 #pragma once
 // Screens the host program may offer over the game's own, such as the desktop's options
 // screen. The host registers an opener at start; the main menu shows its "Options" button
-// (and the pause overlay its own) only when there is one, so a host without options (or a headless run) keeps the menu as it
-// always was.
+// (and the pause overlay its own) only when there is one, so a host without options (or a headless
+// run) keeps the menu as it always was.
 #include <functional>
 
 // Registers (or, with an empty function, removes) the host's options screen.

@@ -63,7 +63,9 @@ void setStoryFirst(bool first) { storyFirst = first; }
 
 const char* screenClassName(Screen screen) { return factoryFor(screen).className; }
 
-mb::Scene* createScreenScene(Screen screen, int argument) { return factoryFor(screen).create(argument); }
+mb::Scene* createScreenScene(Screen screen, int argument) {
+  return factoryFor(screen).create(argument);
+}
 
 const Route* findRoute(Screen from, const std::string& trigger) {
   for (const Route& r : kRoutes)
@@ -86,7 +88,8 @@ bool followRoute(Screen from, const std::string& trigger, int argument) {
     }
   }
   if (!route) {
-    mb::log("-----followRoute(): no way from %s by '%s'-----", screenClassName(from), trigger.c_str());
+    mb::log("-----followRoute(): no way from %s by '%s'-----", screenClassName(from),
+            trigger.c_str());
     return false;
   }
   mb::Director& director = mb::Director::shared();
@@ -96,7 +99,9 @@ bool followRoute(Screen from, const std::string& trigger, int argument) {
   }
   mb::Scene* scene = createScreenScene(route->to, argument);
   if (!scene) return false;
-  if (route->kind == SwitchKind::Push) director.pushScene(scene);
-  else director.replaceScene(withTransition(scene, route->transition, route->seconds));
+  if (route->kind == SwitchKind::Push)
+    director.pushScene(scene);
+  else
+    director.replaceScene(withTransition(scene, route->transition, route->seconds));
   return true;
 }

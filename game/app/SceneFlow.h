@@ -18,7 +18,7 @@ struct Route {
   Screen from;
   const char* trigger;  // the button's widget name, or an event ("loaded", "tollgate")
   SwitchKind kind;
-  Screen to;            // ignored for Pop
+  Screen to;  // ignored for Pop
   TransitionKind transition;
   float seconds;
 };
@@ -33,8 +33,10 @@ inline constexpr std::array<Route, 25> kRoutes = {{
     {Screen::Attribute, "back", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade, 0.5f},
     {Screen::Attribute, "skillButton", SwitchKind::Replace, Screen::Skill, TransitionKind::None, 0},
     {Screen::Attribute, "mapButton", SwitchKind::Replace, Screen::Map, TransitionKind::None, 0},
-    {Screen::Skill, "backButton", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade, 0.5f},
-    {Screen::Skill, "statusButton", SwitchKind::Replace, Screen::Attribute, TransitionKind::None, 0},
+    {Screen::Skill, "backButton", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade,
+     0.5f},
+    {Screen::Skill, "statusButton", SwitchKind::Replace, Screen::Attribute, TransitionKind::None,
+     0},
     {Screen::Skill, "mapButton", SwitchKind::Replace, Screen::Map, TransitionKind::None, 0},
     {Screen::Skill, "levelupButton", SwitchKind::Push, Screen::LevelUp, TransitionKind::None, 0},
     {Screen::Skill, "comboLock", SwitchKind::Push, Screen::ComboUnlock, TransitionKind::None, 0},

@@ -6,8 +6,8 @@
 #include "engine/physics/PhysicsShape.h"
 #include "game/battle/GameScene.h"
 #include "game/enemies/Enemy.h"
-#include "game/hero/HitBox.h"
 #include "game/hero/Hero.h"
+#include "game/hero/HitBox.h"
 
 namespace {
 
@@ -42,9 +42,10 @@ std::vector<mb::DebugShape> battleDebugShapes(const GameScene& battle) {
     addBody(out, owner, enemy->getBody());
     const mb::Vec2 at = enemy->getPosition();
     out.push_back({"hurt", owner, hurtBoxAt(at, enemy->getHurtContentSize()), kHurtColor});
-    out.push_back({"attack", owner,
-                   attackBoxAt(at, enemy->getHurtContentSize(), enemy->getAtkContentSize(), enemy->faceRight),
-                   kAttackColor});
+    out.push_back(
+        {"attack", owner,
+         attackBoxAt(at, enemy->getHurtContentSize(), enemy->getAtkContentSize(), enemy->faceRight),
+         kAttackColor});
   }
   return out;
 }

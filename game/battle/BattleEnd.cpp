@@ -19,9 +19,9 @@
 #include "game/app/HostEvents.h"
 #include "game/app/HostScreens.h"
 #include "game/app/SceneFlow.h"
-#include "game/battle/GameScene.h"
 #include "game/battle/BattleContent.h"
 #include "game/battle/BattleLayers.h"
+#include "game/battle/GameScene.h"
 #include "game/battle/StarRating.h"
 #include "game/hero/Hero.h"
 
@@ -95,7 +95,8 @@ void GameScene::showGameOver(float) {
     scheduleEveryFrame("battle.loseBlood", [this](float dt) { loseBlood(dt); });
     for (const char* name : {"bg", "menu", "retry"}) {
       if (mb::Widget* widget = mb::findWidgetByName(panel, name))
-        widget->runAction(mb::Sequence::create({mb::FadeOut::create(0), mb::FadeIn::create(kFadeInSeconds)}));
+        widget->runAction(
+            mb::Sequence::create({mb::FadeOut::create(0), mb::FadeIn::create(kFadeInSeconds)}));
     }
   }
 

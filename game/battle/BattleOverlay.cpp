@@ -44,11 +44,13 @@ ShadowedText shadowedText(mb::Node& parent, float size, mb::Vec2 at) {
   return t;
 }
 
-void drawRect(mb::Renderer& renderer, const mb::Transform& world, mb::Rect r, mb::Color c, float opacity) {
+void drawRect(mb::Renderer& renderer, const mb::Transform& world, mb::Rect r, mb::Color c,
+              float opacity) {
   mb::Quad q;
   q.color = c;
   q.color.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * opacity);
-  const mb::Vec2 corners[4] = {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
+  const mb::Vec2 corners[4] = {
+      {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
   for (int i = 0; i < 4; ++i) q.corners[i] = world.apply(corners[i]);
   renderer.drawQuad(q);
 }
@@ -106,18 +108,22 @@ void BattleOverlay::refresh(float dt, GameScene& battle) {
   const float captionLeft = kCaptionSeconds - elapsed_;
   caption_.setVisible(captionLeft > 0);
   if (captionLeft > 0)
-    caption_.setOpacity(static_cast<std::uint8_t>(255 * std::clamp(captionLeft / kCaptionFade, 0.0f, 1.0f)));
+    caption_.setOpacity(
+        static_cast<std::uint8_t>(255 * std::clamp(captionLeft / kCaptionFade, 0.0f, 1.0f)));
 
   // The boss bar, while a boss is on stage.
   Enemy* boss = bossOnStage(battle);
-  bossShare_ = boss && boss->maxHp > 0 ? std::clamp(static_cast<float>(boss->hp) / static_cast<float>(boss->maxHp), 0.0f, 1.0f)
-                                       : -1.0f;
+  bossShare_ =
+      boss && boss->maxHp > 0
+          ? std::clamp(static_cast<float>(boss->hp) / static_cast<float>(boss->maxHp), 0.0f, 1.0f)
+          : -1.0f;
   bossLabel_.setVisible(boss != nullptr);
   if (boss) bossLabel_.setString(enemyKindInfo(boss->getId())->bossName);
 
   // The blood bar pulses while the blood is low; at none left the drain takes life.
   if (battle.bloodBar && battle.hero && battle.hero->maxBlood > 0) {
-    const float share = static_cast<float>(battle.hero->blood) / static_cast<float>(battle.hero->maxBlood);
+    const float share =
+        static_cast<float>(battle.hero->blood) / static_cast<float>(battle.hero->maxBlood);
     float level = 1.0f;
     if (share <= kLowBlood) {
       const float swing = 0.5f + 0.5f * std::cos(elapsed_ * kPulsePerSecond * 2 * 3.14159265f);
@@ -134,7 +140,8 @@ void BattleOverlay::refresh(float dt, GameScene& battle) {
 
 void BattleOverlay::draw(mb::Renderer& renderer, const mb::Transform& world, float opacity) {
   if (bossShare_ < 0) return;
-  const mb::Rect rim{kBossBar.minX() - 2, kBossBar.minY() - 2, kBossBar.size.width + 4, kBossBar.size.height + 4};
+  const mb::Rect rim{kBossBar.minX() - 2, kBossBar.minY() - 2, kBossBar.size.width + 4,
+                     kBossBar.size.height + 4};
   drawRect(renderer, world, rim, kBarRim, opacity);
   drawRect(renderer, world, kBossBar, kBarBack, opacity);
   mb::Rect life = kBossBar;

@@ -25,7 +25,9 @@ struct ShadowedText {
 
 class BattleOverlay : public mb::Node {
  public:
-  static BattleOverlay* create(int tollgate) { return mb::makeAutoreleased<BattleOverlay>(tollgate); }
+  static BattleOverlay* create(int tollgate) {
+    return mb::makeAutoreleased<BattleOverlay>(tollgate);
+  }
   using mb::Node::init;
   bool init(int tollgate);
 
@@ -49,5 +51,6 @@ class BattleOverlay : public mb::Node {
   ShadowedText bossLabel_;
   float elapsed_ = 0;
   float bossShare_ = -1;
-  bool comboSeen_ = false;  // a stroke has landed: the count stays in sight from then on  // the boss's life share, or -1 with no boss on stage
+  bool comboSeen_ = false;  // a stroke has landed: the count stays in sight from then on  // the
+                            // boss's life share, or -1 with no boss on stage
 };

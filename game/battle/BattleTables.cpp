@@ -13,7 +13,12 @@ struct MapSetRange {
 };
 // First match wins; past the last row the map set is 1.
 constexpr std::array<MapSetRange, 6> kMapSets = {{
-    {4, 3}, {11, 1}, {16, 3}, {25, 4}, {33, 2}, {44, 5},
+    {4, 3},
+    {11, 1},
+    {16, 3},
+    {25, 4},
+    {33, 2},
+    {44, 5},
 }};
 constexpr int kFallbackMapIndex = 1;
 

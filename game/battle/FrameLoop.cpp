@@ -62,7 +62,8 @@ void GameScene::update(float) {
         scheduleOnce("battle.showGameWin", kEndPanelDelay, [this](float dt) { showGameWin(dt); });
       }
     }
-  } else if (spawnedEnemyNum >= enemyTotalNum[static_cast<size_t>(tollgateRow(global->currentTollgate))] &&
+  } else if (spawnedEnemyNum >=
+                 enemyTotalNum[static_cast<size_t>(tollgateRow(global->currentTollgate))] &&
              aliveEnemyNum == 0 && !isGameEnd) {
     isGameEnd = true;
     hero->unschedule(Hero::kBloodReduceTimer);
@@ -112,8 +113,10 @@ void GameScene::update(float) {
                                {mapLayer2A, mapLayer2B},
                                {mapLayer1A, mapLayer1B}};
     for (int i = 0; i < 4; ++i) {
-      if (right) MapRightMove(pairs[i][0], pairs[i][1], steps[i]);
-      else MapLeftMove(pairs[i][0], pairs[i][1], steps[i]);
+      if (right)
+        MapRightMove(pairs[i][0], pairs[i][1], steps[i]);
+      else
+        MapLeftMove(pairs[i][0], pairs[i][1], steps[i]);
     }
   }
 

@@ -30,10 +30,10 @@
 #include "game/battle/HitFeel.h"
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
-#include "game/hero/HitBox.h"
 #include "game/hero/ControllerScene.h"
 #include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/HitBox.h"
 
 namespace {
 
@@ -134,7 +134,8 @@ bool GameScene::init(mb::PhysicsWorld* world) {
     mb::log("-----GameScene::init(): the hero could not be made-----");
     // Every enemy measures itself against the hero: without one there is no battle to play.
     // The spawner makes nobody, and the host ends the run after this frame.
-    mb::Director::shared().stopRun("the hero could not be made (its animation \"hero\" is not loaded)");
+    mb::Director::shared().stopRun(
+        "the hero could not be made (its animation \"hero\" is not loaded)");
   }
 
   controller = ControllerScene::create();
@@ -168,7 +169,8 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   } else {
     // Without its layout the battle has no bars and no pause button: a player could not see
     // the fight or leave it. The reader has logged why the file was refused.
-    mb::Director::shared().stopRun(mb::format("the battle's layout \"%s\" could not be read", kHudLayout));
+    mb::Director::shared().stopRun(
+        mb::format("the battle's layout \"%s\" could not be read", kHudLayout));
   }
   if (soulLabel) soulLabel->setStringValue(digits(soulNum));
   if (comboNumLabel) comboNumLabel->setStringValue(digits(comboNum));
@@ -176,7 +178,8 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   enemyKindNum = kindCountOf(enemyKindTable[static_cast<size_t>(tollgateRow(tollgate))]);
 
   if (physicsWorld)
-    physicsWorld->setContactBeginCallback([this](mb::PhysicsContact& c) { return contactBegin(c); });
+    physicsWorld->setContactBeginCallback(
+        [this](mb::PhysicsContact& c) { return contactBegin(c); });
 
   scheduleEveryFrame("battle.update", [this](float dt) { update(dt); });
   schedule("battle.CollisionDetection", 0.1f, [this](float dt) { CollisionDetection(dt); });
@@ -186,7 +189,8 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   schedule("battle.HeroStateShow", 0.2f, [this](float dt) { HeroStateShow(dt); });
   schedule("battle.addEnemy", 2.0f, [this](float dt) { addEnemy(dt); });
   schedule("battle.HeroPortraitShow", 1.0f, [this](float dt) { HeroPortraitShow(dt); });
-  if (global->isBossTollgate()) scheduleOnce("battle.addBoss", 1.0f, [this](float dt) { addBoss(dt); });
+  if (global->isBossTollgate())
+    scheduleOnce("battle.addBoss", 1.0f, [this](float dt) { addBoss(dt); });
 
   // What only shows: scheduled after every rule, so it sees each frame's outcome and can
   // change none of them. Its generator is its own, seeded by the tollgate and the frame.
@@ -200,7 +204,8 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   });
 
   if (global->musicOn)
-    mb::AudioEngine::shared().playBackgroundMusic(battleMusicFor(mapIndex, global->isBossTollgate()), true);
+    mb::AudioEngine::shared().playBackgroundMusic(
+        battleMusicFor(mapIndex, global->isBossTollgate()), true);
 
   sendHostEvent(HostEvent::EnterGame);
   return true;
@@ -208,7 +213,8 @@ bool GameScene::init(mb::PhysicsWorld* world) {
 
 void GameScene::addEdge() {
   const mb::Size box(visibleSize.width * 2, visibleSize.height * 2);
-  mb::PhysicsBody* body = mb::PhysicsBody::createEdgeBox(box, mb::PhysicsMaterial(0.1f, 0.5f, 0.5f), 1);
+  mb::PhysicsBody* body =
+      mb::PhysicsBody::createEdgeBox(box, mb::PhysicsMaterial(0.1f, 0.5f, 0.5f), 1);
   body->getFirstShape()->setFriction(0.4f);
   mb::Node* edge = mb::Node::create();
   body->setContactTestBitmask(kGroundMask);
@@ -241,8 +247,9 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
     hero->playZhunBei();
     // A plain pause: the hero keeps moving under physics while it runs.
     Hero* landed = hero;
-    hero->runAction(mb::Sequence::create(
-        {mb::DelayTime::create(kJumpRelockSeconds), mb::CallFunc::create([landed] { landed->jumpLocked = false; })}));
+    hero->runAction(
+        mb::Sequence::create({mb::DelayTime::create(kJumpRelockSeconds),
+                              mb::CallFunc::create([landed] { landed->jumpLocked = false; })}));
     return true;
   }
 
@@ -264,7 +271,8 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
   return true;
 }
 
-void GameScene::visit(mb::Renderer& renderer, const mb::Transform& parentWorld, float parentOpacity) {
+void GameScene::visit(mb::Renderer& renderer, const mb::Transform& parentWorld,
+                      float parentOpacity) {
   const mb::Vec2 shake = feel ? feel->viewOffset() : mb::Vec2{};
   if ((shake.x == 0 && shake.y == 0) || !isVisible()) {
     Layer::visit(renderer, parentWorld, parentOpacity);
@@ -282,7 +290,8 @@ void GameScene::visit(mb::Renderer& renderer, const mb::Transform& parentWorld, 
   const float opacity = parentOpacity * (getOpacity() / 255.0f);
   const std::vector<mb::Node*> children = getChildren();
   for (mb::Node* child : children)
-    child->visit(renderer, child->getLocalZOrder() <= BattleLayers::kWorldTop ? shaken : world, opacity);
+    child->visit(renderer, child->getLocalZOrder() <= BattleLayers::kWorldTop ? shaken : world,
+                 opacity);
 }
 
 int GameScene::getComboNum() { return comboNum; }

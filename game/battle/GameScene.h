@@ -46,7 +46,9 @@ class GameScene : public mb::Layer, public BattleField {
   // and one battle layer on Global's currentTollgate. Null when the layer's set-up fails.
   static mb::Scene* createScene();
   // The battle layer on `world`, which must outlive it (the scene's world does).
-  static GameScene* create(mb::PhysicsWorld* world) { return mb::makeAutoreleased<GameScene>(world); }
+  static GameScene* create(mb::PhysicsWorld* world) {
+    return mb::makeAutoreleased<GameScene>(world);
+  }
   GameScene();
   ~GameScene() override;
   using mb::Layer::init;
@@ -131,14 +133,15 @@ class GameScene : public mb::Layer, public BattleField {
 
   // Draws the battle's world displaced by the view shake; the HUD and the controls (drawn
   // above the world) stay in place.
-  void visit(mb::Renderer& renderer, const mb::Transform& parentWorld, float parentOpacity) override;
+  void visit(mb::Renderer& renderer, const mb::Transform& parentWorld,
+             float parentOpacity) override;
 
   // The battle as the state dump shows it.
   nlohmann::json toJson() const;
 
   // ---- members ------------------------------------------------------------------------------
-  std::vector<Enemy*> enemyList;          // live enemies in spawn order (dead ones until they leave)
-  std::vector<mb::Sprite*> dartList;      // darts in flight
+  std::vector<Enemy*> enemyList;      // live enemies in spawn order (dead ones until they leave)
+  std::vector<mb::Sprite*> dartList;  // darts in flight
   std::vector<mb::Sprite*> swordFlyList;  // flying swords in flight
   std::vector<mb::Armature*> silkList;    // spider silk in flight
   int spawnedEnemyNum = 0;

@@ -18,7 +18,8 @@ constexpr float kHeroSeconds = 0.18f;
 }  // namespace
 
 void HitFeel::enemyStruck(mb::Armature* armature, bool heavy, bool killed) {
-  if (armature) armature->flash(killed ? kKillFlash : kStruckFlash, killed ? kKillSeconds : kStruckSeconds);
+  if (armature)
+    armature->flash(killed ? kKillFlash : kStruckFlash, killed ? kKillSeconds : kStruckSeconds);
   if (heavy || killed) shake(killed && heavy ? kShakePoints * 1.4f : kShakePoints, kShakeSeconds);
 }
 

@@ -11,8 +11,8 @@
 #include "engine/ui/LoadingBar.h"
 #include "game/battle/GameScene.h"
 #include "game/battle/HitFeel.h"
-#include "game/enemies/Enemy.h"
 #include "game/effects/OneShotEffects.h"
+#include "game/enemies/Enemy.h"
 #include "game/hero/Hero.h"
 
 namespace {
@@ -52,9 +52,11 @@ void dropEffect(mb::Node& layer, mb::Armature* effect, mb::Vec2 at, float scale)
 
 void GameScene::HeroStateShow(float) {
   if (!hero) return;
-  if (hpBar) hpBar->setPercent(static_cast<float>(hero->hp) / static_cast<float>(hero->maxHp) * 100);
+  if (hpBar)
+    hpBar->setPercent(static_cast<float>(hero->hp) / static_cast<float>(hero->maxHp) * 100);
   if (bloodBar)
-    bloodBar->setPercent(static_cast<float>(hero->blood) / static_cast<float>(hero->maxBlood) * 100);
+    bloodBar->setPercent(static_cast<float>(hero->blood) / static_cast<float>(hero->maxBlood) *
+                         100);
   if (soulLabel) soulLabel->setStringValue(digits(soulNum));
   if (!comboNumLabel) return;
 
@@ -65,9 +67,10 @@ void GameScene::HeroStateShow(float) {
     if (comboPic) {
       comboPic->stopAllActions();
       const mb::Vec2 away(comboPicHome.x - comboPic->getContentSize().width, comboPicHome.y);
-      comboPic->runAction(mb::Sequence::create({mb::MoveTo::create(kComboBounceSeconds, away),
-                                                mb::DelayTime::create(kComboBounceSeconds),
-                                                mb::MoveTo::create(kComboBounceSeconds, comboPicHome)}));
+      comboPic->runAction(
+          mb::Sequence::create({mb::MoveTo::create(kComboBounceSeconds, away),
+                                mb::DelayTime::create(kComboBounceSeconds),
+                                mb::MoveTo::create(kComboBounceSeconds, comboPicHome)}));
     }
   }
   comboNumLabel->setStringValue(digits(comboNum));
@@ -92,7 +95,8 @@ void GameScene::hitEnemySwordLightEffects(mb::Vec2 point, float sparkScale) {
     SwordLight* spark = SwordLight::create();
     if (!spark) continue;
     addChild(spark, kEffectZ);
-    if (sparkScale != 1.0f) spark->setScale(spark->getScaleX() * sparkScale, spark->getScaleY() * sparkScale);
+    if (sparkScale != 1.0f)
+      spark->setScale(spark->getScaleX() * sparkScale, spark->getScaleY() * sparkScale);
     spark->setPosition(point.x + static_cast<float>(dx), point.y + static_cast<float>(dy));
     spark->getAnimation()->playWithIndex(0);
   }

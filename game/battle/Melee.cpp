@@ -14,8 +14,8 @@
 #include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
 #include "game/hero/HRocker.h"
-#include "game/hero/HitBox.h"
 #include "game/hero/Hero.h"
+#include "game/hero/HitBox.h"
 
 namespace {
 

@@ -48,7 +48,8 @@ const StrokeRow& strokeRowFor(int atkType) {
 
 int strokeDamage(const StrokeRow& row, int heroAtk, const Global& global) {
   // A skill's factor is a single-precision member, so its product is single precision too.
-  if (row.skillFactor) return static_cast<int>(static_cast<float>(heroAtk) * (global.*row.skillFactor));
+  if (row.skillFactor)
+    return static_cast<int>(static_cast<float>(heroAtk) * (global.*row.skillFactor));
   return static_cast<int>(heroAtk * row.factor);
 }
 

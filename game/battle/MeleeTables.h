@@ -7,11 +7,11 @@
 
 // One hit effect of a stroke, played at the enemy's position in the row's order.
 enum class StrokeEffect {
-  None,               // ends a row's list
-  Explosion,          // the battle's enemy-hit explosion
-  ExplosionOnOddDraw, // the same, when a random draw is odd
-  EnemyBlood,         // the enemy's own hit blood, type 1
-  Splash,             // the battle's blood splash of the row's kind
+  None,                // ends a row's list
+  Explosion,           // the battle's enemy-hit explosion
+  ExplosionOnOddDraw,  // the same, when a random draw is odd
+  EnemyBlood,          // the enemy's own hit blood, type 1
+  Splash,              // the battle's blood splash of the row's kind
 };
 
 struct StrokeEffectStep {
@@ -37,7 +37,9 @@ const StrokeRow& strokeRowFor(int atkType);
 int strokeDamage(const StrokeRow& row, int heroAtk, const Global& global);
 // The strokes that land hard enough to shake the view: those that knock down or spin (the
 // combo's last steps, the down and jump-down slashes) and every skill.
-inline bool isHeavyStroke(const StrokeRow& row) { return row.reaction >= 2 || row.skillFactor != nullptr; }
+inline bool isHeavyStroke(const StrokeRow& row) {
+  return row.reaction >= 2 || row.skillFactor != nullptr;
+}
 
 struct BlowRow {
   int atkKind;

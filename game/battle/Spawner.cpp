@@ -51,13 +51,14 @@ void GameScene::addEnemy(float) {
   Enemy* enemy = makeEnemy ? makeEnemy(kind, hero) : nullptr;
   if (!enemy) {
     // Nobody came: the place is given back, or the tollgate could never be won.
-    if (unmadeKinds.insert(kind).second) mb::log("-----GameScene::addEnemy(): no enemy of kind %d-----", kind);
+    if (unmadeKinds.insert(kind).second)
+      mb::log("-----GameScene::addEnemy(): no enemy of kind %d-----", kind);
     --spawnedEnemyNum;
     --aliveEnemyNum;
     if (++failedSpawnsInARow == kMaxFailedSpawnsInARow)
-      mb::Director::shared().stopRun(mb::format("no enemy of tollgate %d could be made in %d tries (kinds missing: %s)",
-                                                global->currentTollgate, kMaxFailedSpawnsInARow,
-                                                kindList(unmadeKinds).c_str()));
+      mb::Director::shared().stopRun(mb::format(
+          "no enemy of tollgate %d could be made in %d tries (kinds missing: %s)",
+          global->currentTollgate, kMaxFailedSpawnsInARow, kindList(unmadeKinds).c_str()));
     return;
   }
   failedSpawnsInARow = 0;

@@ -60,12 +60,12 @@ constexpr AttackBoxes kBaseAttackBoxes{{
     {1, 1},    // air slash
 }};
 
-constexpr float kDeathPause = 4.0f;      // seconds "dao" lies still before the body leaves
+constexpr float kDeathPause = 4.0f;  // seconds "dao" lies still before the body leaves
 constexpr float kLungeSeconds = 0.5f;
 constexpr double kLowLife = 0.3;
 constexpr float kTeleportY = 170.0f;
-constexpr float kLandingDrop = 20.0f;    // the landing cloud sits this far below the enemy
-constexpr int kPauseChoices = 3;         // pauses of 40, 80 or 120 AI steps
+constexpr float kLandingDrop = 20.0f;  // the landing cloud sits this far below the enemy
+constexpr int kPauseChoices = 3;       // pauses of 40, 80 or 120 AI steps
 constexpr int kPauseStep = 40;
 
 // The landing cloud of an enemy that reappears at a random spot.
@@ -107,7 +107,8 @@ bool Enemy::init() {
   armature->setPosition(size.width * 0.5f, size.height / 4);
   setContentSize(size);
 
-  body = mb::PhysicsBody::createBox({size.height, size.height}, mb::PhysicsMaterial(0.1f, 0.5f, 0.5f));
+  body =
+      mb::PhysicsBody::createBox({size.height, size.height}, mb::PhysicsMaterial(0.1f, 0.5f, 0.5f));
   body->getFirstShape()->setRestitution(0);
   body->setContactTestBitmask(kContactMask);
   // The hero and the ground keep every category bit, so their contacts with an enemy are
@@ -215,8 +216,8 @@ void Enemy::finishDying() {
   stopMoving();
   unscheduleAll();
   recycling1();
-  runAction(mb::Sequence::create({mb::MoveBy::create(kDeathPause, {0, 0}),
-                                  mb::CallFunc::create([this] { recycling2(); })}));
+  runAction(mb::Sequence::create(
+      {mb::MoveBy::create(kDeathPause, {0, 0}), mb::CallFunc::create([this] { recycling2(); })}));
 }
 
 void Enemy::restAfterAction(int pauseChoices, int pauseStep) {
@@ -349,9 +350,7 @@ void Enemy::stopMoving() { body->setVelocity({0, body->getVelocity().y}); }
 
 // --- play operations ---------------------------------------------------------------------------
 
-bool Enemy::lowLife() const {
-  return maxHp > 0 && static_cast<double>(hp) / maxHp <= kLowLife;
-}
+bool Enemy::lowLife() const { return maxHp > 0 && static_cast<double>(hp) / maxHp <= kLowLife; }
 
 void Enemy::play(const EnemyPlay& row, bool lowLifeVariant) {
   if (state == row.state) return;
@@ -386,11 +385,20 @@ void Enemy::playMusic() {
   const EnemyKindInfo* kind = enemyKindInfo(id);
   const char* sound = nullptr;
   switch (state) {
-    case ENEMY_ATTACK: sound = kind ? kind->attackSound : "music/enemyKan.mp3"; break;
-    case ENEMY_JUMP: sound = "music/tiao.mp3"; break;
-    case ENEMY_HURT: sound = "music/enemyHurt.mp3"; break;
-    case ENEMY_DEAD: sound = kind ? kind->deathSound : "music/enemyKill.mp3"; break;
-    default: break;
+    case ENEMY_ATTACK:
+      sound = kind ? kind->attackSound : "music/enemyKan.mp3";
+      break;
+    case ENEMY_JUMP:
+      sound = "music/tiao.mp3";
+      break;
+    case ENEMY_HURT:
+      sound = "music/enemyHurt.mp3";
+      break;
+    case ENEMY_DEAD:
+      sound = kind ? kind->deathSound : "music/enemyKill.mp3";
+      break;
+    default:
+      break;
   }
   if (sound) mb::AudioEngine::shared().playEffect(sound, false, 1.0f, 0.0f, 1.0f);
 }

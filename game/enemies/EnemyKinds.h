@@ -8,9 +8,9 @@
 
 struct EnemyKindInfo {
   int id;
-  int soulBase;             // getKillSoul() = currentTollgate + soulBase
-  const char* attackSound;  // played when an attack starts
-  const char* deathSound;   // played when "dao" starts
+  int soulBase;                    // getKillSoul() = currentTollgate + soulBase
+  const char* attackSound;         // played when an attack starts
+  const char* deathSound;          // played when "dao" starts
   const char* bossName = nullptr;  // the name on the boss bar; null for the ninjas and the spider
 };
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-float LandingSpots::claim(const void* who, float x, std::int64_t now, float step, float stageWidth) {
+float LandingSpots::claim(const void* who, float x, std::int64_t now, float step,
+                          float stageWidth) {
   if (now != second_) {
     second_ = now;
     spots_.clear();
@@ -12,7 +13,8 @@ float LandingSpots::claim(const void* who, float x, std::int64_t now, float step
     x += step;
     if (x > stageWidth) x -= stageWidth;
   }
-  auto own = std::find_if(spots_.begin(), spots_.end(), [who](const auto& s) { return s.first == who; });
+  auto own =
+      std::find_if(spots_.begin(), spots_.end(), [who](const auto& s) { return s.first == who; });
   if (own != spots_.end())
     own->second = x;
   else

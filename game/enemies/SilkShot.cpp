@@ -14,8 +14,8 @@ constexpr float kScale = 0.4f;
 
 float silkRotation(mb::Vec2 spider, mb::Vec2 target) {
   // atan2 takes the horizontal difference first: a target straight below gives 0, so 90.
-  return static_cast<float>(std::atan2(spider.x - target.x, spider.y - target.y) * 180.0 /
-                                std::numbers::pi + 90.0);
+  return static_cast<float>(
+      std::atan2(spider.x - target.x, spider.y - target.y) * 180.0 / std::numbers::pi + 90.0);
 }
 
 mb::Armature* shootSilk(GameScene& battle, mb::Vec2 from, mb::Vec2 target, mb::Vec2 spider,

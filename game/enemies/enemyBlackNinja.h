@@ -5,7 +5,9 @@
 
 class enemyBlackNinja : public Enemy {
  public:
-  static enemyBlackNinja* myCraete(int id, Hero* hero) { return createKind<enemyBlackNinja>(id, hero); }
+  static enemyBlackNinja* myCraete(int id, Hero* hero) {
+    return createKind<enemyBlackNinja>(id, hero);
+  }
   bool init() override;
 
   void LongDistanceConduct() override;

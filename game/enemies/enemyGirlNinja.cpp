@@ -70,9 +70,8 @@ void enemyGirlNinja::NearDistanceConduct() {
 mb::Size enemyGirlNinja::getHurtContentSize() { return boxOf(kHurtBox); }
 
 void enemyGirlNinja::getHurt(int damage, int hurtType) {
-  static constexpr Reactions kReactions = {&enemyGirlNinja::playJiZhong,
-                                           &enemyGirlNinja::playJiZhong2,
-                                           &enemyGirlNinja::playJiZhong};
+  static constexpr Reactions kReactions = {
+      &enemyGirlNinja::playJiZhong, &enemyGirlNinja::playJiZhong2, &enemyGirlNinja::playJiZhong};
   hp -= damage;
   if (settleHit(kBloodBonus)) react(kReactions, hurtType);
 }

@@ -7,7 +7,9 @@
 
 class enemyGirlNinja : public Enemy {
  public:
-  static enemyGirlNinja* myCraete(int id, Hero* hero) { return createKind<enemyGirlNinja>(id, hero); }
+  static enemyGirlNinja* myCraete(int id, Hero* hero) {
+    return createKind<enemyGirlNinja>(id, hero);
+  }
   bool init() override;
   void update(float dt) override;
 

@@ -6,7 +6,9 @@
 
 class enemyShootNinja : public Enemy {
  public:
-  static enemyShootNinja* myCraete(int id, Hero* hero) { return createKind<enemyShootNinja>(id, hero); }
+  static enemyShootNinja* myCraete(int id, Hero* hero) {
+    return createKind<enemyShootNinja>(id, hero);
+  }
   bool init() override;
 
   // Every frame event of the throw releases one dart; other events are ignored.

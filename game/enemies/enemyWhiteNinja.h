@@ -4,7 +4,9 @@
 
 class enemyWhiteNinja : public enemyBlackNinja {
  public:
-  static enemyWhiteNinja* myCraete(int id, Hero* hero) { return createKind<enemyWhiteNinja>(id, hero); }
+  static enemyWhiteNinja* myCraete(int id, Hero* hero) {
+    return createKind<enemyWhiteNinja>(id, hero);
+  }
   // Runs the base set-up directly, not the black ninja's, then dresses like it.
   bool init() override;
 

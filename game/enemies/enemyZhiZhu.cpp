@@ -18,7 +18,7 @@ constexpr float kLookInterval = 1.0f;
 constexpr float kClimbSpeed = 50.0f;
 constexpr float kHoverFloor = 150.0f;  // a hovering spider above this may descend
 constexpr int kShot = 6;
-constexpr int kPauseChoices = 2;       // pauses of 40 or 80 AI steps
+constexpr int kPauseChoices = 2;  // pauses of 40 or 80 AI steps
 constexpr int kPauseStep = 40;
 }  // namespace
 
@@ -111,8 +111,8 @@ void enemyZhiZhu::LongDistanceConduct() {
   float x = drawStageX();
   // Spiders teleporting in the same second may draw the same x; they land side by side.
   if (GameScene* scene = battle())
-    x = scene->spiderLandings.claim(this, x, mb::gameTime(), armature->getContentSize().width * kDrawScale,
-                                    visibleSize.width);
+    x = scene->spiderLandings.claim(
+        this, x, mb::gameTime(), armature->getContentSize().width * kDrawScale, visibleSize.width);
   teleportTo(x);
 }
 

@@ -42,8 +42,8 @@ class enemyZhiZhu : public Enemy {
   static constexpr float kLowest = 110.0f;
   static constexpr float kHighest = 400.0f;
 
-  mb::Vec2 heroPos;                 // the hero's position as last sampled
-  mb::Sprite* hangSilk = nullptr;   // the thread above the spider while it hangs; a child
+  mb::Vec2 heroPos;                // the hero's position as last sampled
+  mb::Sprite* hangSilk = nullptr;  // the thread above the spider while it hangs; a child
 
  protected:
   friend class Enemy;

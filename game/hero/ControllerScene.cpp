@@ -52,7 +52,8 @@ bool ControllerScene::init() {
   // the reason (the reader has logged why the file was refused).
   layoutRoot = mb::LayoutReader::widgetFromFile(kLayoutFile);
   if (!layoutRoot)
-    mb::Director::shared().stopRun(mb::format("the controls' layout \"%s\" could not be read", kLayoutFile));
+    mb::Director::shared().stopRun(
+        mb::format("the controls' layout \"%s\" could not be read", kLayoutFile));
   if (layoutRoot) {
     addChild(layoutRoot);
     for (size_t tag = 0; tag < kButtonNames.size(); ++tag) {
@@ -107,9 +108,9 @@ void ControllerScene::airSlash() {
   body->setGravityEnable(false);
   body->setVelocity({body->getVelocity().x, kAirSlashLift});
   // Each slash restores gravity on its own; an earlier restore still runs.
-  hero->runAction(mb::Sequence::create(
-      {mb::DelayTime::create(kAirSlashHang),
-       mb::CallFunc::create([body] { body->setGravityEnable(true); })}));
+  hero->runAction(
+      mb::Sequence::create({mb::DelayTime::create(kAirSlashHang),
+                            mb::CallFunc::create([body] { body->setGravityEnable(true); })}));
 }
 
 void ControllerScene::groundCombo() {

@@ -25,8 +25,8 @@ class ControllerScene : public mb::Layer {
  public:
   static constexpr const char* kLayoutFile = "ControllerScene/ControllerScene.ExportJson";
   // The buttons by tag (attack, then skills 1..4) and the cool-down bars of the skills.
-  static constexpr std::array<const char*, 5> kButtonNames = {"attack", "skill1Button", "skill2Button",
-                                                              "skill3Button", "skill4Button"};
+  static constexpr std::array<const char*, 5> kButtonNames = {
+      "attack", "skill1Button", "skill2Button", "skill3Button", "skill4Button"};
   static constexpr std::array<const char*, 4> kBarNames = {"skill1", "skill2", "skill3", "skill4"};
   // Tags of the buttons: the attack button, then skills 1..4.
   static constexpr int kAttackTag = 0;

@@ -104,7 +104,9 @@ void HRocker::updatePos(float) {
   }
   const int dx = static_cast<int>(stickPoint.x - centerPoint.x);
   const int dy = static_cast<int>(stickPoint.y - centerPoint.y);
-  horizontalDirection = dx > kHorizontalDeadZone ? kRight : dx < -kHorizontalDeadZone ? kLeft : kNone;
+  horizontalDirection = dx > kHorizontalDeadZone    ? kRight
+                        : dx < -kHorizontalDeadZone ? kLeft
+                                                    : kNone;
   verticalDirection = dy > kVerticalDeadZone ? kUp : dy < -kVerticalDeadZone ? kDown : kNone;
 }
 

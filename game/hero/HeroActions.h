@@ -10,10 +10,33 @@
 
 enum class HeroActionId {
   ZhunBei,
-  Kan1, Kan2, Kan3, Kan4, Kan5, Kan6, Kan7, Kan8, Kan9, Kan10, Kan11, Kan12,
-  RunKan, XiaKan, TiaoXiaKan, XiaQianKan, JianFeng, DaFengChe, MoonKan,
-  TiaoKan1, TiaoKan2, TiaoKan3, TiaoKan4,
-  Run, Tiao, JiZhong, Dao,
+  Kan1,
+  Kan2,
+  Kan3,
+  Kan4,
+  Kan5,
+  Kan6,
+  Kan7,
+  Kan8,
+  Kan9,
+  Kan10,
+  Kan11,
+  Kan12,
+  RunKan,
+  XiaKan,
+  TiaoXiaKan,
+  XiaQianKan,
+  JianFeng,
+  DaFengChe,
+  MoonKan,
+  TiaoKan1,
+  TiaoKan2,
+  TiaoKan3,
+  TiaoKan4,
+  Run,
+  Tiao,
+  JiZhong,
+  Dao,
   Count
 };
 
@@ -24,7 +47,7 @@ struct HeroAction {
   HEROSTATE guard;
   HEROSTATE alsoGuard;
   HEROSTATE state;
-  int atkType;            // kKeepAtkType leaves it as it is
+  int atkType;  // kKeepAtkType leaves it as it is
   const char* movement;
   // Started in this order, the shout first; null when absent.
   const char* sounds[2];

@@ -9,6 +9,7 @@ mb::Rect attackBoxAt(mb::Vec2 position, mb::Size hurtContentSize, mb::Size atkCo
                      bool faceRight) {
   const mb::Size hurt = hurtContentSize * kFighterScale;
   const mb::Size reach = atkContentSize * kFighterScale;
-  const float x = faceRight ? position.x - hurt.width / 2 : position.x + hurt.width / 2 - reach.width;
+  const float x =
+      faceRight ? position.x - hurt.width / 2 : position.x + hurt.width / 2 - reach.width;
   return {x, position.y - hurt.height / 2, reach.width, reach.height};
 }

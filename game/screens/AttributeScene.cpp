@@ -1,13 +1,13 @@
 #include "game/screens/AttributeScene.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/core/Log.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
 #include "engine/particles/ParticleMeteor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/LabelAtlas.h"
+#include "engine/ui/Text.h"
 #include "game/app/HostEvents.h"
 #include "game/screens/DartMarker.h"
 #include "game/screens/ScreenContent.h"
@@ -18,7 +18,8 @@ using Content = AttributeSceneContent;
 
 namespace {
 // The add buttons, in the order of kAttributePurchases.
-constexpr std::array<const char*, 3> kAddButtons = {Content::kLifeAdd, Content::kBloodAdd, Content::kAtkAdd};
+constexpr std::array<const char*, 3> kAddButtons = {Content::kLifeAdd, Content::kBloodAdd,
+                                                    Content::kAtkAdd};
 
 // Moves `picture` away by `offset` and slides it back to where the layout put it.
 mb::Vec2 slideIn(mb::Widget* picture, mb::Vec2 offset) {
@@ -51,7 +52,8 @@ bool AttributeScene::init() {
   for (size_t i = 0; i < kAttributePurchases.size(); ++i) {
     attributeLabels[i] = widgetIn<mb::LabelAtlas>(root, kAttributePurchases[i].label);
     showNumber(attributeLabels[i], global->*kAttributePurchases[i].member);
-    offerLabels[i] = widgetIn<mb::Text>(root, std::string(kAttributePurchases[i].label) + Content::kOfferSuffix);
+    offerLabels[i] =
+        widgetIn<mb::Text>(root, std::string(kAttributePurchases[i].label) + Content::kOfferSuffix);
   }
   shortCaption = widgetIn<mb::Text>(root, Content::kShortCaption);
   showNumber(soulLabel, global->heroSoul);
@@ -70,7 +72,8 @@ bool AttributeScene::init() {
   hideAddButtonsWhenTooPoor();
 
   if (statusButton) darts = DartMarker::play(this, statusButton->getPosition(), kDartFlight);
-  if (global->musicOn) mb::AudioEngine::shared().continueBackgroundMusic(MenuContent::kMenuMusic, true);
+  if (global->musicOn)
+    mb::AudioEngine::shared().continueBackgroundMusic(MenuContent::kMenuMusic, true);
   sendHostEvent(HostEvent::EnterStatus);
   return true;
 }
@@ -101,7 +104,8 @@ void AttributeScene::flySpark(mb::LabelAtlas* to) {
   spark->setPosition(convertToNodeSpace(soulLabel->convertToWorldSpace({0, 0})));
   spark->setScale(kSparkScale);
   mb::Vec2 end = convertToNodeSpace(to->convertToWorldSpace({0, 0}));
-  spark->runAction(mb::Sequence::create({mb::MoveTo::create(kSparkSeconds, end), mb::RemoveSelf::create()}));
+  spark->runAction(
+      mb::Sequence::create({mb::MoveTo::create(kSparkSeconds, end), mb::RemoveSelf::create()}));
 }
 
 void AttributeScene::hideAddButtonsWhenTooPoor() {

@@ -34,7 +34,8 @@ bool ComboUnlockScene::init() {
     showNumber(stepLabel, comboNum);
     showNumber(costLabel, kComboUnlockPrice);
     // Said before the player presses: "yes" with too little soul closes without a purchase.
-    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption), Global::init()->heroSoul < kComboUnlockPrice);
+    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption),
+                   Global::init()->heroSoul < kComboUnlockPrice);
   } else {
     // Nothing is for sale: no step and no price.
     setNodeVisible(stepLabel, false);

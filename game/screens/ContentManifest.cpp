@@ -14,7 +14,8 @@ constexpr size_t kHexDigitsPerPart = 8;
 constexpr size_t kKeyParts = 4;
 }  // namespace
 
-std::optional<mb::TextureKey> parseManifestTextureKey(const std::string& manifestText, std::string& error) {
+std::optional<mb::TextureKey> parseManifestTextureKey(const std::string& manifestText,
+                                                      std::string& error) {
   nlohmann::json manifest = nlohmann::json::parse(manifestText, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) {
     error = "not a JSON object";
@@ -31,12 +32,14 @@ std::optional<mb::TextureKey> parseManifestTextureKey(const std::string& manifes
   bool allHex = true;
   for (char c : hex) allHex = allHex && std::isxdigit(static_cast<unsigned char>(c));
   if (hex.size() != kHexDigitsPerPart * kKeyParts || !allHex) {
-    error = std::string("\"") + LoadingSceneContent::kManifestTextureKey + "\" must be empty or 32 hex digits";
+    error = std::string("\"") + LoadingSceneContent::kManifestTextureKey +
+            "\" must be empty or 32 hex digits";
     return std::nullopt;
   }
   mb::TextureKey key;
   for (size_t i = 0; i < kKeyParts; ++i)
-    key.parts[i] = static_cast<std::uint32_t>(std::stoul(hex.substr(i * kHexDigitsPerPart, kHexDigitsPerPart), nullptr, 16));
+    key.parts[i] = static_cast<std::uint32_t>(
+        std::stoul(hex.substr(i * kHexDigitsPerPart, kHexDigitsPerPart), nullptr, 16));
   return key;
 }
 
@@ -52,6 +55,7 @@ void applyManifestTextureKey() {
   std::string error;
   auto key = parseManifestTextureKey(*text, error);
   // The key itself is never written to the log.
-  if (!error.empty()) mb::log("LoadingScene: content manifest \"%s\": %s; no texture key set", path, error.c_str());
+  if (!error.empty())
+    mb::log("LoadingScene: content manifest \"%s\": %s; no texture key set", path, error.c_str());
   if (key) cache.setTextureKey(key->parts[0], key->parts[1], key->parts[2], key->parts[3]);
 }

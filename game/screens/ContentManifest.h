@@ -9,7 +9,8 @@
 
 // The key in a manifest's text: 32 hex digits give k0..k3, eight digits each; an empty
 // string gives none. Anything else is reported in `error` and gives none.
-std::optional<mb::TextureKey> parseManifestTextureKey(const std::string& manifestText, std::string& error);
+std::optional<mb::TextureKey> parseManifestTextureKey(const std::string& manifestText,
+                                                      std::string& error);
 
 // Hands the texture cache the key of the content's manifest, or clears it when the manifest
 // gives none. A missing or malformed manifest writes one log line and leaves no key set.

@@ -24,7 +24,8 @@ LevelUpOffer LevelUpOffer::of(const SkillRow& row, const Global& global) {
   offer.atMaxLevel = offer.level >= kMaxSkillLevel;
   offer.nextLevel = offer.level + 1;
   offer.nextDamage = static_cast<int>((factor + kSkillDamageStep) * atk);
-  if (offer.hasCoolDown) offer.nextCoolDown = static_cast<int>(global.*row.coolingTime - kSkillCoolingStep);
+  if (offer.hasCoolDown)
+    offer.nextCoolDown = static_cast<int>(global.*row.coolingTime - kSkillCoolingStep);
   offer.price = skillLevelUpPrice(row, offer.level);
   return offer;
 }
@@ -35,7 +36,8 @@ namespace {
 constexpr float kCoolingTickSeconds = 0.1f;
 
 void showSeconds(mb::Text* label, int ticks) {
-  if (label) label->setString(mb::format("%.1f s", static_cast<float>(ticks) * kCoolingTickSeconds));
+  if (label)
+    label->setString(mb::format("%.1f s", static_cast<float>(ticks) * kCoolingTickSeconds));
 }
 
 }  // namespace
@@ -73,7 +75,8 @@ bool LevelUpScene::init(int skill) {
     }
     showNumber(widgetIn<mb::LabelAtlas>(root, Content::kCost), offer.price);
     // Said before the player presses: "yes" with too little soul closes without a purchase.
-    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption), Global::init()->heroSoul < offer.price);
+    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption),
+                   Global::init()->heroSoul < offer.price);
   } else {
     setNodeVisible(widgetIn<mb::ImageView>(root, Content::kLvRight), false);
     setNodeVisible(widgetIn<mb::ImageView>(root, Content::kNext), false);
@@ -112,7 +115,8 @@ void LevelUpScene::noCallBack(mb::Widget* sender) {
 
 nlohmann::json LevelUpScene::dumpState() const {
   const LevelUpOffer offer = LevelUpOffer::of(*row_, *Global::init());
-  nlohmann::json out = {{"skillIndex", skillIndex}, {"level", offer.level}, {"atMaxLevel", offer.atMaxLevel}};
+  nlohmann::json out = {
+      {"skillIndex", skillIndex}, {"level", offer.level}, {"atMaxLevel", offer.atMaxLevel}};
   if (!offer.atMaxLevel) {
     out["offeredLevel"] = offer.nextLevel;
     out["price"] = offer.price;

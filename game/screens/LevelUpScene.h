@@ -17,15 +17,15 @@ class Widget;
 // What the dialog shows for one skill row, all in single precision, cut toward zero.
 struct LevelUpOffer {
   int level = 0;
-  int damage = 0;         // int(factor x heroAtk)
+  int damage = 0;  // int(factor x heroAtk)
   bool hasCoolDown = false;
-  int coolDown = 0;       // int(cooling time), in 0.1 s ticks
+  int coolDown = 0;  // int(cooling time), in 0.1 s ticks
   bool atMaxLevel = false;
   // The next level; meaningful only below the highest level.
   int nextLevel = 0;
-  int nextDamage = 0;     // int((factor + 0.2) x heroAtk)
-  int nextCoolDown = 0;   // int(cooling time - 5)
-  int price = 0;          // 200 x level + the row's base
+  int nextDamage = 0;    // int((factor + 0.2) x heroAtk)
+  int nextCoolDown = 0;  // int(cooling time - 5)
+  int price = 0;         // 200 x level + the row's base
 
   static LevelUpOffer of(const SkillRow& row, const Global& global);
 };

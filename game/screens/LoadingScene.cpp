@@ -37,19 +37,22 @@ void LoadingScene::requestAnimationFiles() {
   std::weak_ptr<int> alive = alive_;
   for (const char* file : Content::kAnimationFiles) {
     std::string path = file;
-    mb::ArmatureDataManager::shared().addArmatureFileInfoAsync(path, [this, alive, path](float progress) {
-      if (alive.expired()) return;
-      if (!mb::ArmatureDataManager::shared().isFileLoaded(path))
-        mb::log("LoadingScene: \"%s\" did not load; counted as done, its armature is missing", path.c_str());
-      loadedCallBack(progress);
-    });
+    mb::ArmatureDataManager::shared().addArmatureFileInfoAsync(
+        path, [this, alive, path](float progress) {
+          if (alive.expired()) return;
+          if (!mb::ArmatureDataManager::shared().isFileLoaded(path))
+            mb::log("LoadingScene: \"%s\" did not load; counted as done, its armature is missing",
+                    path.c_str());
+          loadedCallBack(progress);
+        });
   }
 }
 
 void LoadingScene::loadPicturesAndSheets() {
   // Only sizes now: the screen shows before any picture is decoded. The loose pictures are
   // decoded when first drawn, the sheets at once on worker threads.
-  for (const char* picture : Content::kPictures) mb::TextureCache::shared().addImageDeferred(picture, false);
+  for (const char* picture : Content::kPictures)
+    mb::TextureCache::shared().addImageDeferred(picture, false);
   applyManifestTextureKey();
   for (const auto& sheet : Content::kSheets) {
     mb::TextureCache::shared().addImageDeferred(sheet.texture, true);
@@ -59,7 +62,8 @@ void LoadingScene::loadPicturesAndSheets() {
 
 void LoadingScene::loadedCallBack(float /*progress*/) {
   ++loadedCount;
-  float percent = std::min(100.0f, static_cast<float>(loadedCount) / static_cast<float>(totalCount) * 100);
+  float percent =
+      std::min(100.0f, static_cast<float>(loadedCount) / static_cast<float>(totalCount) * 100);
   if (loadingBar) loadingBar->setPercent(percent);
   handOver();
 }

@@ -55,9 +55,11 @@ bool MainMenu::init() {
   listenForTouches(music, &MainMenu::musicTouchBegan);
   listenForTouches(sound, &MainMenu::soundTouchBegan);
 
-  runAction(mb::Sequence::create({mb::DelayTime::create(kIntroDelay), mb::CallFunc::create([this] { startIntro(); })}));
+  runAction(mb::Sequence::create(
+      {mb::DelayTime::create(kIntroDelay), mb::CallFunc::create([this] { startIntro(); })}));
 
-  if (global->musicOn) mb::AudioEngine::shared().continueBackgroundMusic(MenuContent::kMenuMusic, true);
+  if (global->musicOn)
+    mb::AudioEngine::shared().continueBackgroundMusic(MenuContent::kMenuMusic, true);
 
   auto keys = mb::KeyListener::create();
   keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
@@ -82,8 +84,9 @@ void MainMenu::startIntro() {
     if (picture) picture->runAction(mb::FadeIn::create(kIntroSeconds));
   // The play button breathes rather than blinks: at its faintest it is still plainly there.
   if (play)
-    play->runAction(mb::RepeatForever::create(mb::Sequence::create(
-        {mb::FadeTo::create(kBlinkSeconds, kBlinkFaintest), mb::FadeTo::create(kBlinkSeconds, 255)})));
+    play->runAction(mb::RepeatForever::create(
+        mb::Sequence::create({mb::FadeTo::create(kBlinkSeconds, kBlinkFaintest),
+                              mb::FadeTo::create(kBlinkSeconds, 255)})));
 }
 
 bool MainMenu::musicTouchBegan(const mb::Touch& touch) {
@@ -101,8 +104,10 @@ bool MainMenu::soundTouchBegan(const mb::Touch& touch) {
     Global* global = Global::init();
     global->soundOn = !global->soundOn;
     showFrame(sound, global->soundOn ? Content::kSoundOnFrame : Content::kSoundOffFrame);
-    if (global->soundOn) mb::AudioEngine::shared().resumeBackgroundMusic();
-    else mb::AudioEngine::shared().pauseBackgroundMusic();
+    if (global->soundOn)
+      mb::AudioEngine::shared().resumeBackgroundMusic();
+    else
+      mb::AudioEngine::shared().pauseBackgroundMusic();
   }
   return true;
 }

@@ -8,8 +8,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/ui/Button.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "game/app/Global.h"
@@ -98,7 +98,8 @@ void MapScene::markerTouchEnded(const mb::Touch& touch, mb::Armature* marker, in
   // Every marker hears the touch: the first open tollgate's answers for the locked ones, so
   // a tap on one shakes it once (and the locked spots need no listeners of their own, which
   // would make them targets of the keyboard's focus).
-  if (!openTollgates_.empty() && tollgate == openTollgates_.front()) shakeLockedAt(touch.getLocation());
+  if (!openTollgates_.empty() && tollgate == openTollgates_.front())
+    shakeLockedAt(touch.getLocation());
   mb::Vec2 centre = marker->convertToWorldSpace({0, 0});
   mb::Size size = marker->getContentSize() * marker->getScale();
   mb::Rect area(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
@@ -117,7 +118,8 @@ constexpr float kStarScale = 0.22f;
 // The number of an open tollgate, under its marker: dark copy behind, moonlight in front.
 void addNumber(mb::Node& map, int tollgate, mb::Vec2 at) {
   for (int layer = 0; layer < 2; ++layer) {
-    mb::Text* label = mb::Text::create(std::to_string(tollgate), mb::Text::kDefaultFont, kNumberSize);
+    mb::Text* label =
+        mb::Text::create(std::to_string(tollgate), mb::Text::kDefaultFont, kNumberSize);
     if (!label) return;
     label->setTextColor(layer == 0 ? mb::Color{0, 0, 0, 230} : mb::Color{255, 240, 190, 255});
     label->setPosition(layer == 0 ? at + mb::Vec2{1.5f, -1.5f} : at);
@@ -167,12 +169,14 @@ void MapScene::showTollgateStates(mb::Widget* root) {
         if (mb::Armature* marker = markerFor(n)) marker->setLocalZOrder(1);  // over its ring
         halo->runAction(mb::RepeatForever::create(mb::Sequence::create(
             {mb::Spawn::create({mb::ScaleTo::create(0.6f, 1.15f), mb::FadeTo::create(0.6f, 150)}),
-             mb::Spawn::create({mb::ScaleTo::create(0.6f, 0.9f), mb::FadeTo::create(0.6f, 255)})})));
+             mb::Spawn::create(
+                 {mb::ScaleTo::create(0.6f, 0.9f), mb::FadeTo::create(0.6f, 255)})})));
       }
     }
     const int stars = global->tollgateStars(n);
     for (int i = 0; i < 3 && stars > 0; ++i) {
-      mb::Sprite* star = i < stars ? stateSprite(Content::kStarFrame, "star") : stateSprite(Content::kStarSlotFrame, "starSlot");
+      mb::Sprite* star = i < stars ? stateSprite(Content::kStarFrame, "star")
+                                   : stateSprite(Content::kStarSlotFrame, "starSlot");
       if (!star) break;
       star->setScale(kStarScale);
       star->setPosition(at + mb::Vec2{(static_cast<float>(i) - 1) * 13, -below - 15});
@@ -195,9 +199,11 @@ void MapScene::shakeLockedAt(mb::Vec2 location) {
     const mb::Vec2 home = spot->getPosition();
     spot->stopAllActions();
     spot->setPosition(home);
-    spot->runAction(mb::Sequence::create({mb::MoveBy::create(0.04f, {-5, 0}), mb::MoveBy::create(0.08f, {10, 0}),
-                                          mb::MoveBy::create(0.08f, {-10, 0}), mb::MoveBy::create(0.04f, {5, 0})}));
-    if (Global::init()->soundOn) mb::AudioEngine::shared().playEffect(Content::kLockedSound, false, 0.6f);
+    spot->runAction(mb::Sequence::create(
+        {mb::MoveBy::create(0.04f, {-5, 0}), mb::MoveBy::create(0.08f, {10, 0}),
+         mb::MoveBy::create(0.08f, {-10, 0}), mb::MoveBy::create(0.04f, {5, 0})}));
+    if (Global::init()->soundOn)
+      mb::AudioEngine::shared().playEffect(Content::kLockedSound, false, 0.6f);
     return;
   }
 }

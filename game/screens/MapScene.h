@@ -2,9 +2,9 @@
 // The tollgate map. Every open tollgate carries a looping marker (a dagger, or a boss portrait
 // on the boss tollgates) that starts its battle when tapped, with its number under it, the
 // stars its best win earned, and a pulsing ring on the one to play next; locked ones are
-// dimmed under a padlock, and a tap on one only shakes it with a dull click. A touch that strays 50 points or more from where it
-// began (at its last move) is a drag of the map, not a tap. Once a tollgate is chosen, no
-// marker takes another touch.
+// dimmed under a padlock, and a tap on one only shakes it with a dull click. A touch that strays 50
+// points or more from where it began (at its last move) is a drag of the map, not a tap. Once a
+// tollgate is chosen, no marker takes another touch.
 #include <array>
 #include <vector>
 

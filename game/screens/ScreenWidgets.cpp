@@ -14,7 +14,9 @@ void showNumber(mb::LabelAtlas* label, int value) {
   if (label) label->setStringValue(mb::format("%d", value));
 }
 
-std::string labelText(const mb::LabelAtlas* label) { return label ? label->getStringValue() : std::string(); }
+std::string labelText(const mb::LabelAtlas* label) {
+  return label ? label->getStringValue() : std::string();
+}
 
 void setNodeVisible(mb::Node* node, bool visible) {
   if (node) node->setVisible(visible);

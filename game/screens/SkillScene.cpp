@@ -169,17 +169,21 @@ void SkillScene::lockBottonUpdate(float) {
   // Hides the locks of steps opened since; a hidden lock is never shown again.
   Global* global = Global::init();
   for (int step = kFirstLockedComboStep; step <= kLastComboStep; ++step)
-    if (!*global->comboLockFor(step)) setNodeVisible(comboLocks[step - kFirstLockedComboStep], false);
+    if (!*global->comboLockFor(step))
+      setNodeVisible(comboLocks[step - kFirstLockedComboStep], false);
 }
 
 nlohmann::json SkillScene::dumpState() const {
   nlohmann::json levels = nlohmann::json::object();
-  for (const SkillRow& row : kSkillRows) levels[Content::levelLabel(row.row)] = labelText(levelLabels[row.row - 1]);
+  for (const SkillRow& row : kSkillRows)
+    levels[Content::levelLabel(row.row)] = labelText(levelLabels[row.row - 1]);
   nlohmann::json locks = nlohmann::json::object();
   for (int step = kFirstLockedComboStep; step <= kLastComboStep; ++step) {
     mb::Button* lock = comboLocks[step - kFirstLockedComboStep];
     locks[Content::comboLock(step)] = lock && lock->isVisible();
   }
-  return {{"soulNum", labelText(soulNum)}, {"levels", levels}, {"locksShown", locks},
+  return {{"soulNum", labelText(soulNum)},
+          {"levels", levels},
+          {"locksShown", locks},
           {"previewHero", previewHero ? previewHero->currentMovement() : ""}};
 }

@@ -46,7 +46,8 @@ bool StoryScene::init() {
   };
   mb::Director::shared().getEventDispatcher().addKeyListener(keys, this);
 
-  if (Global::init()->musicOn) mb::AudioEngine::shared().playBackgroundMusic(Content::kMusic, false);
+  if (Global::init()->musicOn)
+    mb::AudioEngine::shared().playBackgroundMusic(Content::kMusic, false);
   return true;
 }
 

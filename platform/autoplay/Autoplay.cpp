@@ -41,8 +41,10 @@ bool Autoplay::frame() {
 bool Autoplay::frame(const nlohmann::json& dump) {
   if (outcome_ != Outcome::Playing) return false;
   GameView view = readGameView(dump);
-  if (dump.contains("global")) progress_ = view.progress;
-  else view.progress = progress_;
+  if (dump.contains("global"))
+    progress_ = view.progress;
+  else
+    view.progress = progress_;
   fighting_ = view.battle && !view.battle->isGameEnd;
   frame_ = static_cast<long>(view.frame);
   noticeScene(view);
@@ -51,13 +53,19 @@ bool Autoplay::frame(const nlohmann::json& dump) {
   if (view.scene == "GameScene") {
     onBattle(view);
   } else {
-    if (framesOnScene_ > kMaxMenuFrames) giveUp("stuck on " + view.scene);
+    if (framesOnScene_ > kMaxMenuFrames)
+      giveUp("stuck on " + view.scene);
     else if (framesOnScene_ >= nextAction_) {
-      if (view.scene == "MainMenu") onMainMenu();
-      else if (view.scene == "MapScene") onMap(view);
-      else if (view.scene == "AttributeScene") onAttributes(view);
-      else if (view.scene == "SkillScene") onSkills(view);
-      else if (view.scene == "ComboUnlockScene" || view.scene == "LevelUpScene") onDialog();
+      if (view.scene == "MainMenu")
+        onMainMenu();
+      else if (view.scene == "MapScene")
+        onMap(view);
+      else if (view.scene == "AttributeScene")
+        onAttributes(view);
+      else if (view.scene == "SkillScene")
+        onSkills(view);
+      else if (view.scene == "ComboUnlockScene" || view.scene == "LevelUpScene")
+        onDialog();
       // The loading screen goes on by itself.
     }
   }
@@ -135,7 +143,8 @@ void Autoplay::onMap(const GameView& view) {
   }
   wantShop_ = false;
   // The spot of an open tollgate is hidden under its marker, which takes the tap.
-  std::optional<Vec2> spot = Fingers::centreOf("tollgate" + std::to_string(targetTollgate(view.progress)));
+  std::optional<Vec2> spot =
+      Fingers::centreOf("tollgate" + std::to_string(targetTollgate(view.progress)));
   if (!spot) {
     giveUp("no tollgate " + std::to_string(targetTollgate(view.progress)) + " on the map");
     return;
@@ -260,8 +269,8 @@ void Autoplay::afterPanel() {
   } else {
     ++defeatsInARow_;
     if (++defeatsOnTarget_ >= options_.maxDefeats) {
-      giveUp("lost tollgate " + std::to_string(last.tollgate) + " " + std::to_string(defeatsOnTarget_) +
-             " times");
+      giveUp("lost tollgate " + std::to_string(last.tollgate) + " " +
+             std::to_string(defeatsOnTarget_) + " times");
       return;
     }
     if (defeatsInARow_ >= options_.defeatsBeforeFarming) {
@@ -285,13 +294,16 @@ bool Autoplay::finish(const std::string& csvPath) {
   const auto& records = report_.records();
   for (size_t i = 0; i < records.size(); ++i)
     log("autoplay: %s", BattleReport::logLine(i, records[i]).c_str());
-  long won = std::count_if(records.begin(), records.end(), [](const BattleRecord& r) { return r.won; });
+  long won =
+      std::count_if(records.begin(), records.end(), [](const BattleRecord& r) { return r.won; });
   int best = 0;
   for (const BattleRecord& r : records)
     if (r.won) best = std::max(best, r.tollgate);
-  const char* how = outcome_ == Outcome::Done ? "goal reached" : outcome_ == Outcome::GaveUp ? "gave up" : "stopped";
-  log("autoplay: %zu battles, %ld won, highest tollgate won %d; %s%s%s", records.size(), won, best, how,
-      reason_.empty() ? "" : ": ", reason_.c_str());
+  const char* how = outcome_ == Outcome::Done     ? "goal reached"
+                    : outcome_ == Outcome::GaveUp ? "gave up"
+                                                  : "stopped";
+  log("autoplay: %zu battles, %ld won, highest tollgate won %d; %s%s%s", records.size(), won, best,
+      how, reason_.empty() ? "" : ": ", reason_.c_str());
   if (csvPath.empty()) return true;
   if (report_.writeCsv(csvPath)) return true;
   log("autoplay: cannot write the report %s", csvPath.c_str());

@@ -132,10 +132,10 @@ class Autoplay {
   ProgressView progress_;
   bool fighting_ = false;
   long frame_ = 0;
-  int target_ = 0;          // the tollgate the bot is trying to win
-  int defeatsInARow_ = 0;   // on target_
+  int target_ = 0;         // the tollgate the bot is trying to win
+  int defeatsInARow_ = 0;  // on target_
   int defeatsOnTarget_ = 0;
-  int farmLeft_ = 0;        // farming wins still to play below target_
+  int farmLeft_ = 0;  // farming wins still to play below target_
   // The tollgates on which the bot has met a boss (index 1..44).
   std::bitset<ProgressView::kTollgates + 1> bossMet_;
 };

@@ -28,11 +28,12 @@ std::string oneDecimal(double value) {
 }  // namespace
 
 std::string BattleReport::logLine(size_t index, const BattleRecord& r) {
-  std::string line = "battle " + std::to_string(index + 1) + ": tollgate " + std::to_string(r.tollgate) +
-                     (r.won ? " won" : " lost") + " in " + oneDecimal(r.seconds) + " s, " +
-                     std::to_string(r.souls) + " souls, " + std::to_string(r.stars) +
-                     (r.stars == 1 ? " star" : " stars") + ", max combo " + std::to_string(r.maxCombo) +
-                     ", life " + std::to_string(r.heroHp) + "/" + std::to_string(r.heroMaxHp);
+  std::string line = "battle " + std::to_string(index + 1) + ": tollgate " +
+                     std::to_string(r.tollgate) + (r.won ? " won" : " lost") + " in " +
+                     oneDecimal(r.seconds) + " s, " + std::to_string(r.souls) + " souls, " +
+                     std::to_string(r.stars) + (r.stars == 1 ? " star" : " stars") +
+                     ", max combo " + std::to_string(r.maxCombo) + ", life " +
+                     std::to_string(r.heroHp) + "/" + std::to_string(r.heroMaxHp);
   return line;
 }
 
@@ -42,9 +43,9 @@ std::string BattleReport::csvHeader() {
 
 std::string BattleReport::csvLine(const BattleRecord& r) {
   return std::to_string(r.tollgate) + (r.won ? ",won," : ",lost,") + oneDecimal(r.seconds) + "," +
-         std::to_string(r.souls) + "," + std::to_string(r.stars) + "," + std::to_string(r.maxCombo) +
-         "," + std::to_string(r.heroHp) + "," + std::to_string(r.heroMaxHp) + "," +
-         std::to_string(r.liveHeapBytes);
+         std::to_string(r.souls) + "," + std::to_string(r.stars) + "," +
+         std::to_string(r.maxCombo) + "," + std::to_string(r.heroHp) + "," +
+         std::to_string(r.heroMaxHp) + "," + std::to_string(r.liveHeapBytes);
 }
 
 bool BattleReport::writeCsv(const std::string& path) const {

@@ -10,9 +10,9 @@ namespace mb::autoplay {
 struct BattleRecord {
   int tollgate = 0;
   bool won = false;
-  double seconds = 0;       // game time from the battle's first frame to its decision
-  int souls = 0;            // soul banked when the end panel came up
-  int stars = 0;            // 1..3 on a win, 0 on a defeat
+  double seconds = 0;  // game time from the battle's first frame to its decision
+  int souls = 0;       // soul banked when the end panel came up
+  int stars = 0;       // 1..3 on a win, 0 on a defeat
   int maxCombo = 0;
   int heroHp = 0, heroMaxHp = 0;  // life left when the end panel came up
   // The process's live heap on the screen after the battle, once the battle is gone (-1:

@@ -17,11 +17,16 @@ constexpr int kCloseSkills[] = {4, 2, 1};
 
 Button skillButton(int skill) {
   switch (skill) {
-    case 1: return Button::Skill1;
-    case 2: return Button::Skill2;
-    case 3: return Button::Skill3;
-    case 4: return Button::Skill4;
-    default: return Button::None;
+    case 1:
+      return Button::Skill1;
+    case 2:
+      return Button::Skill2;
+    case 3:
+      return Button::Skill3;
+    case 4:
+      return Button::Skill4;
+    default:
+      return Button::None;
   }
 }
 
@@ -29,12 +34,18 @@ Button skillButton(int skill) {
 
 const char* widgetOf(Button button) {
   switch (button) {
-    case Button::Attack: return "attack";
-    case Button::Skill1: return "skill1Button";
-    case Button::Skill2: return "skill2Button";
-    case Button::Skill3: return "skill3Button";
-    case Button::Skill4: return "skill4Button";
-    case Button::None: break;
+    case Button::Attack:
+      return "attack";
+    case Button::Skill1:
+      return "skill1Button";
+    case Button::Skill2:
+      return "skill2Button";
+    case Button::Skill3:
+      return "skill3Button";
+    case Button::Skill4:
+      return "skill4Button";
+    case Button::None:
+      break;
   }
   return "";
 }
@@ -110,7 +121,8 @@ BattleOrders BattleTactics::decide(const BattleView& battle, const ProgressView&
   }
   if (!free) return {};
   for (int skill : kCloseSkills)
-    if ((skill != 1 || tuning_.risingSlash) && skillReady(hero, progress, skill)) return {Stick::None, skillButton(skill)};
+    if ((skill != 1 || tuning_.risingSlash) && skillReady(hero, progress, skill))
+      return {Stick::None, skillButton(skill)};
   return {Stick::None, Button::Attack};
 }
 

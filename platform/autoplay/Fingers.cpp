@@ -27,13 +27,20 @@ Vec2 offsetOf(Stick direction) {
   // A diagonal keeps both axes past their dead zones (10 across, 25 up).
   const float diagonal = d * 0.75f;
   switch (direction) {
-    case Stick::Left: return {-d, 0};
-    case Stick::Right: return {d, 0};
-    case Stick::Up: return {0, d};
-    case Stick::UpLeft: return {-diagonal, diagonal};
-    case Stick::UpRight: return {diagonal, diagonal};
-    case Stick::Down: return {0, -d};
-    case Stick::None: break;
+    case Stick::Left:
+      return {-d, 0};
+    case Stick::Right:
+      return {d, 0};
+    case Stick::Up:
+      return {0, d};
+    case Stick::UpLeft:
+      return {-diagonal, diagonal};
+    case Stick::UpRight:
+      return {diagonal, diagonal};
+    case Stick::Down:
+      return {0, -d};
+    case Stick::None:
+      break;
   }
   return {};
 }

@@ -88,10 +88,11 @@ ProgressView readProgress(const json& j) {
   p.heroBlood = get(j, "heroBlood", p.heroBlood);
   p.heroAtk = get(j, "heroAtk", p.heroAtk);
   p.heroSoul = get(j, "heroSoul", p.heroSoul);
-  static const char* const kLevels[] = {"skill1SkillLevel", "skill2SkillLevel", "skill3SkillLevel",
-                                        "skill4SkillLevel", "xiaKanSkillLevel",
-                                        "tiaoXiaKanSkillLevel"};
-  for (size_t i = 0; i < p.skillLevel.size(); ++i) p.skillLevel[i] = get(j, kLevels[i], p.skillLevel[i]);
+  static const char* const kLevels[] = {"skill1SkillLevel", "skill2SkillLevel",
+                                        "skill3SkillLevel", "skill4SkillLevel",
+                                        "xiaKanSkillLevel", "tiaoXiaKanSkillLevel"};
+  for (size_t i = 0; i < p.skillLevel.size(); ++i)
+    p.skillLevel[i] = get(j, kLevels[i], p.skillLevel[i]);
   static const char* const kCooling[] = {"skill1CoolingTime", "skill2CoolingTime",
                                          "skill3CoolingTime", "skill4CoolingTime"};
   for (size_t i = 0; i < p.coolingTime.size(); ++i)

@@ -84,8 +84,8 @@ struct ProgressView {
 
 struct GameView {
   std::uint64_t frame = 0;
-  std::string scene;        // the running screen's class ("MainMenu", "GameScene", ...)
-  size_t sceneDepth = 0;    // 2 while a dialog is pushed over the skill screen
+  std::string scene;      // the running screen's class ("MainMenu", "GameScene", ...)
+  size_t sceneDepth = 0;  // 2 while a dialog is pushed over the skill screen
   std::optional<BattleView> battle;
   ProgressView progress;
 };

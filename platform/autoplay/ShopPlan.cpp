@@ -29,7 +29,8 @@ constexpr int kAtkStep = 1, kAtkStart = 10;
 // numbers the save gives it.
 using Wide = long long;
 int narrow(Wide v) {
-  return static_cast<int>(std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 Wide lifeBought(const ProgressView& p) { return (Wide{p.heroHp} - kLifeStart) / kLifeStep; }
@@ -60,7 +61,8 @@ int combosBought(const ProgressView& p) {
 }
 
 bool comboDue(const ProgressView& p) {
-  return p.lowestLockedCombo() != 0 && attributePurchases(p) >= kAttributesPerCombo * (combosBought(p) + 1);
+  return p.lowestLockedCombo() != 0 &&
+         attributePurchases(p) >= kAttributesPerCombo * (combosBought(p) + 1);
 }
 
 }  // namespace
@@ -70,7 +72,9 @@ int skillLevelPrice(int row, int level) {
   return narrow(200 * Wide{level} + kPriceBase[row - 1]);
 }
 
-int attributePurchases(const ProgressView& p) { return narrow(lifeBought(p) + bloodBought(p) + atkBought(p)); }
+int attributePurchases(const ProgressView& p) {
+  return narrow(lifeBought(p) + bloodBought(p) + atkBought(p));
+}
 
 int skillLevelsBought(const ProgressView& p) {
   Wide bought = 0;
@@ -111,12 +115,18 @@ bool shoppingWorthwhile(const ProgressView& p) {
 
 std::string purchaseWidget(const ShopChoice& choice) {
   switch (choice.what) {
-    case Purchase::Life: return "lifeAddButton";
-    case Purchase::Blood: return "bloodAddButton";
-    case Purchase::Attack: return "atkAddButton";
-    case Purchase::Combo: return "comboLock" + std::to_string(choice.row);
-    case Purchase::SkillLevel: return "levelupButton" + std::to_string(choice.row);
-    case Purchase::None: break;
+    case Purchase::Life:
+      return "lifeAddButton";
+    case Purchase::Blood:
+      return "bloodAddButton";
+    case Purchase::Attack:
+      return "atkAddButton";
+    case Purchase::Combo:
+      return "comboLock" + std::to_string(choice.row);
+    case Purchase::SkillLevel:
+      return "levelupButton" + std::to_string(choice.row);
+    case Purchase::None:
+      break;
   }
   return "";
 }

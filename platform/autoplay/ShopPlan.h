@@ -19,7 +19,7 @@ enum class Purchase { None, Life, Blood, Attack, Combo, SkillLevel };
 
 struct ShopChoice {
   Purchase what = Purchase::None;
-  int row = 0;    // the skill row for SkillLevel, the combo step for Combo
+  int row = 0;  // the skill row for SkillLevel, the combo step for Combo
   int price = 0;
   bool operator==(const ShopChoice&) const = default;
 };

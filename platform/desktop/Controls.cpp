@@ -33,9 +33,9 @@ std::vector<std::string> splitList(const std::string& s) {
 
 // Calls `setting` with each "name = value" line; what it answers ("" when fine) is the
 // reason a line is reported.
-void settingLines(const std::string& text, const std::string& fileName,
-                    std::vector<std::string>& problems,
-                    const std::function<std::string(const std::string&, const std::string&)>& setting) {
+void settingLines(
+    const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
+    const std::function<std::string(const std::string&, const std::string&)>& setting) {
   std::stringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -44,9 +44,12 @@ void settingLines(const std::string& text, const std::string& fileName,
     if (line.empty()) continue;
     std::string why;
     auto eq = line.find('=');
-    if (eq == std::string::npos) why = "expected NAME = VALUE";
-    else why = setting(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
-    if (!why.empty()) problems.push_back(format("%s line %d: %s", fileName.c_str(), number, why.c_str()));
+    if (eq == std::string::npos)
+      why = "expected NAME = VALUE";
+    else
+      why = setting(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    if (!why.empty())
+      problems.push_back(format("%s line %d: %s", fileName.c_str(), number, why.c_str()));
   }
 }
 
@@ -135,7 +138,8 @@ void Bindings::rebindKey(Control control, int key) { rebind(keys_, control, key)
 void Bindings::rebindButton(Control control, int button) { rebind(buttons_, control, button); }
 
 std::string Bindings::toConfig() const {
-  std::string out = "# Moonblade's keys and gamepad buttons (the options screen writes this file)\n";
+  std::string out =
+      "# Moonblade's keys and gamepad buttons (the options screen writes this file)\n";
   for (const ControlInfo& c : kControls) {
     std::string keys = keysOf(c.control), pads = buttonsOf(c.control);
     if (!keys.empty()) out += std::string(c.name) + " = " + keys + "\n";
@@ -156,8 +160,10 @@ Bindings Bindings::parse(const std::string& text, const std::string& fileName,
     std::vector<int> codes;
     std::string why = pad ? buttonCodes(value, codes) : keyCodes(value, codes);
     if (!why.empty()) return why;
-    if (pad) bindings.bindButtons(info->control, codes);
-    else bindings.bindKeys(info->control, codes);
+    if (pad)
+      bindings.bindButtons(info->control, codes);
+    else
+      bindings.bindKeys(info->control, codes);
     return std::string();
   });
   return bindings;
@@ -196,8 +202,9 @@ std::string configDirectory() {
   return "";
 }
 
-void forEachSetting(const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
-                    const std::function<std::string(const std::string&, const std::string&)>& setting) {
+void forEachSetting(
+    const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
+    const std::function<std::string(const std::string&, const std::string&)>& setting) {
   settingLines(text, fileName, problems, setting);
 }
 

@@ -10,8 +10,16 @@
 namespace mb::desktop {
 
 enum class Control {
-  Left, Right, Up, Down,  // push the joystick
-  Attack, Skill1, Skill2, Skill3, Skill4, Pause,
+  Left,
+  Right,
+  Up,
+  Down,  // push the joystick
+  Attack,
+  Skill1,
+  Skill2,
+  Skill3,
+  Skill4,
+  Pause,
   Back,     // the back key (engine key code 6)
   Confirm,  // the screen's main button
   Help,     // the help overlay
@@ -96,8 +104,9 @@ struct Volumes {
 };
 // The lines "NAME = VALUE" of a config file ('#' starts a comment): `setting` returns "" or
 // why its line is bad, which goes to `problems` as "FILE line N: why".
-void forEachSetting(const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
-                    const std::function<std::string(const std::string&, const std::string&)>& setting);
+void forEachSetting(
+    const std::string& text, const std::string& fileName, std::vector<std::string>& problems,
+    const std::function<std::string(const std::string&, const std::string&)>& setting);
 Volumes parseVolumes(const std::string& text, const std::string& fileName,
                      std::vector<std::string>& problems);
 

@@ -51,7 +51,8 @@ constexpr std::array<Hint, 15> kHints = {{
 // same frame does nothing).
 void popIfOnTop(Layer* layer) {
   Director& director = Director::shared();
-  if (director.getRunningScene() == layer->getParent() && !director.hasPendingSceneChange()) director.popScene();
+  if (director.getRunningScene() == layer->getParent() && !director.hasPendingSceneChange())
+    director.popScene();
 }
 
 // Closes the desktop screen on the back key (Escape, gamepad B).
@@ -89,7 +90,9 @@ const char* OptionsScreen::hintFor(const std::string& widgetName) {
   return "";
 }
 
-Scene* OptionsScreen::createScene(OptionsHooks hooks) { return inScene<OptionsScreen>(std::move(hooks)); }
+Scene* OptionsScreen::createScene(OptionsHooks hooks) {
+  return inScene<OptionsScreen>(std::move(hooks));
+}
 
 OptionsScreen* OptionsScreen::create(OptionsHooks hooks) {
   auto* screen = makeAutoreleased<OptionsScreen>();
@@ -147,7 +150,8 @@ bool OptionsScreen::build(OptionsHooks hooks) {
   onClick(widgetIn<Widget>(root_, "back"), [this](Widget*) { close(); });
   onClick(widgetIn<Widget>(root_, "controls"), [this](Widget*) {
     Director& director = Director::shared();
-    if (hooks_.bindings && !director.hasPendingSceneChange()) director.pushScene(ControlsScreen::createScene(hooks_));
+    if (hooks_.bindings && !director.hasPendingSceneChange())
+      director.pushScene(ControlsScreen::createScene(hooks_));
   });
   closeOnBack(this, [this] { close(); });
   scheduleEveryFrame("hint", [this](float) {
@@ -174,16 +178,18 @@ void OptionsScreen::close() { popIfOnTop(this); }
 
 namespace {
 // The actions of the set-up, in the layout's rows ("key_attack", "pad_attack").
-constexpr std::array<Control, 10> kBindable = {Control::Left,   Control::Right,  Control::Up,     Control::Down,
-                                               Control::Attack, Control::Skill1, Control::Skill2, Control::Skill3,
-                                               Control::Skill4, Control::Pause};
+constexpr std::array<Control, 10> kBindable = {
+    Control::Left,   Control::Right,  Control::Up,     Control::Down,   Control::Attack,
+    Control::Skill1, Control::Skill2, Control::Skill3, Control::Skill4, Control::Pause};
 
 bool isBindable(Control control) {
   return std::find(kBindable.begin(), kBindable.end(), control) != kBindable.end();
 }
 }  // namespace
 
-Scene* ControlsScreen::createScene(OptionsHooks hooks) { return inScene<ControlsScreen>(std::move(hooks)); }
+Scene* ControlsScreen::createScene(OptionsHooks hooks) {
+  return inScene<ControlsScreen>(std::move(hooks));
+}
 
 ControlsScreen* ControlsScreen::create(OptionsHooks hooks) {
   auto* screen = makeAutoreleased<ControlsScreen>();
@@ -197,8 +203,10 @@ bool ControlsScreen::build(OptionsHooks hooks) {
   root_ = addLayout(this, kLayout);
   for (Control control : kBindable) {
     std::string name = controlInfo(control).name;
-    onClick(widgetIn<Widget>(root_, "key_" + name), [this, control](Widget*) { waitFor(control, false); });
-    onClick(widgetIn<Widget>(root_, "pad_" + name), [this, control](Widget*) { waitFor(control, true); });
+    onClick(widgetIn<Widget>(root_, "key_" + name),
+            [this, control](Widget*) { waitFor(control, false); });
+    onClick(widgetIn<Widget>(root_, "pad_" + name),
+            [this, control](Widget*) { waitFor(control, true); });
   }
   onClick(widgetIn<Widget>(root_, "defaults"), [this](Widget*) {
     *hooks_.bindings = Bindings();
@@ -217,7 +225,8 @@ bool ControlsScreen::build(OptionsHooks hooks) {
     std::string name = focused ? focused->getName() : "";
     std::string hint = OptionsScreen::hintFor(name);
     if (hint.empty() && name.find('_') != std::string::npos)
-      hint = name.rfind("pad_", 0) == 0 ? "Press to set this action's gamepad button" : "Press to set this action's key";
+      hint = name.rfind("pad_", 0) == 0 ? "Press to set this action's gamepad button"
+                                        : "Press to set this action's key";
     setText(root_, "hint", hint);
   });
   showBindings();
@@ -227,8 +236,8 @@ bool ControlsScreen::build(OptionsHooks hooks) {
 void ControlsScreen::waitFor(Control control, bool pad) {
   if (!hooks_.captureNext) return;
   const ControlInfo& info = controlInfo(control);
-  waiting_ = std::string(pad ? "Press a gamepad button for " : "Press a key for ") + info.description +
-             " (Escape cancels)";
+  waiting_ = std::string(pad ? "Press a gamepad button for " : "Press a key for ") +
+             info.description + " (Escape cancels)";
   RefPtr<ControlsScreen> self(this);
   hooks_.captureNext([self, control, pad](InputRouter::Captured what, int code) {
     self->waiting_.clear();
@@ -265,7 +274,9 @@ void ControlsScreen::showBindings() {
   }
 }
 
-Scene* QuitDialog::createScene(std::function<void()> quit) { return inScene<QuitDialog>(std::move(quit)); }
+Scene* QuitDialog::createScene(std::function<void()> quit) {
+  return inScene<QuitDialog>(std::move(quit));
+}
 
 QuitDialog* QuitDialog::create(std::function<void()> quit) {
   auto* dialog = makeAutoreleased<QuitDialog>();

@@ -25,8 +25,8 @@ struct OptionsHooks {
   std::function<bool()> fullscreen;
   std::function<void()> toggleFullscreen;
   std::function<void(float)> setWindowScale;
-  const MenuFocus* focus = nullptr;  // for the focused item's hint
-  Bindings* bindings = nullptr;      // the key and gamepad set-up changes these
+  const MenuFocus* focus = nullptr;       // for the focused item's hint
+  Bindings* bindings = nullptr;           // the key and gamepad set-up changes these
   std::function<void()> bindingsChanged;  // write controls.conf
   std::function<void(InputRouter::CaptureHandler)> captureNext;
 };

@@ -73,8 +73,8 @@ DeviceInput::~DeviceInput() {
 // uses one; SDL announces it as a game controller like a real pad.
 bool DeviceInput::pad() {
   if (joystick_) return true;
-  deviceIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+  deviceIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                           SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
   if (deviceIndex_ < 0) {
     log("gamepad: no virtual gamepad: %s", SDL_GetError());
     return false;
@@ -100,9 +100,11 @@ bool DeviceInput::run(const std::string& text) {
   if (w[0] == "gamepad") {
     if (!pad()) return false;
     if (w[1] == "axis")
-      return SDL_JoystickSetVirtualAxis(joystick_, SDL_GameControllerGetAxisFromString(w[2].c_str()),
+      return SDL_JoystickSetVirtualAxis(joystick_,
+                                        SDL_GameControllerGetAxisFromString(w[2].c_str()),
                                         static_cast<Sint16>(std::atol(w[3].c_str()))) == 0;
-    return SDL_JoystickSetVirtualButton(joystick_, SDL_GameControllerGetButtonFromString(w[2].c_str()),
+    return SDL_JoystickSetVirtualButton(joystick_,
+                                        SDL_GameControllerGetButtonFromString(w[2].c_str()),
                                         w[1] == "down" ? SDL_PRESSED : SDL_RELEASED) == 0;
   }
   int x = std::atoi(w[1].c_str()), y = std::atoi(w[2].c_str());

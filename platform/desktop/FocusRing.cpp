@@ -42,8 +42,8 @@ void FocusRing::endFrame() {
       Color gold{static_cast<std::uint8_t>(std::min(255.0f, kGold.r * glow + 20)),
                  static_cast<std::uint8_t>(std::min(255.0f, kGold.g * glow + 20)),
                  static_cast<std::uint8_t>(kGold.b * glow), 255};
-      Rect outer(box->minX() - kGoldWidth, box->minY() - kGoldWidth, box->size.width + 2 * kGoldWidth,
-                 box->size.height + 2 * kGoldWidth);
+      Rect outer(box->minX() - kGoldWidth, box->minY() - kGoldWidth,
+                 box->size.width + 2 * kGoldWidth, box->size.height + 2 * kGoldWidth);
       frame(*box, kGoldWidth, gold);
       frame(outer, kEdgeWidth, kEdge);
       frame({box->minX() + kEdgeWidth, box->minY() + kEdgeWidth, box->size.width - 2 * kEdgeWidth,

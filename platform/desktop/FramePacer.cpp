@@ -10,7 +10,8 @@ constexpr int kMaxLateTicks = 4;
 }  // namespace
 
 FramePacer::FramePacer(double intervalSeconds)
-    : interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(intervalSeconds))) {}
+    : interval_(std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(intervalSeconds))) {}
 
 void FramePacer::wait() {
   Clock::time_point now = Clock::now();

@@ -23,7 +23,8 @@ int ScriptPlayer::runDue(long frame, bool& quit) {
         Scene* scene = director.getRunningScene();
         Node* node = scene ? scene->findDescendant(c.argument) : nullptr;
         if (!node) {
-          log("script line %d: nothing named '%s' in the running scene", c.line, c.argument.c_str());
+          log("script line %d: nothing named '%s' in the running scene", c.line,
+              c.argument.c_str());
           return 3;
         }
         Vec2 centre = node->getWorldBoundingBox().center();

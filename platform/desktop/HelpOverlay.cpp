@@ -28,7 +28,9 @@ std::vector<std::string> helpLines(const Bindings& bindings) {
     if (!pad.empty()) line += "   gamepad: " + pad;
     lines.push_back(line);
   }
-  lines.push_back("Menus: the arrows, d-pad or stick move the gold ring; attack or Enter presses; back leaves.");
+  lines.push_back(
+      "Menus: the arrows, d-pad or stick move the gold ring; attack or Enter presses; back "
+      "leaves.");
   lines.push_back("Mouse or touch screen: touch the screen's controls directly.");
   for (const char* rule : kRules) lines.push_back(rule);
   return lines;

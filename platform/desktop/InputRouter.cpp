@@ -30,10 +30,14 @@ int InputRouter::fingerTouch(std::int64_t finger, bool allocate) {
   if (!allocate) return -1;
   // The lowest id no finger holds, so ids stay small and are reused as fingers lift.
   int id = kFirstFingerTouch;
-  for (bool taken = true; taken; ) {
+  for (bool taken = true; taken;) {
     taken = false;
     for (const auto& [f, t] : fingers_)
-      if (t == id) { taken = true; ++id; break; }
+      if (t == id) {
+        taken = true;
+        ++id;
+        break;
+      }
   }
   fingers_[finger] = id;
   return id;
@@ -43,15 +47,19 @@ int InputRouter::fingerTouch(std::int64_t finger, bool allocate) {
 // overlay, or the on-screen control it stands for.
 WindowRequest InputRouter::apply(Control control, bool pressed) {
   if (control == Control::Help) return pressed ? WindowRequest::ToggleHelp : WindowRequest::None;
-  if (control == Control::Options) return pressed ? WindowRequest::ToggleOptions : WindowRequest::None;
+  if (control == Control::Options)
+    return pressed ? WindowRequest::ToggleOptions : WindowRequest::None;
   if (pressed && menuTakes(control)) return WindowRequest::None;
-  if (control == Control::Fullscreen) return pressed ? WindowRequest::ToggleFullscreen : WindowRequest::None;
+  if (control == Control::Fullscreen)
+    return pressed ? WindowRequest::ToggleFullscreen : WindowRequest::None;
   if (control == Control::DebugBoxes) {
     if (pressed) DebugOverlay::shared().toggle();
     return WindowRequest::None;
   }
-  if (pressed) controls_.press(control);
-  else controls_.release(control);
+  if (pressed)
+    controls_.press(control);
+  else
+    controls_.release(control);
   return WindowRequest::None;
 }
 
@@ -60,13 +68,19 @@ WindowRequest InputRouter::apply(Control control, bool pressed) {
 bool InputRouter::menuTakes(Control control) {
   if (!menu_) return false;
   switch (control) {
-    case Control::Left: return menu_->move(Step::Left);
-    case Control::Right: return menu_->move(Step::Right);
-    case Control::Up: return menu_->move(Step::Up);
-    case Control::Down: return menu_->move(Step::Down);
+    case Control::Left:
+      return menu_->move(Step::Left);
+    case Control::Right:
+      return menu_->move(Step::Right);
+    case Control::Up:
+      return menu_->move(Step::Up);
+    case Control::Down:
+      return menu_->move(Step::Down);
     case Control::Attack:
-    case Control::Confirm: return menu_->press();
-    default: return false;
+    case Control::Confirm:
+      return menu_->press();
+    default:
+      return false;
   }
 }
 
@@ -137,19 +151,23 @@ WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {
       // The bars round the picture take no input.
       if (!view.showsPixel({static_cast<float>(e.button.x), static_cast<float>(e.button.y)})) break;
       mouseDown_ = true;
-      director.handleTouch(TouchPhase::Began, kMouseTouch,
-                           view.toDesign({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      director.handleTouch(
+          TouchPhase::Began, kMouseTouch,
+          view.toDesign({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-      director.handleTouch(TouchPhase::Moved, kMouseTouch,
-                           view.toDesign({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+      director.handleTouch(
+          TouchPhase::Moved, kMouseTouch,
+          view.toDesign({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+        break;
       mouseDown_ = false;
-      director.handleTouch(TouchPhase::Ended, kMouseTouch,
-                           view.toDesign({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      director.handleTouch(
+          TouchPhase::Ended, kMouseTouch,
+          view.toDesign({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
       break;
 
     case SDL_FINGERDOWN:
@@ -216,9 +234,12 @@ WindowRequest InputRouter::handle(const SDL_Event& e, const View& view) {
     }
     case SDL_CONTROLLERAXISMOTION: {
       float v = static_cast<float>(e.caxis.value) / kStickRange;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = v;
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -v;  // SDL's y points down
-      else break;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        stickX_ = v;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        stickY_ = -v;  // SDL's y points down
+      else
+        break;
       controls_.setStick({stickX_, stickY_});
       stickStep(stickX_, stickY_);
       break;

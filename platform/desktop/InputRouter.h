@@ -69,8 +69,8 @@ class InputRouter {
 
   Bindings bindings_;
   VirtualControls& controls_;
-  std::map<int, Pad> pads_;                 // by joystick instance id
-  std::map<std::int64_t, int> fingers_;     // SDL finger id -> touch id
+  std::map<int, Pad> pads_;              // by joystick instance id
+  std::map<std::int64_t, int> fingers_;  // SDL finger id -> touch id
   bool mouseDown_ = false;
   float stickX_ = 0, stickY_ = 0;
   MenuFocus* menu_ = nullptr;

@@ -6,12 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "engine/armature/Armature.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
-#include "engine/armature/Armature.h"
 #include "game/screens/MapScene.h"
 
 namespace mb::desktop {
@@ -26,7 +26,8 @@ constexpr float kBackdropShare = 0.6f;
 // The battle's joystick layer: while no panel lies under it, directions are the hero's.
 constexpr const char* kJoystickClass = "HRocker";
 // The names of the screens' main actions, where the ring starts.
-constexpr std::array<const char*, 6> kMainActions = {"play", "resume", "next", "retry", "yesButton", "yes"};
+constexpr std::array<const char*, 6> kMainActions = {"play",  "resume",    "next",
+                                                     "retry", "yesButton", "yes"};
 // The ring stands this far outside the button.
 constexpr float kRingMargin = 4.0f;
 
@@ -35,7 +36,9 @@ bool isBackdrop(const Node* node) {
   return box.size.width * box.size.height >= kBackdropShare * kScreen.width * kScreen.height;
 }
 
-bool onScreen(Vec2 p) { return p.x >= 0 && p.x <= kScreen.width && p.y >= 0 && p.y <= kScreen.height; }
+bool onScreen(Vec2 p) {
+  return p.x >= 0 && p.x <= kScreen.width && p.y >= 0 && p.y <= kScreen.height;
+}
 
 Vec2 centreOf(const Node* node) { return node->getWorldBoundingBox().center(); }
 
@@ -48,10 +51,14 @@ MapScene* mapOf(Scene* scene) {
 
 Vec2 unit(Step step) {
   switch (step) {
-    case Step::Left: return {-1, 0};
-    case Step::Right: return {1, 0};
-    case Step::Up: return {0, 1};
-    case Step::Down: return {0, -1};
+    case Step::Left:
+      return {-1, 0};
+    case Step::Right:
+      return {1, 0};
+    case Step::Up:
+      return {0, 1};
+    case Step::Down:
+      return {0, -1};
   }
   return {};
 }
@@ -66,7 +73,8 @@ void MenuFocus::refresh() {
     // The joystick layer may lie over a battle's end panel: it is passed over, and only a
     // battle with no panel below it is in play.
     bool joystick = false, covered = false;
-    for (const EventDispatcher::TouchTarget& t : director.getEventDispatcher().touchTargets(scene)) {
+    for (const EventDispatcher::TouchTarget& t :
+         director.getEventDispatcher().touchTargets(scene)) {
       if (isBackdrop(t.node)) {
         if (t.node->className() == kJoystickClass) {
           joystick = true;
@@ -98,7 +106,8 @@ void MenuFocus::keepOpenTollgates(Scene* scene) {
   for (int tollgate : map->openTollgates()) open.push_back(map->markerFor(tollgate));
   std::erase_if(targets_, [&](Node* node) {
     bool onMap = false;
-    for (Node* n = node->getParent(); n && !onMap; n = n->getParent()) onMap = n == static_cast<Node*>(map->map);
+    for (Node* n = node->getParent(); n && !onMap; n = n->getParent())
+      onMap = n == static_cast<Node*>(map->map);
     return onMap && std::find(open.begin(), open.end(), node) == open.end();
   });
 }
@@ -183,8 +192,8 @@ bool MenuFocus::press() {
 std::optional<Rect> MenuFocus::ring() const {
   if (!shown_ || !focused_ || !active()) return std::nullopt;
   Rect box = focused_->getWorldBoundingBox();
-  return Rect(box.origin.x - kRingMargin, box.origin.y - kRingMargin, box.size.width + 2 * kRingMargin,
-              box.size.height + 2 * kRingMargin);
+  return Rect(box.origin.x - kRingMargin, box.origin.y - kRingMargin,
+              box.size.width + 2 * kRingMargin, box.size.height + 2 * kRingMargin);
 }
 
 }  // namespace mb::desktop

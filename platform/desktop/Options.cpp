@@ -34,7 +34,8 @@ std::string usage() {
          "  --screenshot FILE     save the last frame as PNG at exit\n"
          "  --screenshot N:FILE   save the frame N as PNG (the window keeps running)\n"
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
-         "  --story               play the story before the main menu if this save has not seen it\n"
+         "  --story               play the story before the main menu if this save has not seen "
+         "it\n"
          "  --clock SECONDS       pin the clock to SECONDS, advancing with game time\n"
          "  --seed N              seed the random generator with N\n"
          "  --data-dir DIR        where saves live\n"
@@ -105,10 +106,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       {"--data-dir", text(o.dataDir)},
       {"--content", text(o.contentDir)},
       {"--window-scale", number(1, 8, [&](long long n) { o.windowScale = static_cast<int>(n); })},
-      {"--autoplay-until", number(1, 44, [&](long long n) {
-         o.autoplayUntil = static_cast<int>(n);
-         o.autoplay = true;
-       })},
+      {"--autoplay-until", number(1, 44,
+                                  [&](long long n) {
+                                    o.autoplayUntil = static_cast<int>(n);
+                                    o.autoplay = true;
+                                  })},
       {"--report", text(o.reportPath)},
   };
   for (int i = 1; i < argc; ++i) {
@@ -120,14 +122,22 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       arg = arg.substr(0, eq);
       inlineValue = true;
     }
-    if (arg == "--headless") o.headless = true;
-    else if (arg == "--fullscreen") o.fullscreen = true;
-    else if (arg == "--help" || arg == "-h") o.help = true;
-    else if (arg == "--version") o.version = true;
-    else if (arg == "--mute") o.mute = true;
-    else if (arg == "--verbose") o.verbose = true;
-    else if (arg == "--autoplay") o.autoplay = true;
-    else if (arg == "--story") o.story = true;
+    if (arg == "--headless")
+      o.headless = true;
+    else if (arg == "--fullscreen")
+      o.fullscreen = true;
+    else if (arg == "--help" || arg == "-h")
+      o.help = true;
+    else if (arg == "--version")
+      o.version = true;
+    else if (arg == "--mute")
+      o.mute = true;
+    else if (arg == "--verbose")
+      o.verbose = true;
+    else if (arg == "--autoplay")
+      o.autoplay = true;
+    else if (arg == "--story")
+      o.story = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (!inlineValue) {
         if (i + 1 >= argc) {

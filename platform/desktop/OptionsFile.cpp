@@ -25,7 +25,8 @@ std::string readSwitch(const std::string& value, bool& out) {
 std::string readVolume(const std::string& value, int& out) {
   char* end = nullptr;
   long v = std::strtol(value.c_str(), &end, 10);
-  if (value.empty() || *end != '\0' || v < 0 || v > 100) return "volume must be 0 to 100, not '" + value + "'";
+  if (value.empty() || *end != '\0' || v < 0 || v > 100)
+    return "volume must be 0 to 100, not '" + value + "'";
   out = static_cast<int>(v);
   return "";
 }
@@ -56,7 +57,8 @@ DesktopSettings parseSettingsFile(const std::string& text, const std::string& fi
     if (name == "music") return readSwitch(value, s.musicOn);
     if (name == "sound") return readSwitch(value, s.soundOn);
     if (name == "soul-gain") {
-      if (value != "classic" && value != "relaxed") return "soul gain is classic or relaxed, not '" + value + "'";
+      if (value != "classic" && value != "relaxed")
+        return "soul gain is classic or relaxed, not '" + value + "'";
       s.soulGain = value == "relaxed" ? SoulGain::Relaxed : SoulGain::Classic;
       return std::string();
     }

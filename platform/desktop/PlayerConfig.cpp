@@ -11,9 +11,11 @@ PlayerConfig loadPlayerConfig(const std::string& folder, const Options& options)
   PlayerConfig config;
   std::vector<std::string> problems;
   if (!folder.empty()) {
-    if (std::optional<std::string> text = readFileLogged(folder + "/controls.conf", FileKind::Controls))
+    if (std::optional<std::string> text =
+            readFileLogged(folder + "/controls.conf", FileKind::Controls))
       config.bindings = Bindings::parse(*text, "controls.conf", problems);
-    if (std::optional<std::string> text = readFileLogged(folder + "/settings.conf", FileKind::Controls))
+    if (std::optional<std::string> text =
+            readFileLogged(folder + "/settings.conf", FileKind::Controls))
       config.settings = parseSettingsFile(*text, "settings.conf", problems);
   }
   config.volumes = config.settings.volumes;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/automation/InputRecorder.h"
@@ -43,7 +43,8 @@ std::filesystem::path executableDir() {
 // share/moonblade/content.
 std::string defaultContentDir() {
   auto dir = executableDir();
-  for (const auto& candidate : {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
+  for (const auto& candidate :
+       {dir / ".." / "content", dir / ".." / "share" / "moonblade" / "content"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(candidate, ec))
       return std::filesystem::weakly_canonical(candidate, ec).string();
@@ -75,7 +76,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   if (!options.scriptPath.empty()) {
     FileRead file = readFile(options.scriptPath, FileKind::Script);
     if (!file.ok()) {
-      std::cerr << "moonblade: cannot read script " << options.scriptPath << ": " << file.reason << "\n";
+      std::cerr << "moonblade: cannot read script " << options.scriptPath << ": " << file.reason
+                << "\n";
       return 2;
     }
     script = parseScript(file.bytes);
@@ -104,7 +106,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     // now and says which, so the same run can be played again.
     if (options.autoplay && (!seed || !clock))
       log("autoplay: seed %ld, clock %lld (--seed and --clock play this run again)",
-          seed.value_or(static_cast<long>(now & 0x7fffffff)), clock.value_or(static_cast<long long>(now)));
+          seed.value_or(static_cast<long>(now & 0x7fffffff)),
+          clock.value_or(static_cast<long long>(now)));
     if (!seed) seed = static_cast<long>(now & 0x7fffffff);
     if (!clock) clock = static_cast<long long>(now);
   }
@@ -112,13 +115,15 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   if (seed) srand48(*seed);
   // Effects vary their pitch by a few percent, drawn by the audio's own generator: seeded
   // per run, it never touches the game's draws.
-  AudioEngine::shared().varyEffectPitch(0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
+  AudioEngine::shared().varyEffectPitch(
+      0.04f, static_cast<unsigned>(seed.value_or(static_cast<long>(std::time(nullptr)))));
   InputRecorder recorder;
   if (!options.recordPath.empty() && !recorder.start(options.recordPath, *seed, *clock)) {
     std::cerr << "moonblade: cannot write " << options.recordPath << "\n";
     return 1;
   }
-  const std::string contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+  const std::string contentDir =
+      options.contentDir.empty() ? defaultContentDir() : options.contentDir;
   if (!entry.contentMarker.empty()) {
     // Without its content the game would start to a black screen and spawn nothing.
     std::error_code ec;
@@ -126,10 +131,11 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
       std::cerr << "moonblade: the content folder " << contentDir << " does not exist\n";
       return 1;
     }
-    FileRead marker = checkFile((std::filesystem::path(contentDir) / entry.contentMarker).string(), FileKind::Manifest);
+    FileRead marker = checkFile((std::filesystem::path(contentDir) / entry.contentMarker).string(),
+                                FileKind::Manifest);
     if (!marker.ok()) {
-      std::cerr << "moonblade: " << contentDir << " holds no game content (" << entry.contentMarker << ": "
-                << marker.reason << ")\n";
+      std::cerr << "moonblade: " << contentDir << " holds no game content (" << entry.contentMarker
+                << ": " << marker.reason << ")\n";
       return 1;
     }
   }
@@ -166,8 +172,8 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
 
   // A player's first launch shows the story; scripted, headless and bot runs start as they
   // always have unless --story asks for it.
-  const bool playersLaunch = !options.headless && script.commands.empty() && options.frames < 0 && !options.autoplay &&
-                             !options.tollgate;
+  const bool playersLaunch = !options.headless && script.commands.empty() && options.frames < 0 &&
+                             !options.autoplay && !options.tollgate;
   if ((options.story || playersLaunch) && entry.playStoryFirst) entry.playStoryFirst();
 
   int status = 0;
@@ -193,9 +199,11 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
     if (missed && status == 0) status = kAutoplayMissedStatus;
   }
   if (!Director::shared().stoppedBecause().empty())
-    std::cerr << "moonblade: the game cannot go on: " << Director::shared().stoppedBecause() << "\n";
+    std::cerr << "moonblade: the game cannot go on: " << Director::shared().stoppedBecause()
+              << "\n";
   if (!recorder.finish(Director::shared().frameCount())) {
-    std::cerr << "moonblade: the recording " << options.recordPath << " is incomplete: " << recorder.error() << "\n";
+    std::cerr << "moonblade: the recording " << options.recordPath
+              << " is incomplete: " << recorder.error() << "\n";
     if (status == 0) status = 1;
   }
   if (!options.dumpPath.empty() && !writeStateDump(options.dumpPath) && status == 0) status = 1;

@@ -12,7 +12,9 @@ class VolumeBackend : public AudioBackend {
   VolumeBackend(std::unique_ptr<AudioBackend> inner, int musicVolume, int sfxVolume);
 
   const char* name() const override { return inner_->name(); }
-  bool playMusic(const std::string& path, bool loop) override { return inner_->playMusic(path, loop); }
+  bool playMusic(const std::string& path, bool loop) override {
+    return inner_->playMusic(path, loop);
+  }
   void stopMusic() override { inner_->stopMusic(); }
   void pauseMusic() override { inner_->pauseMusic(); }
   void resumeMusic() override { inner_->resumeMusic(); }

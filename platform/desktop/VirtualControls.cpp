@@ -66,15 +66,18 @@ std::optional<JoystickCircle> findJoystick(Scene* scene) {
   if (!joystick || !joystick->isVisibleInTree()) return std::nullopt;
   Node* base = joystick->getChildByTag(kJoystickBaseTag);
   JoystickCircle circle;
-  circle.centre = base ? base->getWorldBoundingBox().center() : joystick->getWorldBoundingBox().center();
+  circle.centre =
+      base ? base->getWorldBoundingBox().center() : joystick->getWorldBoundingBox().center();
   circle.radius = kJoystickRadius * std::fabs(joystick->absoluteScale().x);
   return circle;
 }
 
 void VirtualControls::press(Control control) {
   if (++sources_[control] != 1) return;
-  if (control == Control::Back) Director::shared().handleKey(true, KeyCode::kBack);
-  else if (widgetTarget(control)) pressWidget(control);
+  if (control == Control::Back)
+    Director::shared().handleKey(true, KeyCode::kBack);
+  else if (widgetTarget(control))
+    pressWidget(control);
 }
 
 void VirtualControls::release(Control control) {
@@ -118,7 +121,8 @@ void VirtualControls::update() {
   bool wanted = direction.length() > 0;
   if (joystick_ && (joystick_->scene != scene || !wanted)) {
     // A scene change has cancelled the touch already.
-    if (joystick_->scene == scene) director.handleTouch(TouchPhase::Ended, joystick_->id, joystick_->location);
+    if (joystick_->scene == scene)
+      director.handleTouch(TouchPhase::Ended, joystick_->id, joystick_->location);
     joystick_.reset();
   }
   if (!wanted) return;

@@ -1,8 +1,8 @@
 #pragma once
 // Keyboard and gamepad become touches, so the game only ever sees touches and keys, as on a
 // phone. Each control taps the on-screen widget of its name in the running scene with a
-// touch of its own as its key goes down (and does nothing on a screen without it); the direction controls and
-// the stick hold one touch on the joystick's circle for as long as they are held.
+// touch of its own as its key goes down (and does nothing on a screen without it); the direction
+// controls and the stick hold one touch on the joystick's circle for as long as they are held.
 #include <array>
 #include <map>
 #include <optional>
@@ -37,7 +37,8 @@ class VirtualControls {
 
   // One source (a key or a button) pressed or released the control. Controls count their
   // sources: J and Space both held tap the attack button once (the first to go down taps);
-  // the back key and the joystick are let go when the last of them is released. Help and Fullscreen are the window's, not the game's: ignored.
+  // the back key and the joystick are let go when the last of them is released. Help and Fullscreen
+  // are the window's, not the game's: ignored.
   void press(Control control);
   void release(Control control);
   // The analog stick, each axis -1..1, y up.

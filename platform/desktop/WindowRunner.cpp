@@ -7,11 +7,11 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/core/Log.h"
 #include "engine/automation/StateDump.h"
+#include "engine/core/Log.h"
 #include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/director/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
 #include "game/app/HostScreens.h"
@@ -65,7 +65,8 @@ class SdlSession {
 // stays).
 VolumeBackend* installSound(const Options& options, const Volumes& volumes, bool muted) {
   if (options.mute) return nullptr;
-  auto backend = std::make_unique<VolumeBackend>(SdlMixerBackend::open(), volumes.music, volumes.sfx);
+  auto backend =
+      std::make_unique<VolumeBackend>(SdlMixerBackend::open(), volumes.music, volumes.sfx);
   VolumeBackend* sound = backend.get();
   if (muted) sound->setVolumes(volumes.music, volumes.sfx, true);
   AudioEngine::shared().setBackend(std::move(backend));
@@ -84,7 +85,9 @@ std::string iconPath() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   auto dir = ec ? std::filesystem::current_path() : exe.parent_path();
-  return (dir / ".." / "share" / "icons" / "hicolor" / "scalable" / "apps" / "moonblade.svg").lexically_normal().string();
+  return (dir / ".." / "share" / "icons" / "hicolor" / "scalable" / "apps" / "moonblade.svg")
+      .lexically_normal()
+      .string();
 }
 
 bool running(const char* layerClass) {
@@ -93,8 +96,11 @@ bool running(const char* layerClass) {
 }
 
 nlohmann::json dumpOptions(const DesktopSettings& s, const WindowView* view) {
-  return {{"musicVolume", s.volumes.music}, {"sfxVolume", s.volumes.sfx},   {"mute", s.mute},
-          {"fullscreen", view ? view->fullscreen() : s.fullscreen},       {"windowScale", s.windowScale},
+  return {{"musicVolume", s.volumes.music},
+          {"sfxVolume", s.volumes.sfx},
+          {"mute", s.mute},
+          {"fullscreen", view ? view->fullscreen() : s.fullscreen},
+          {"windowScale", s.windowScale},
           {"soulGain", s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic"},
           {"screenShake", s.screenShake}};
 }
@@ -107,7 +113,8 @@ void installWindowFactory(const WindowSettings& settings) {
     (void)title;
     std::unique_ptr<WindowView> window = WindowView::open(kWindowTitle, settings);
     if (window) {
-      logDebug("window: %s renderer%s", window->rendererName().c_str(), window->vsync() ? " with vsync" : "");
+      logDebug("window: %s renderer%s", window->rendererName().c_str(),
+               window->vsync() ? " with vsync" : "");
       return window;
     }
     View::setFactory(nullptr);
@@ -188,7 +195,9 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     if (!writeFileReplacing(configFolder + "/controls.conf", config.bindings.toConfig()))
       log("options: cannot write %s/controls.conf", configFolder.c_str());
   };
-  hooks.captureNext = [&router](InputRouter::CaptureHandler take) { router.captureNext(std::move(take)); };
+  hooks.captureNext = [&router](InputRouter::CaptureHandler take) {
+    router.captureNext(std::move(take));
+  };
   DumpRegistry::shared().add("options", [&settings, view] { return dumpOptions(settings, view); });
   setOptionsOpener([&director, &hooks] {
     if (!director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
@@ -201,7 +210,8 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       return;
     }
     menu.refresh();
-    if (menu.active() && !director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
+    if (menu.active() && !director.hasPendingSceneChange())
+      director.pushScene(OptionsScreen::createScene(hooks));
   };
 
   int status = 0;
@@ -212,15 +222,22 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     while (SDL_PollEvent(&event)) {
       if (!automated && focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
       switch (router.handle(event, *view)) {
-        case WindowRequest::Quit: quit = true; break;
+        case WindowRequest::Quit:
+          quit = true;
+          break;
         case WindowRequest::ToggleFullscreen:
           view->toggleFullscreen();
           settings.fullscreen = view->fullscreen();
           hooks.changed();
           break;
-        case WindowRequest::ToggleHelp: help.toggle(); break;
-        case WindowRequest::ToggleOptions: toggleOptions(); break;
-        case WindowRequest::None: break;
+        case WindowRequest::ToggleHelp:
+          help.toggle();
+          break;
+        case WindowRequest::ToggleOptions:
+          toggleOptions();
+          break;
+        case WindowRequest::None:
+          break;
       }
     }
     if (quit) break;
@@ -240,14 +257,16 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       continue;
     }
     // Progress that stopped being saved is told to the player, not only to the log.
-    if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty()) overlay.show(notice);
+    if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty())
+      overlay.show(notice);
     controls.update();
     if (beforeFrame && !beforeFrame()) break;
     pacer.wait();
     director.mainLoop();
     if (frame == 0) log("window: first frame shown");
     // Each screen's first frame, for start-up timing (make bench-window reads these lines).
-    if (Scene* shown = director.getRunningScene(); shown && shown->layerClassName() != shownScreen) {
+    if (Scene* shown = director.getRunningScene();
+        shown && shown->layerClassName() != shownScreen) {
       shownScreen = shown->layerClassName();
       log("window: %s shown at frame %ld", shownScreen.c_str(), frame);
     }
@@ -260,9 +279,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       if (shot.frame && *shot.frame == frame) saveFrame(overlay, shot.path);
   }
   for (const Options::Screenshot& shot : options.screenshots) {
-    if (!shot.frame) saveFrame(overlay, shot.path);
+    if (!shot.frame)
+      saveFrame(overlay, shot.path);
     else if (director.frameCount() < static_cast<std::uint64_t>(*shot.frame))
-      log("screenshot: the run ended before frame %ld; %s not written", *shot.frame, shot.path.c_str());
+      log("screenshot: the run ended before frame %ld; %s not written", *shot.frame,
+          shot.path.c_str());
   }
 
   setOptionsOpener(nullptr);

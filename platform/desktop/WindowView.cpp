@@ -8,7 +8,8 @@
 
 namespace mb::desktop {
 
-std::unique_ptr<WindowView> WindowView::open(const std::string& title, const WindowSettings& settings) {
+std::unique_ptr<WindowView> WindowView::open(const std::string& title,
+                                             const WindowSettings& settings) {
   std::unique_ptr<WindowView> view(new WindowView());
   view->title_ = title;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -22,7 +23,8 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title, const Win
   }
   SDL_SetWindowMinimumSize(view->window_, kDesignWidth / 4, kDesignHeight / 4);
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  view->target_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  view->target_ =
+      SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!view->target_) {
     log("window: no accelerated renderer (%s); drawing in software", SDL_GetError());
     view->target_ = SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -48,7 +50,8 @@ WindowView::~WindowView() {
 Size WindowView::frameSize() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) return {static_cast<float>(kDesignWidth), static_cast<float>(kDesignHeight)};
+  if (w <= 0 || h <= 0)
+    return {static_cast<float>(kDesignWidth), static_cast<float>(kDesignHeight)};
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
@@ -75,11 +78,13 @@ bool WindowView::setIcon(const std::string& path) {
   // Read and decoded as every picture of the game is: checked, bounded, never blocking.
   FileRead file = readFile(path, FileKind::Picture);
   if (!file.ok()) return false;
-  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                                      file.bytes.size());
   std::optional<Picture> picture = decodePicture(bytes, true, nullptr);
   if (!picture) return false;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(picture->pixels.data(), picture->width, picture->height, 32,
-                                                         picture->width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(picture->pixels.data(), picture->width, picture->height,
+                                         32, picture->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return false;
   SDL_SetWindowIcon(window_, icon);
   SDL_FreeSurface(icon);
@@ -88,7 +93,8 @@ bool WindowView::setIcon(const std::string& path) {
 
 void WindowView::setScale(float scale) {
   if (fullscreen()) SDL_SetWindowFullscreen(window_, 0);
-  SDL_SetWindowSize(window_, static_cast<int>(kDesignWidth * scale), static_cast<int>(kDesignHeight * scale));
+  SDL_SetWindowSize(window_, static_cast<int>(kDesignWidth * scale),
+                    static_cast<int>(kDesignHeight * scale));
 }
 
 }  // namespace mb::desktop

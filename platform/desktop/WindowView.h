@@ -32,8 +32,12 @@ class WindowView : public View {
   Size frameSize() const override;
   // The 800 x 480 picture fitted whole into the window (bars where the shapes differ).
   PictureFit fit() const { return fitPicture({kDesignWidth, kDesignHeight}, frameSize()); }
-  Vec2 toDesign(Vec2 pixel) const override { return fit().toDesign(pixel, {kDesignWidth, kDesignHeight}); }
-  bool showsPixel(Vec2 pixel) const override { return fit().shows(pixel, {kDesignWidth, kDesignHeight}); }
+  Vec2 toDesign(Vec2 pixel) const override {
+    return fit().toDesign(pixel, {kDesignWidth, kDesignHeight});
+  }
+  bool showsPixel(Vec2 pixel) const override {
+    return fit().shows(pixel, {kDesignWidth, kDesignHeight});
+  }
   SdlRenderer& renderer() { return *renderer_; }
   SDL_Window* window() const { return window_; }
   // The SDL renderer's name ("opengl", "software").

@@ -16,10 +16,12 @@ std::filesystem::path freshDir(const std::string& name) {
   return dir;
 }
 
-int run(const std::string& tool, const std::filesystem::path& out, const std::vector<std::string>& paths) {
+int run(const std::string& tool, const std::filesystem::path& out,
+        const std::vector<std::string>& paths) {
   // Fontconfig keeps a few caches to the end of a process, which the leak checker of a
   // sanitizer build would report as the generator's; the build runs them the same way.
-  std::string command = "ASAN_OPTIONS=detect_leaks=0 \"" + tool + "\" --data \"" + dataDir().string() + "\" --out \"" + out.string() + "\"";
+  std::string command = "ASAN_OPTIONS=detect_leaks=0 \"" + tool + "\" --data \"" +
+                        dataDir().string() + "\" --out \"" + out.string() + "\"";
   for (const auto& p : paths) command += " \"" + p + "\"";
   return std::system(command.c_str());
 }
@@ -31,7 +33,8 @@ TEST(Determinism, TwoRunsWriteTheSameBytes) {
   };
   const std::vector<Case> cases = {
       {MB_GEN_SOUNDS, {"music/kan12.mp3", "music/GameWin.mp3"}},
-      {MB_GEN_PICTURES, {"map/map1_2.png", "StoryShow/StoryShow_010.jpg", "digits/digits_gold.png"}}};
+      {MB_GEN_PICTURES,
+       {"map/map1_2.png", "StoryShow/StoryShow_010.jpg", "digits/digits_gold.png"}}};
   const auto a = freshDir("determinism-a"), b = freshDir("determinism-b");
   for (const auto& c : cases) {
     ASSERT_EQ(run(c.tool, a, c.paths), 0);

@@ -34,8 +34,9 @@ TEST(PictureFiles, EveryListedPictureHasItsSize) {
   };
   // The sizes the layouts and the battle are built around (see docs/content-generators.md).
   const std::vector<Expected> table = {
-      {"heroPortrait", 100, 100}, {"darts.png", 40, 40},        {"skipButton.png", 140, 52},
-      {"map/", 1300, 480},        {"StoryShow/", 800, 480},     {"digits/digits_white", 240, 34},
+      {"heroPortrait", 100, 100},      {"darts.png", 40, 40},
+      {"skipButton.png", 140, 52},     {"map/", 1300, 480},
+      {"StoryShow/", 800, 480},        {"digits/digits_white", 240, 34},
       {"digits/digits_gold", 240, 34}, {"digits/digits_combo", 400, 56}};
   int checked = 0;
   for (const auto& path : listedPaths()) {
@@ -76,7 +77,8 @@ TEST(PictureFiles, MapLayersRepeatSidewaysAndCarryTheFloor) {
     EXPECT_GE(s->w, 800);
     // Placed side by side the layer shows no seam: its first and last columns are equal.
     int differing = 0;
-    for (int y = 0; y < s->h; ++y) differing += std::memcmp(at(s.get(), 0, y), at(s.get(), s->w - 1, y), 4) != 0;
+    for (int y = 0; y < s->h; ++y)
+      differing += std::memcmp(at(s.get(), 0, y), at(s.get(), s->w - 1, y), 4) != 0;
     EXPECT_EQ(differing, 0);
     // The near layer ("_2") is the ground: solid from the floor line (90 above the bottom) down.
     if (path.find("_2.png") != std::string::npos) {
@@ -110,7 +112,8 @@ TEST(PictureFiles, DigitAtlasesAreTenSeparateCells) {
           const bool opaque = at(s.get(), x, y)[3] > 0;
           ink += opaque;
           if (opaque) top = std::min(top, y), bottom = std::max(bottom, y);
-          if (opaque && (x == d * cell || x == (d + 1) * cell - 1 || y == 0 || y == s->h - 1)) ++onBorder;
+          if (opaque && (x == d * cell || x == (d + 1) * cell - 1 || y == 0 || y == s->h - 1))
+            ++onBorder;
         }
       EXPECT_GT(ink, cell * s->h / 12) << "digit " << d << " is nearly empty";
       EXPECT_EQ(onBorder, 0) << "digit " << d << " touches its cell's edge";
@@ -118,7 +121,8 @@ TEST(PictureFiles, DigitAtlasesAreTenSeparateCells) {
       EXPECT_GT(bottom - top, s->h * 6 / 10) << "digit " << d << " is too small for its cell";
     }
     // Different digits look different.
-    EXPECT_NE(std::memcmp(at(s.get(), cell * 1, s->h / 2), at(s.get(), cell * 8, s->h / 2), cell * 4), 0);
+    EXPECT_NE(
+        std::memcmp(at(s.get(), cell * 1, s->h / 2), at(s.get(), cell * 8, s->h / 2), cell * 4), 0);
   }
 }
 

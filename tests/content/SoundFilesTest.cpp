@@ -34,7 +34,8 @@ Decoded decode(const std::filesystem::path& path) {
   Decoded d;
   Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
   if (!chunk) return d;
-  d.samples.assign(reinterpret_cast<Sint16*>(chunk->abuf), reinterpret_cast<Sint16*>(chunk->abuf + chunk->alen));
+  d.samples.assign(reinterpret_cast<Sint16*>(chunk->abuf),
+                   reinterpret_cast<Sint16*>(chunk->abuf + chunk->alen));
   Mix_FreeChunk(chunk);
   return d;
 }
@@ -96,7 +97,8 @@ TEST_F(SoundFiles, LoopingTracksAreGaplessAndSeamless) {
     }
     // No tail: the end of the loop is still music, not a fade to silence.
     double energy = 0;
-    for (std::size_t i = d.frames() - kSampleRate / 10; i < d.frames(); ++i) energy += std::abs(d.samples[i * 2]);
+    for (std::size_t i = d.frames() - kSampleRate / 10; i < d.frames(); ++i)
+      energy += std::abs(d.samples[i * 2]);
     EXPECT_GT(energy / (kSampleRate / 10), 200.0);
   }
   EXPECT_EQ(loops, 8);  // menu, five maps, boss, story

@@ -15,10 +15,14 @@ TEST(Sequencer, ParsesNotesAndSteps) {
     Step::Kind kind;
     std::vector<int> midi;
   };
-  const std::vector<Case> cases = {{"A4", Step::Notes, {69}},  {"C4", Step::Notes, {60}},
-                                   {"Bb3", Step::Notes, {58}}, {"F#2", Step::Notes, {42}},
-                                   {"C4+E4+G4", Step::Notes, {60, 64, 67}}, {".", Step::Rest, {}},
-                                   {"-", Step::Hold, {}},      {"x", Step::Notes, {}}};
+  const std::vector<Case> cases = {{"A4", Step::Notes, {69}},
+                                   {"C4", Step::Notes, {60}},
+                                   {"Bb3", Step::Notes, {58}},
+                                   {"F#2", Step::Notes, {42}},
+                                   {"C4+E4+G4", Step::Notes, {60, 64, 67}},
+                                   {".", Step::Rest, {}},
+                                   {"-", Step::Hold, {}},
+                                   {"x", Step::Notes, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
     const Step s = parseStep(c.token);
@@ -26,14 +30,17 @@ TEST(Sequencer, ParsesNotesAndSteps) {
     EXPECT_EQ(s.midi, c.midi);
   }
   EXPECT_GT(parseStep("X").velocity, parseStep("x").velocity);
-  for (const std::string bad : {"H4", "C", "C4x", "Cb", "C9", "", "C4++E4"}) EXPECT_THROW(parseStep(bad), std::runtime_error) << bad;
+  for (const std::string bad : {"H4", "C", "C4x", "Cb", "C9", "", "C4++E4"})
+    EXPECT_THROW(parseStep(bad), std::runtime_error) << bad;
 }
 
 TrackDesc oneNoteTrack(const std::string& line, bool loop) {
   const auto j = nlohmann::json::parse(R"({
-    "bpm": 120, "steps": 4, "loop": )" + std::string(loop ? "true" : "false") + R"(, "tail": 0.5,
+    "bpm": 120, "steps": 4, "loop": )" +
+                                       std::string(loop ? "true" : "false") + R"(, "tail": 0.5,
     "instruments": {"tone": {"voices": [{"wave": "sine", "env": [0.002, 0.01, 1.0, 0.4]}]}},
-    "patterns": {"P": {"tone": ")" + line + R"("}},
+    "patterns": {"P": {"tone": ")" + line +
+                                       R"("}},
     "song": ["P", "P:+12"]})");
   return parseTrack(j, nlohmann::json::object());
 }
@@ -98,7 +105,9 @@ TEST(Synth, SweepsMovePitch) {
     return n;
   };
   const std::size_t tenth = kSampleRate / 10;
-  const double ratio = static_cast<double>(crossings(samples.size() - tenth - 1, samples.size() - 1)) / crossings(0, tenth);
+  const double ratio =
+      static_cast<double>(crossings(samples.size() - tenth - 1, samples.size() - 1)) /
+      crossings(0, tenth);
   EXPECT_NEAR(ratio, 3.3, 0.5);  // 200 Hz averaged over the first tenth vs ~760 Hz at the end
 }
 
@@ -108,7 +117,8 @@ TEST(Painter, ParsesColoursAndRefusesBadOnes) {
   EXPECT_NEAR(c.g, 128 / 255.0, 1e-9);
   EXPECT_DOUBLE_EQ(c.a, 1.0);
   EXPECT_NEAR(parseColor("#00000080").a, 128 / 255.0, 1e-9);
-  for (const std::string bad : {"ff8000", "#ff80", "#gg0000", "#ff800", "red"}) EXPECT_THROW(parseColor(bad), std::runtime_error) << bad;
+  for (const std::string bad : {"ff8000", "#ff80", "#gg0000", "#ff800", "red"})
+    EXPECT_THROW(parseColor(bad), std::runtime_error) << bad;
 }
 
 TEST(Painter, UnknownPaletteNamesAndSymbolsAreErrors) {
@@ -117,13 +127,18 @@ TEST(Painter, UnknownPaletteNamesAndSymbolsAreErrors) {
   Painter painter(symbols, palette);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
   cairo_t* cr = cairo_create(surface);
-  EXPECT_NO_THROW(painter.draw(cr, nlohmann::json::parse(R"([{"rect": [0, 0, 8, 8], "fill": "$a"}])"), 8, 8, nullptr));
+  EXPECT_NO_THROW(painter.draw(
+      cr, nlohmann::json::parse(R"([{"rect": [0, 0, 8, 8], "fill": "$a"}])"), 8, 8, nullptr));
   cairo_surface_flush(surface);
   const auto pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
   EXPECT_EQ(pixel, 0xff102030u);
-  EXPECT_THROW(painter.draw(cr, nlohmann::json::parse(R"([{"rect": [0, 0, 8, 8], "fill": "$c"}])"), 8, 8, nullptr), std::runtime_error);
-  EXPECT_THROW(painter.draw(cr, nlohmann::json::parse(R"([{"use": "loop"}])"), 8, 8, nullptr), std::runtime_error);
-  EXPECT_THROW(painter.draw(cr, nlohmann::json::parse(R"([{"blob": 1}])"), 8, 8, nullptr), std::runtime_error);
+  EXPECT_THROW(painter.draw(cr, nlohmann::json::parse(R"([{"rect": [0, 0, 8, 8], "fill": "$c"}])"),
+                            8, 8, nullptr),
+               std::runtime_error);
+  EXPECT_THROW(painter.draw(cr, nlohmann::json::parse(R"([{"use": "loop"}])"), 8, 8, nullptr),
+               std::runtime_error);
+  EXPECT_THROW(painter.draw(cr, nlohmann::json::parse(R"([{"blob": 1}])"), 8, 8, nullptr),
+               std::runtime_error);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }

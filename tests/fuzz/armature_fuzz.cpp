@@ -20,8 +20,8 @@ void require(bool ok) {
 
 bool finite(const mb::BonePose& p) {
   const auto& t = p.transform;
-  return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.rotation) && std::isfinite(t.scaleX) &&
-         std::isfinite(t.scaleY) && p.opacity >= 0 && p.opacity <= 255;
+  return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.rotation) &&
+         std::isfinite(t.scaleX) && std::isfinite(t.scaleY) && p.opacity >= 0 && p.opacity <= 255;
 }
 
 void checkArmature(const mb::ArmatureData& a) {

@@ -20,7 +20,8 @@ namespace {
 void check(mb::Node* root, mb::Node* node) {
   for (mb::Node* child : node->getChildren()) {
     if (auto* widget = dynamic_cast<mb::Widget*>(child)) {
-      mb::Widget* found = widget->getName().empty() ? widget : mb::findWidgetByName(root, widget->getName());
+      mb::Widget* found =
+          widget->getName().empty() ? widget : mb::findWidgetByName(root, widget->getName());
       if (!found || found->getName() != widget->getName()) __builtin_trap();
       if (auto* bar = dynamic_cast<mb::LoadingBar*>(widget)) {
         if (!(bar->getPercent() >= 0 && bar->getPercent() <= 100)) __builtin_trap();

@@ -53,9 +53,10 @@ std::vector<std::string> logWithoutBotLines(const nlohmann::json& dump) {
 
 TEST(AutoplayRunTest, WinsTheFirstTollgatesFromAFreshSaveAndReportsEachBattle) {
   TempDir dir;
-  ChildResult r = runProgram(args({"--autoplay-until", "3", "--data-dir", (dir / "data").string(), "--report",
-                                   (dir / "r.csv").string(), "--dump", (dir / "d.json").string()}),
-                             dir / "err.txt", 120s);
+  ChildResult r =
+      runProgram(args({"--autoplay-until", "3", "--data-dir", (dir / "data").string(), "--report",
+                       (dir / "r.csv").string(), "--dump", (dir / "d.json").string()}),
+                 dir / "err.txt", 120s);
   ASSERT_TRUE(r.exited()) << "signal " << r.signal << (r.timedOut ? ", timed out" : "");
   EXPECT_EQ(r.exitStatus, 0) << readText(dir / "err.txt");
 
@@ -81,7 +82,8 @@ TEST(AutoplayRunTest, WinsTheFirstTollgatesFromAFreshSaveAndReportsEachBattle) {
   // One log line per battle, and a summary.
   std::vector<std::string> err = readLines(dir / "err.txt");
   size_t battleLines = 0;
-  for (const std::string& line : err) battleLines += line.rfind("autoplay: battle ", 0) == 0 ? 1 : 0;
+  for (const std::string& line : err)
+    battleLines += line.rfind("autoplay: battle ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(battleLines, rows.size());
 
   std::string why;
@@ -90,24 +92,28 @@ TEST(AutoplayRunTest, WinsTheFirstTollgatesFromAFreshSaveAndReportsEachBattle) {
   EXPECT_FALSE(save->getBool("isTollgateLock4", true));
   EXPECT_TRUE(save->getBool("isTollgateLock5", true));
   // The souls of the report are what was banked; whatever was bought was paid for from them.
-  int spent = 300 * ((save->getInt("heroHp", 200) - 200) / 15 + (save->getInt("heroBlood", 100) - 100) / 10 +
-                     (save->getInt("heroAtk", 10) - 10));
-  for (int n = 6; n <= 12; ++n) spent += save->getBool("comboLock" + std::to_string(n), true) ? 0 : 300;
+  int spent =
+      300 * ((save->getInt("heroHp", 200) - 200) / 15 +
+             (save->getInt("heroBlood", 100) - 100) / 10 + (save->getInt("heroAtk", 10) - 10));
+  for (int n = 6; n <= 12; ++n)
+    spent += save->getBool("comboLock" + std::to_string(n), true) ? 0 : 300;
   EXPECT_EQ(save->getInt("heroSoul", 0) + spent, banked);
 }
 
 TEST(AutoplayRunTest, ARecordedRunReplaysToTheSameState) {
   TempDir dir;
   std::string data = (dir / "data").string();
-  ChildResult played = runProgram(args({"--autoplay-until", "2", "--data-dir", data, "--record",
-                                        (dir / "run.txt").string(), "--dump", (dir / "played.json").string()}),
-                                  dir / "err1.txt", 120s);
+  ChildResult played =
+      runProgram(args({"--autoplay-until", "2", "--data-dir", data, "--record",
+                       (dir / "run.txt").string(), "--dump", (dir / "played.json").string()}),
+                 dir / "err1.txt", 120s);
   ASSERT_TRUE(played.exited());
   ASSERT_EQ(played.exitStatus, 0) << readText(dir / "err1.txt");
   std::filesystem::remove_all(data);
-  ChildResult replayed = runProgram({"--headless", "--script", (dir / "run.txt").string(), "--data-dir", data,
-                                     "--dump", (dir / "replayed.json").string()},
-                                    dir / "err2.txt", 120s);
+  ChildResult replayed =
+      runProgram({"--headless", "--script", (dir / "run.txt").string(), "--data-dir", data,
+                  "--dump", (dir / "replayed.json").string()},
+                 dir / "err2.txt", 120s);
   ASSERT_TRUE(replayed.exited());
   ASSERT_EQ(replayed.exitStatus, 0) << readText(dir / "err2.txt");
   nlohmann::json a = nlohmann::json::parse(readText(dir / "played.json"));
@@ -118,7 +124,8 @@ TEST(AutoplayRunTest, ARecordedRunReplaysToTheSameState) {
   std::vector<std::string> playedLog = logWithoutBotLines(a);
   std::vector<std::string> replayedLog = logWithoutBotLines(b);
   ASSERT_LE(playedLog.size(), replayedLog.size());
-  EXPECT_TRUE(std::equal(playedLog.begin(), playedLog.end(), replayedLog.end() - static_cast<long>(playedLog.size())))
+  EXPECT_TRUE(std::equal(playedLog.begin(), playedLog.end(),
+                         replayedLog.end() - static_cast<long>(playedLog.size())))
       << "the replay logged something else";
   a.erase("log");
   b.erase("log");
@@ -147,9 +154,10 @@ TEST(AutoplayRunTest, AfterDefeatsItFarmsBelowTheGoalButNotOnATollgateWithABoss)
   std::map<std::string, mb::SettingsStore::Value> save;
   for (int n = 2; n <= 10; ++n) save["isTollgateLock" + std::to_string(n)] = false;
   writeSave(dir / "data" / "settings.txt", save);
-  ChildResult r = runProgram(args({"--autoplay-until", "10", "--frames", std::to_string(60 * 60 * 6), "--data-dir",
-                                   (dir / "data").string(), "--report", (dir / "r.csv").string()}),
-                             dir / "err.txt", 120s);
+  ChildResult r = runProgram(
+      args({"--autoplay-until", "10", "--frames", std::to_string(60 * 60 * 6), "--data-dir",
+            (dir / "data").string(), "--report", (dir / "r.csv").string()}),
+      dir / "err.txt", 120s);
   ASSERT_TRUE(r.exited());
   EXPECT_EQ(r.exitStatus, 4) << "a fresh hero is not expected to win tollgate 10 in six minutes";
   std::vector<CsvRow> rows = readReport(dir / "r.csv");

@@ -35,10 +35,14 @@ enum class Damage { Garbage, Folder, Pipe, TooLarge };
 
 const char* nameOf(Damage d) {
   switch (d) {
-    case Damage::Garbage: return "garbage";
-    case Damage::Folder: return "folder";
-    case Damage::Pipe: return "pipe";
-    case Damage::TooLarge: return "too large";
+    case Damage::Garbage:
+      return "garbage";
+    case Damage::Folder:
+      return "folder";
+    case Damage::Pipe:
+      return "pipe";
+    case Damage::TooLarge:
+      return "too large";
   }
   return "?";
 }
@@ -72,17 +76,17 @@ void damage(const fs::path& original, const fs::path& at, Damage d) {
 TEST(BadContentTest, NoDamagedFileOfAnyKindCrashesOrHangsTheGame) {
   if (!fs::exists(kContent / "manifest.json")) GTEST_SKIP() << "no content built";
   const char* files[] = {
-      "hero/hero.ExportJson",                   // an animation the game cannot do without
-      "enemy/enemy1/enemy1.ExportJson",         // the first tollgate's enemies
-      "hero/hero.plist",                        // a sheet
-      "hero/hero.pvr.ccz",                      // a texture container
-      "normal.plist",                           // the shared sheet
-      "heroPortrait1.png",                      // a picture
-      "GameScene_1/GameScene_1.ExportJson",     // the battle's layout
+      "hero/hero.ExportJson",                        // an animation the game cannot do without
+      "enemy/enemy1/enemy1.ExportJson",              // the first tollgate's enemies
+      "hero/hero.plist",                             // a sheet
+      "hero/hero.pvr.ccz",                           // a texture container
+      "normal.plist",                                // the shared sheet
+      "heroPortrait1.png",                           // a picture
+      "GameScene_1/GameScene_1.ExportJson",          // the battle's layout
       "ControllerScene/ControllerScene.ExportJson",  // the attack and skill buttons
-      "MainMenu_1/MainMenu_1.ExportJson",       // a screen's layout
-      "manifest.json",                          // the manifest
-      "music/GameBg1.mp3",                      // music
+      "MainMenu_1/MainMenu_1.ExportJson",            // a screen's layout
+      "manifest.json",                               // the manifest
+      "music/GameBg1.mp3",                           // music
       "music/MainBg.MP3",
   };
   TempDir dir;
@@ -94,8 +98,8 @@ TEST(BadContentTest, NoDamagedFileOfAnyKindCrashesOrHangsTheGame) {
       SCOPED_TRACE(std::string(file) + " as " + nameOf(d));
       damage(kContent / file, content / file, d);
       const fs::path err = dir / "err.txt";
-      ChildResult r = runProgram({"--headless", "--content", content.string(), "--data-dir", (dir / "data").string(),
-                                  "--tollgate", "1", "--frames", "800"},
+      ChildResult r = runProgram({"--headless", "--content", content.string(), "--data-dir",
+                                  (dir / "data").string(), "--tollgate", "1", "--frames", "800"},
                                  err, 60s);
       const std::vector<std::string> lines = readLines(err);
       ASSERT_FALSE(r.timedOut) << "hung";

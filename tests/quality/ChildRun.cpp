@@ -27,9 +27,7 @@ long fromEnvironment(const char* name, long fallback) {
   return *end == '\0' && n > 0 ? n : fallback;
 }
 
-TempDir::TempDir() {
-  path_ = mbtest::makeTempFolder("mb-quality");
-}
+TempDir::TempDir() { path_ = mbtest::makeTempFolder("mb-quality"); }
 
 TempDir::~TempDir() {
   std::error_code ec;
@@ -155,9 +153,9 @@ std::vector<std::string> sanitizerReports(const std::vector<std::string>& lines)
 }
 
 std::vector<std::string> errorLines(const std::vector<std::string>& lines) {
-  return matching(lines, {"error", "cannot", "could not", "damaged", "unreadable", "did not load",
-                          "no armature", "not found", "nothing named", "missing", "failed",
-                          "gave up"});
+  return matching(lines,
+                  {"error", "cannot", "could not", "damaged", "unreadable", "did not load",
+                   "no armature", "not found", "nothing named", "missing", "failed", "gave up"});
 }
 
 }  // namespace quality

@@ -32,10 +32,10 @@ class TempDir {
 };
 
 struct ChildResult {
-  int exitStatus = -1;   // when it exited
-  int signal = 0;        // when a signal ended it
-  bool timedOut = false; // killed by the time limit
-  double seconds = 0;    // wall time
+  int exitStatus = -1;    // when it exited
+  int signal = 0;         // when a signal ended it
+  bool timedOut = false;  // killed by the time limit
+  double seconds = 0;     // wall time
   bool exited() const { return !timedOut && signal == 0 && exitStatus >= 0; }
 };
 
@@ -65,8 +65,8 @@ class Child {
 };
 
 // Runs the program to its end (or the limit).
-ChildResult runProgram(const std::vector<std::string>& args, const std::filesystem::path& stderrPath,
-                       std::chrono::milliseconds limit);
+ChildResult runProgram(const std::vector<std::string>& args,
+                       const std::filesystem::path& stderrPath, std::chrono::milliseconds limit);
 
 std::string readText(const std::filesystem::path& path);
 std::vector<std::string> readLines(const std::filesystem::path& path);

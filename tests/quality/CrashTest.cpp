@@ -27,9 +27,11 @@ namespace {
 constexpr int kStartingSoul = 6000;
 constexpr const char* kGoal = "1";
 
-std::vector<std::string> runArgs(const std::filesystem::path& data, const std::filesystem::path& report) {
-  std::vector<std::string> a = {"--headless", "--seed", "1", "--clock", "1700000000", "--autoplay-until", kGoal,
-                                "--data-dir", data.string()};
+std::vector<std::string> runArgs(const std::filesystem::path& data,
+                                 const std::filesystem::path& report) {
+  std::vector<std::string> a = {"--headless", "--seed",     "1",
+                                "--clock",    "1700000000", "--autoplay-until",
+                                kGoal,        "--data-dir", data.string()};
   if (!report.empty()) {
     a.push_back("--report");
     a.push_back(report.string());
@@ -90,7 +92,8 @@ TEST(CrashSafetyTest, KilledAtRandomWhileBuyingAndWinningTheSaveIsAlwaysWhole) {
     for (long i = first; i < std::min(kills, first + kParallel); ++i) {
       Slot slot{dir / ("data" + std::to_string(i - first)), when(rng), nullptr, {}};
       prepareSave(slot.data);
-      slot.child = std::make_unique<Child>(runArgs(slot.data, {}), dir / ("kill" + std::to_string(i - first) + ".txt"));
+      slot.child = std::make_unique<Child>(runArgs(slot.data, {}),
+                                           dir / ("kill" + std::to_string(i - first) + ".txt"));
       slots.push_back(std::move(slot));
     }
     for (bool waiting = true; waiting;) {
@@ -118,8 +121,9 @@ TEST(CrashSafetyTest, KilledAtRandomWhileBuyingAndWinningTheSaveIsAlwaysWhole) {
       states.insert(SaveLedger::describe(*save));
     }
   }
-  std::cout << "crash: " << kills << " kills over a run of " << reference.seconds << " s, " << states.size()
-            << " distinct saves, " << finished << " runs ended before their kill\n";
+  std::cout << "crash: " << kills << " kills over a run of " << reference.seconds << " s, "
+            << states.size() << " distinct saves, " << finished
+            << " runs ended before their kill\n";
   // The kills must have landed all over the run, not all before or after it. Each purchase
   // and each win is one write, so the run passes through only a dozen or so saves; seeing at
   // least five of them shows the kills spread over it.

@@ -25,11 +25,12 @@ std::vector<mb::Vec2> layoutHotSpots(const std::string& contentDir) {
   // Widgets are placed inside their parents' pictures, whose sizes come from the sheets.
   for (const char* sheet : {"normal", "map/map"})
     mb::SpriteFrameCache::shared().addSpriteFramesWithFile(std::string(sheet) + ".plist",
-                                                          std::string(sheet) + ".pvr.ccz");
+                                                           std::string(sheet) + ".pvr.ccz");
   std::vector<mb::Vec2> spots;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(contentDir))
-    if (entry.path().extension() == ".ExportJson" && entry.path().stem() == entry.path().parent_path().filename())
+    if (entry.path().extension() == ".ExportJson" &&
+        entry.path().stem() == entry.path().parent_path().filename())
       files.push_back(entry.path());
   std::sort(files.begin(), files.end());  // the same spots, in the same order, every time
   for (const fs::path& file : files) {
@@ -43,8 +44,10 @@ std::vector<mb::Vec2> layoutHotSpots(const std::string& contentDir) {
       // Weights, as copies: a button three, a tollgate spot one, but the first tollgates,
       // open on a fresh save, many, so that the monkey gets into battles and their panels.
       int copies = 0;
-      if (tollgate) copies = node->getName() == "tollgate1" ? 60 : node->getName() == "tollgate2" ? 10 : 1;
-      else if (widget && std::string(widget->kind()) == "Button") copies = 3;
+      if (tollgate)
+        copies = node->getName() == "tollgate1" ? 60 : node->getName() == "tollgate2" ? 10 : 1;
+      else if (widget && std::string(widget->kind()) == "Button")
+        copies = 3;
       for (int i = 0; i < copies; ++i) spots.push_back(node->getWorldBoundingBox().center());
       for (mb::Node* child : node->getChildren()) walk(child);
     };
@@ -83,11 +86,15 @@ class Writer {
 std::string monkeyScript(std::uint32_t seed, long frames, const std::vector<mb::Vec2>& hotSpots) {
   std::mt19937 rng(seed);
   auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto anywhere = [&]() { return mb::Vec2(static_cast<float>(uniform(0, 800)), static_cast<float>(uniform(0, 480))); };
+  auto anywhere = [&]() {
+    return mb::Vec2(static_cast<float>(uniform(0, 800)), static_cast<float>(uniform(0, 480)));
+  };
   auto target = [&]() {
     if (hotSpots.empty() || uniform(0, 1) == 0) return anywhere();
-    mb::Vec2 spot = hotSpots[static_cast<size_t>(uniform(0, static_cast<int>(hotSpots.size()) - 1))];
-    return spot + mb::Vec2(static_cast<float>(uniform(-12, 12)), static_cast<float>(uniform(-12, 12)));
+    mb::Vec2 spot =
+        hotSpots[static_cast<size_t>(uniform(0, static_cast<int>(hotSpots.size()) - 1))];
+    return spot +
+           mb::Vec2(static_cast<float>(uniform(-12, 12)), static_cast<float>(uniform(-12, 12)));
   };
 
   Writer w;

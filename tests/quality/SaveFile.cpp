@@ -13,13 +13,15 @@ namespace quality {
 
 int SaveFile::getInt(const std::string& key, int fallback) const {
   auto it = values.find(key);
-  return it != values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : fallback;
+  return it != values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
+                                                                       : fallback;
 }
 
 float SaveFile::getFloat(const std::string& key, float fallback) const {
   auto it = values.find(key);
-  return it != values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
-                                                                         : fallback;
+  return it != values.end() && std::holds_alternative<float>(it->second)
+             ? std::get<float>(it->second)
+             : fallback;
 }
 
 bool SaveFile::getBool(const std::string& key, bool fallback) const {
@@ -56,14 +58,18 @@ std::optional<SaveFile> loadSave(const fs::path& path, std::string& why) {
   return result;
 }
 
-void writeSave(const fs::path& path, const std::map<std::string, mb::SettingsStore::Value>& values) {
+void writeSave(const fs::path& path,
+               const std::map<std::string, mb::SettingsStore::Value>& values) {
   fs::create_directories(path.parent_path());
   mb::SettingsStore store;
   store.open(path.string());
   for (const auto& [key, value] : values) {
-    if (std::holds_alternative<int>(value)) store.setInt(key, std::get<int>(value));
-    else if (std::holds_alternative<float>(value)) store.setFloat(key, std::get<float>(value));
-    else store.setBool(key, std::get<bool>(value));
+    if (std::holds_alternative<int>(value))
+      store.setInt(key, std::get<int>(value));
+    else if (std::holds_alternative<float>(value))
+      store.setFloat(key, std::get<float>(value));
+    else
+      store.setBool(key, std::get<bool>(value));
   }
   store.close();
 }

@@ -23,6 +23,7 @@ struct SaveFile {
 std::optional<SaveFile> loadSave(const std::filesystem::path& path, std::string& why);
 
 // Writes a save file in the store's own format.
-void writeSave(const std::filesystem::path& path, const std::map<std::string, mb::SettingsStore::Value>& values);
+void writeSave(const std::filesystem::path& path,
+               const std::map<std::string, mb::SettingsStore::Value>& values);
 
 }  // namespace quality

@@ -30,7 +30,8 @@ constexpr int kComboPrice = 300;
 
 int combosBought(const SaveFile& s) {
   int n = 0;
-  for (int step = 6; step <= 12; ++step) n += s.getBool("comboLock" + std::to_string(step), true) ? 0 : 1;
+  for (int step = 6; step <= 12; ++step)
+    n += s.getBool("comboLock" + std::to_string(step), true) ? 0 : 1;
   return n;
 }
 
@@ -61,7 +62,8 @@ std::string SaveLedger::describe(const SaveFile& s) {
 
 std::string SaveLedger::check(const SaveFile& s) const {
   // The hero group: attributes move in whole purchases.
-  const int hp = s.getInt("heroHp", 200), blood = s.getInt("heroBlood", 100), atk = s.getInt("heroAtk", 10);
+  const int hp = s.getInt("heroHp", 200), blood = s.getInt("heroBlood", 100),
+            atk = s.getInt("heroAtk", 10);
   if (hp < 200 || (hp - 200) % 15 != 0) return "heroHp " + std::to_string(hp);
   if (blood < 100 || (blood - 100) % 10 != 0) return "heroBlood " + std::to_string(blood);
   if (atk < 10) return "heroAtk " + std::to_string(atk);
@@ -74,31 +76,36 @@ std::string SaveLedger::check(const SaveFile& s) const {
     for (int l = 1; l < level; ++l) damage += 0.2f;
     float saved = s.getFloat(row.damage, row.damageDefault);
     if (std::fabs(saved - damage) > 1e-4f)
-      return std::string(row.damage) + " " + std::to_string(saved) + " at level " + std::to_string(level);
+      return std::string(row.damage) + " " + std::to_string(saved) + " at level " +
+             std::to_string(level);
     if (row.cooling) {
       float cooling = row.coolingDefault - 5.0f * static_cast<float>(level - 1);
       float savedCooling = s.getFloat(row.cooling, row.coolingDefault);
       if (savedCooling != cooling)
-        return std::string(row.cooling) + " " + std::to_string(savedCooling) + " at level " + std::to_string(level);
+        return std::string(row.cooling) + " " + std::to_string(savedCooling) + " at level " +
+               std::to_string(level);
     }
   }
   // The combo steps are bought in order.
   bool lockedSeen = false;
   for (int step = 6; step <= 12; ++step) {
     bool locked = s.getBool("comboLock" + std::to_string(step), true);
-    if (!locked && lockedSeen) return "combo step " + std::to_string(step) + " bought before an earlier one";
+    if (!locked && lockedSeen)
+      return "combo step " + std::to_string(step) + " bought before an earlier one";
     lockedSeen = lockedSeen || locked;
   }
   // Tollgates open in order.
   const int open = highestOpen(s);
   for (int n = 2; n < open; ++n)
-    if (s.getBool("isTollgateLock" + std::to_string(n), true)) return "tollgate " + std::to_string(n) + " locked below an open one";
+    if (s.getBool("isTollgateLock" + std::to_string(n), true))
+      return "tollgate " + std::to_string(n) + " locked below an open one";
 
   // The soul account, after k battles banked; a skill level or combo step may be paid and not
   // yet written.
   const int account = s.getInt("heroSoul", 0) + spent(s);
   std::vector<int> inFlight = {0, kComboPrice};
-  for (const SkillRow& row : kRows) inFlight.push_back(200 * s.getInt(row.level, 1) + row.priceBase);
+  for (const SkillRow& row : kRows)
+    inFlight.push_back(200 * s.getInt(row.level, 1) + row.priceBase);
   int banked = startingSoul_;
   int openAfter = 1, openBefore = 1;
   for (size_t k = 0; k <= battles_.size(); ++k) {
@@ -114,9 +121,9 @@ std::string SaveLedger::check(const SaveFile& s) const {
     for (int pending : inFlight)
       if (account + pending == banked) return "";
   }
-  return "soul account " + std::to_string(account) + " (soul " + std::to_string(s.getInt("heroSoul", 0)) +
-         " + spent " + std::to_string(spent(s)) + ") matches no state of the run with tollgates open to " +
-         std::to_string(open);
+  return "soul account " + std::to_string(account) + " (soul " +
+         std::to_string(s.getInt("heroSoul", 0)) + " + spent " + std::to_string(spent(s)) +
+         ") matches no state of the run with tollgates open to " + std::to_string(open);
 }
 
 }  // namespace quality

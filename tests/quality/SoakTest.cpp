@@ -43,10 +43,11 @@ TEST(SoakTest, TheBotPlaysFromAFreshSaveWithACleanRunAndASteadyHeap) {
   TempDir dir;
   // Under the sanitizers the run takes minutes (about five on one core here); the child's
   // limit stays under CI's 15 minutes per test, so a slow run fails here with its log.
-  ChildResult r = runProgram({"--headless", "--seed", "1", "--clock", "1700000000", "--autoplay-until",
-                              std::to_string(goal), "--data-dir", (dir / "data").string(), "--report",
-                              (dir / "soak.csv").string()},
-                             dir / "err.txt", std::chrono::minutes(fromEnvironment("MB_SOAK_MINUTES", 14)));
+  ChildResult r =
+      runProgram({"--headless", "--seed", "1", "--clock", "1700000000", "--autoplay-until",
+                  std::to_string(goal), "--data-dir", (dir / "data").string(), "--report",
+                  (dir / "soak.csv").string()},
+                 dir / "err.txt", std::chrono::minutes(fromEnvironment("MB_SOAK_MINUTES", 14)));
   std::vector<std::string> err = readLines(dir / "err.txt");
   ASSERT_TRUE(r.exited()) << "signal " << r.signal << (r.timedOut ? ", timed out" : "");
   std::cout << "soak: " << r.seconds << " s wall to tollgate " << goal << "\n";
@@ -66,10 +67,12 @@ TEST(SoakTest, TheBotPlaysFromAFreshSaveWithACleanRunAndASteadyHeap) {
   std::int64_t highest = first;
   for (const Battle& b : battles) {
     highest = std::max(highest, b.heap);
-    EXPECT_LE(b.heap - first, kHeapSlack) << "tollgate " << b.tollgate << ": live heap " << b.heap
-                                         << " bytes against " << first << " after the first battle";
+    EXPECT_LE(b.heap - first, kHeapSlack)
+        << "tollgate " << b.tollgate << ": live heap " << b.heap << " bytes against " << first
+        << " after the first battle";
   }
-  std::cout << "soak: " << battles.size() << " battles, live heap " << first << " .. " << highest << " bytes\n";
+  std::cout << "soak: " << battles.size() << " battles, live heap " << first << " .. " << highest
+            << " bytes\n";
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ void sendFromJava(const std::u16string& text, int number) {
   JNIEnv* env = mainEnv();
   jclass cls = hostClass(env);
   jmethodID id = env->GetStaticMethodID(cls, "sendJniMessage", "(Ljava/lang/String;I)V");
-  jstring s = env->NewString(reinterpret_cast<const jchar*>(text.data()),
-                             static_cast<jsize>(text.size()));
+  jstring s =
+      env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
   env->CallStaticVoidMethod(cls, id, s, static_cast<jint>(number));
   expectNoJavaException(env);
   env->DeleteLocalRef(s);

@@ -12,9 +12,9 @@ namespace mb::content::armatures {
 // A picture a bone shows: a shape table drawn in the bone's own space (y up), cut to `box`
 // (x0, y0, x1, y1 in design units) and rendered `resolution` pixels per design unit.
 struct PartDesc {
-  std::string name;   // sheet frame name, unique over all the game's sheets
+  std::string name;  // sheet frame name, unique over all the game's sheets
   double box[4] = {0, 0, 0, 0};
-  nlohmann::json shapes;  // Painter shapes
+  nlohmann::json shapes;   // Painter shapes
   nlohmann::json palette;  // the figure's colours
   double resolution = 1;
   bool clear = false;  // an empty picture (the content-size box)
@@ -60,10 +60,10 @@ struct MovementDesc {
 };
 
 struct ArmatureDesc {
-  std::string name;        // the armature's name, also the file's stem
-  std::string folder;      // the file's folder under the content root ("hero", "effect/JumpUp")
+  std::string name;    // the armature's name, also the file's stem
+  std::string folder;  // the file's folder under the content root ("hero", "effect/JumpUp")
   std::vector<PartDesc> parts;
-  std::vector<BoneDesc> bones;  // file order
+  std::vector<BoneDesc> bones;          // file order
   std::vector<MovementDesc> movements;  // the first one sets the content size
 };
 

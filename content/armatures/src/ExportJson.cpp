@@ -75,7 +75,8 @@ std::string exportJsonText(const ArmatureDesc& desc, const std::string& sheetPli
     mj["tracks"] = tracks;
     if (!m.events.empty()) {
       ojson events = ojson::array();
-      for (const auto& e : m.events) events.push_back({{"frame", e.frame}, {"bone", e.bone}, {"name", e.name}});
+      for (const auto& e : m.events)
+        events.push_back({{"frame", e.frame}, {"bone", e.bone}, {"name", e.name}});
       mj["events"] = events;
     }
     movements.push_back(mj);

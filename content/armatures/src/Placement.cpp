@@ -26,11 +26,13 @@ Placement solvePlacement(const nlohmann::json& figure, double res) {
   const double hurt = figure.value("hurt", 1.0);
   const double facing = figure.value("facing", 1.0);
   const double design = figure.value("height", 130.0);
-  if (w <= 0 || h <= 0 || ax == 0 || ay == 0 || design <= 0) throw std::runtime_error("bad figure placement " + figure.dump());
+  if (w <= 0 || h <= 0 || ax == 0 || ay == 0 || design <= 0)
+    throw std::runtime_error("bad figure placement " + figure.dump());
 
   // In the node: body from -h/2 to h/2, hurt box from -hurt h/2 to hurt h/2.
-  const double shown = hurt * h / 2 + h / 2;  // feet on the body's bottom, head at the hurt box's top
-  const double perUnit = shown / design;      // node units per design unit
+  const double shown =
+      hurt * h / 2 + h / 2;               // feet on the body's bottom, head at the hurt box's top
+  const double perUnit = shown / design;  // node units per design unit
   p.resolution = std::max(res, std::ceil(kBattleScale * perUnit * 4.0) / 4.0);
   const double sign = facing < 0 ? -1.0 : 1.0;
   p.rootScaleX = sign * perUnit / (p.resolution * std::fabs(ax));

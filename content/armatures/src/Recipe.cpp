@@ -13,7 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw std::runtime_error(where + ": " + what); }
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+  throw std::runtime_error(where + ": " + what);
+}
 
 // Later objects win, key by key, one level deep.
 void mergeInto(json& target, const json& more) {
@@ -37,15 +39,24 @@ void applyValue(Pose& pose, const json& v, const std::string& where) {
   if (!v.is_object()) fail(where, "a pose value is a rotation or an object");
   for (auto it = v.begin(); it != v.end(); ++it) {
     const std::string& k = it.key();
-    if (k == "r") pose.r = it.value();
-    else if (k == "x") pose.x = it.value();
-    else if (k == "y") pose.y = it.value();
-    else if (k == "sx") pose.sx = it.value();
-    else if (k == "sy") pose.sy = it.value();
-    else if (k == "s") pose.sx = pose.sy = it.value();
-    else if (k == "d") pose.d = it.value();
-    else if (k == "o") pose.o = it.value();
-    else fail(where, "unknown pose value '" + k + "'");
+    if (k == "r")
+      pose.r = it.value();
+    else if (k == "x")
+      pose.x = it.value();
+    else if (k == "y")
+      pose.y = it.value();
+    else if (k == "sx")
+      pose.sx = it.value();
+    else if (k == "sy")
+      pose.sy = it.value();
+    else if (k == "s")
+      pose.sx = pose.sy = it.value();
+    else if (k == "d")
+      pose.d = it.value();
+    else if (k == "o")
+      pose.o = it.value();
+    else
+      fail(where, "unknown pose value '" + k + "'");
   }
 }
 
@@ -108,7 +119,8 @@ json readRecipe(const DataDir& data, const std::string& name) {
   mergeInto(palette, merged.value("palette", json::object()));
   mergeInto(palette, recipe.value("palette", json::object()));
   merged["palette"] = palette;
-  for (const char* key : {"figure", "res", "moves", "movements", "tempo", "override", "poses", "library"})
+  for (const char* key :
+       {"figure", "res", "moves", "movements", "tempo", "override", "poses", "library"})
     if (recipe.contains(key)) merged[key] = recipe.at(key);
   return merged;
 }
@@ -158,7 +170,8 @@ ArmatureDesc readArmatureDesc(const DataDir& data, const std::string& path) {
     part.name = desc.name + "_" + it.key() + ".png";
     const json& box = it.value().at("box");
     for (int i = 0; i < 4; ++i) part.box[i] = box.at(i);
-    if (part.box[2] <= part.box[0] || part.box[3] <= part.box[1]) fail(path, "part " + it.key() + " has an empty box");
+    if (part.box[2] <= part.box[0] || part.box[3] <= part.box[1])
+      fail(path, "part " + it.key() + " has an empty box");
     part.shapes = it.value().at("shapes");
     part.palette = palette;
     part.resolution = R;
@@ -169,7 +182,8 @@ ArmatureDesc readArmatureDesc(const DataDir& data, const std::string& path) {
   // The root bone carries the placement; the content box is a clear picture of its own.
   BoneDesc root;
   root.name = "root";
-  root.x = place.rootX, root.y = place.rootY, root.scaleX = place.rootScaleX, root.scaleY = place.rootScaleY;
+  root.x = place.rootX, root.y = place.rootY, root.scaleX = place.rootScaleX,
+  root.scaleY = place.rootScaleY;
   root.z = -1000;
   root.display = -1;
   desc.bones.push_back(root);
@@ -207,11 +221,13 @@ ArmatureDesc readArmatureDesc(const DataDir& data, const std::string& path) {
     bone.z = b.value("z", order++);
     for (const auto& partName : b.value("parts", json::array())) {
       const std::string n = partName.get<std::string>();
-      if (!partIndex.count(n)) fail(path, "bone '" + bone.name + "' shows unknown part '" + n + "'");
+      if (!partIndex.count(n))
+        fail(path, "bone '" + bone.name + "' shows unknown part '" + n + "'");
       const PartDesc& part = desc.parts[static_cast<std::size_t>(partIndex[n])];
       bone.parts.push_back(partIndex[n]);
       // The bone's origin is the anchor: where (0, 0) of the part's box lies in its picture.
-      const double pw = std::ceil((part.box[2] - part.box[0]) * R), ph = std::ceil((part.box[3] - part.box[1]) * R);
+      const double pw = std::ceil((part.box[2] - part.box[0]) * R),
+                   ph = std::ceil((part.box[3] - part.box[1]) * R);
       bone.anchorX.push_back(-part.box[0] * R / pw);
       bone.anchorY.push_back((ph - part.box[3] * R) / ph);
     }
@@ -219,7 +235,8 @@ ArmatureDesc readArmatureDesc(const DataDir& data, const std::string& path) {
     desc.bones.push_back(std::move(bone));
   }
   for (const auto& b : desc.bones)
-    if (!b.parent.empty() && !names.count(b.parent)) fail(path, "bone '" + b.name + "' has unknown parent '" + b.parent + "'");
+    if (!b.parent.empty() && !names.count(b.parent))
+      fail(path, "bone '" + b.name + "' has unknown parent '" + b.parent + "'");
 
   // Movements: each key is a whole pose; every bone a pose moves gets a track.
   const PoseBook poses(lib.at("poses"));
@@ -249,13 +266,16 @@ ArmatureDesc readArmatureDesc(const DataDir& data, const std::string& path) {
       if (!keys.empty() && key.frame <= keys.back().frame) key.frame = keys.back().frame + 1;
       poses.apply(key.pose, k.at(1), where);
       for (std::size_t i = 2; i < k.size(); ++i) {
-        if (k.at(i).is_string()) key.tween = k.at(i);
-        else poses.apply(key.pose, k.at(i), where);
+        if (k.at(i).is_string())
+          key.tween = k.at(i);
+        else
+          poses.apply(key.pose, k.at(i), where);
       }
       if (!kTweens.count(key.tween)) fail(where, "unknown tween '" + key.tween + "'");
       keys.push_back(std::move(key));
     }
-    if (keys.empty() || keys.back().frame > mv.duration) fail(where, "keys must lie within the duration");
+    if (keys.empty() || keys.back().frame > mv.duration)
+      fail(where, "keys must lie within the duration");
     for (const auto& bone : desc.bones) {
       bool moves = false;
       for (const auto& key : keys) moves = moves || key.pose.count(bone.name);

@@ -16,7 +16,8 @@
 
 namespace {
 
-void makeOne(const mb::content::DataDir& data, const std::filesystem::path& out, const std::string& path) {
+void makeOne(const mb::content::DataDir& data, const std::filesystem::path& out,
+             const std::string& path) {
   using namespace mb::content::armatures;
   const ArmatureDesc desc = readArmatureDesc(data, path);
   const std::filesystem::path folder = out / desc.folder;
@@ -44,17 +45,23 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (dataRoot.empty() || out.empty() || (paths.empty() && !all) || (!depFile.empty() && paths.size() != 1)) {
-    std::fprintf(stderr, "usage: mb_gen_armatures --data DIR --out DIR [--depfile FILE] (--all | PATH...)\n");
+  if (dataRoot.empty() || out.empty() || (paths.empty() && !all) ||
+      (!depFile.empty() && paths.size() != 1)) {
+    std::fprintf(
+        stderr,
+        "usage: mb_gen_armatures --data DIR --out DIR [--depfile FILE] (--all | PATH...)\n");
     return 2;
   }
   try {
     mb::content::DataDir data(dataRoot);
     if (all)
-      for (const auto& p : mb::content::readPathList(data.readText("files.txt"))) paths.push_back(p);
+      for (const auto& p : mb::content::readPathList(data.readText("files.txt")))
+        paths.push_back(p);
     for (const auto& p : paths) makeOne(data, out, p);
     if (!depFile.empty())
-      mb::content::writeDepFile(depFile, std::filesystem::absolute(std::filesystem::path(out) / paths.front()), data.filesRead());
+      mb::content::writeDepFile(
+          depFile, std::filesystem::absolute(std::filesystem::path(out) / paths.front()),
+          data.filesRead());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mb_gen_armatures: %s\n", e.what());
     return 1;

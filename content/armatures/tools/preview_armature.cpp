@@ -30,7 +30,8 @@ void put(mb::content::Image& im, int x, int y, std::uint8_t r, std::uint8_t g, s
 
 int main(int argc, char** argv) {
   if (argc < 8) {
-    std::fprintf(stderr, "usage: mb_preview_armature --content DIR --data DIR --out DIR NAME [zoom]\n");
+    std::fprintf(stderr,
+                 "usage: mb_preview_armature --content DIR --data DIR --out DIR NAME [zoom]\n");
     return 2;
   }
   const std::string content = argv[2], dataRoot = argv[4], out = argv[6];
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   const double k = fig.is_null() ? 1.0 : fig.value("k", 1.0);
   const double px = fig.is_null() ? 0 : fig["at"][0].get<double>() * size.width * k;
   const double py = fig.is_null() ? 0 : fig["at"][1].get<double>() * size.height * k;
-  const double ax = fig.is_null() ? 1 : fig["scale"][0].get<double>(), ay = fig.is_null() ? 1 : fig["scale"][1].get<double>();
+  const double ax = fig.is_null() ? 1 : fig["scale"][0].get<double>(),
+               ay = fig.is_null() ? 1 : fig["scale"][1].get<double>();
   const double hurt = fig.is_null() ? 1 : fig.value("hurt", 1.0);
   std::filesystem::create_directories(out);
   for (std::size_t page = 0; page * 3 < movements.size(); ++page) {
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
         // The node's centre stands half its body above the floor line of the cell.
         const float floorY = static_cast<float>(480 - (row * 160 + 150));
         const double cx = col * 160 + 80;
-        holder->setPosition(static_cast<float>(cx), static_cast<float>(floorY + zoom * size.height / 2));
+        holder->setPosition(static_cast<float>(cx),
+                            static_cast<float>(floorY + zoom * size.height / 2));
         holder->setScale(static_cast<float>(zoom));
         arm->setPosition(static_cast<float>(px), static_cast<float>(py));
         arm->setScale(static_cast<float>(ax), static_cast<float>(ay));
@@ -87,7 +90,9 @@ int main(int argc, char** argv) {
       for (int x = 0; x < 800; ++x) {
         // Over a mid grey, so dark and pale figures both show.
         const mb::Color c = px2.at(x, y);
-        auto over = [&](std::uint8_t v) { return static_cast<std::uint8_t>((v * c.a + 110 * (255 - c.a)) / 255); };
+        auto over = [&](std::uint8_t v) {
+          return static_cast<std::uint8_t>((v * c.a + 110 * (255 - c.a)) / 255);
+        };
         put(image, x, y, over(c.r), over(c.g), over(c.b));
       }
     for (int row = 0; row < 3; ++row) {
@@ -117,13 +122,17 @@ int main(int argc, char** argv) {
     if (!d || !d->isVisible() || !bone->isVisible()) continue;
     const mb::Size s = d->getContentSize();
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (mb::Vec2 c : {mb::Vec2{0, 0}, mb::Vec2{s.width, 0}, mb::Vec2{0, s.height}, mb::Vec2{s.width, s.height}}) {
+    for (mb::Vec2 c : {mb::Vec2{0, 0}, mb::Vec2{s.width, 0}, mb::Vec2{0, s.height},
+                       mb::Vec2{s.width, s.height}}) {
       const mb::Vec2 w = d->convertToWorldSpace(c);
-      x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
+      x0 = std::min(x0, w.x), x1 = std::max(x1, w.x), y0 = std::min(y0, w.y),
+      y1 = std::max(y1, w.y);
     }
-    std::printf("  %-10s x %7.1f..%7.1f  y %7.1f..%7.1f\n", bone->getName().c_str(), x0, x1, y0, y1);
+    std::printf("  %-10s x %7.1f..%7.1f  y %7.1f..%7.1f\n", bone->getName().c_str(), x0, x1, y0,
+                y1);
   }
-  std::printf("%s: content %.1f x %.1f (x %.1f..%.1f, y %.1f..%.1f), %zu movements\n", name.c_str(), size.width,
-              size.height, box.minX(), box.maxX(), box.minY(), box.maxY(), movements.size());
+  std::printf("%s: content %.1f x %.1f (x %.1f..%.1f, y %.1f..%.1f), %zu movements\n", name.c_str(),
+              size.width, size.height, box.minX(), box.maxX(), box.minY(), box.maxY(),
+              movements.size());
   return 0;
 }

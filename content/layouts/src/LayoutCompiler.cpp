@@ -12,14 +12,14 @@ namespace {
 using nlohmann::json;
 
 // Description kind key -> the engine's widget type.
-const std::map<std::string, std::string> kKinds = {
-    {"panel", "Panel"},  {"button", "Button"}, {"image", "ImageView"},
-    {"digits", "LabelAtlas"}, {"bar", "LoadingBar"}, {"label", "Text"}};
+const std::map<std::string, std::string> kKinds = {{"panel", "Panel"},     {"button", "Button"},
+                                                   {"image", "ImageView"}, {"digits", "LabelAtlas"},
+                                                   {"bar", "LoadingBar"},  {"label", "Text"}};
 
 // Keys every widget may carry, with the engine field each one becomes.
 const std::map<std::string, std::string> kCommon = {
-    {"at", "position"},  {"anchor", "anchor"},   {"size", "size"},       {"scale", "scale"},
-    {"rot", "rotation"}, {"visible", "visible"}, {"opacity", "opacity"}, {"z", "zOrder"},
+    {"at", "position"},  {"anchor", "anchor"},      {"size", "size"},       {"scale", "scale"},
+    {"rot", "rotation"}, {"visible", "visible"},    {"opacity", "opacity"}, {"z", "zOrder"},
     {"tag", "tag"},      {"touch", "touchEnabled"}, {"enabled", "enabled"}, {"comment", "comment"}};
 
 // Keys of each kind besides the common ones and "children".
@@ -85,14 +85,17 @@ std::string kindOf(const json& in, const std::string& where) {
   std::string found;
   for (const auto& [key, type] : kKinds) {
     if (!in.contains(key)) continue;
-    if (!found.empty()) throw std::runtime_error(where + ": both \"" + found + "\" and \"" + key + "\"");
+    if (!found.empty())
+      throw std::runtime_error(where + ": both \"" + found + "\" and \"" + key + "\"");
     found = key;
   }
-  if (found.empty()) throw std::runtime_error(where + ": no widget kind (panel, button, image, digits, bar, label)");
+  if (found.empty())
+    throw std::runtime_error(where + ": no widget kind (panel, button, image, digits, bar, label)");
   return found;
 }
 
-const json& Compiler::style(const char* table, const std::string& name, const std::string& where) const {
+const json& Compiler::style(const char* table, const std::string& name,
+                            const std::string& where) const {
   if (!styles_.contains(table) || !styles_.at(table).contains(name))
     fail(where, std::string("no ") + table + " style \"" + name + "\"");
   return styles_.at(table).at(name);
@@ -124,8 +127,8 @@ json Compiler::points(const json& desc, const std::string& where) const {
 
 void Compiler::expandRepeat(const json& entry, json& out, const std::string& where) {
   for (const auto& [key, value] : entry.items())
-    if (key != "repeat" && key != "grid" && key != "points" && key != "widget" && key != "overrides" &&
-        key != "apart" && key != "comment")
+    if (key != "repeat" && key != "grid" && key != "points" && key != "widget" &&
+        key != "overrides" && key != "apart" && key != "comment")
       fail(where, "unknown key \"" + key + "\" in a repeat");
   const json& range = entry.at("repeat");
   const int first = range.at(0).get<int>(), last = range.at(1).get<int>();
@@ -143,8 +146,10 @@ void Compiler::expandRepeat(const json& entry, json& out, const std::string& whe
     } else if (entry.contains("grid")) {
       const json& g = entry.at("grid");
       const int columns = g.value("columns", last - first + 1);
-      const double x = g.at("origin").at(0).get<double>() + (i % columns) * g.at("step").at(0).get<double>();
-      const double y = g.at("origin").at(1).get<double>() + (i / columns) * g.at("step").at(1).get<double>();
+      const double x =
+          g.at("origin").at(0).get<double>() + (i % columns) * g.at("step").at(0).get<double>();
+      const double y =
+          g.at("origin").at(1).get<double>() + (i / columns) * g.at("step").at(1).get<double>();
       w["at"] = {x, y};
     }
     // One copy may differ from the template (a boss tollgate, a caption), placed or not.
@@ -155,9 +160,11 @@ void Compiler::expandRepeat(const json& entry, json& out, const std::string& whe
     }
     if (entry.value("apart", false)) {
       // Widgets that the player taps one by one must not share a point of the screen.
-      if (!w.contains("size") || !w.contains("at")) fail(where, "an \"apart\" repeat needs \"size\" and a place");
+      if (!w.contains("size") || !w.contains("at"))
+        fail(where, "an \"apart\" repeat needs \"size\" and a place");
       const double x = w.at("at").at(0).get<double>(), y = w.at("at").at(1).get<double>();
-      const double hw = w.at("size").at(0).get<double>() / 2, hh = w.at("size").at(1).get<double>() / 2;
+      const double hw = w.at("size").at(0).get<double>() / 2,
+                   hh = w.at("size").at(1).get<double>() / 2;
       Box box{w.value(kindOf(w, where), std::string()), x - hw, y - hh, x + hw, y + hh};
       for (const Box& b : boxes)
         if (box.x0 < b.x1 && b.x0 < box.x1 && box.y0 < b.y1 && b.y0 < box.y1)
@@ -173,8 +180,10 @@ void Compiler::children(const json& list, json& out, const std::string& where) {
   out = json::array();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string here = where + " > children[" + std::to_string(i) + "]";
-    if (list[i].contains("repeat")) expandRepeat(list[i], out, here);
-    else out.push_back(widget(list[i], here));
+    if (list[i].contains("repeat"))
+      expandRepeat(list[i], out, here);
+    else
+      out.push_back(widget(list[i], here));
   }
 }
 
@@ -188,7 +197,8 @@ json Compiler::widget(const json& in, const std::string& whereAbove) {
     if (key != kind && key != "children" && !kCommon.count(key) && !own.count(key))
       fail(where, "unknown key \"" + key + "\"");
   // Lookups take the first widget of a name, so a second one could never be found.
-  if (!name.empty() && !names_.insert(name).second) fail(where, "the name \"" + name + "\" is used twice");
+  if (!name.empty() && !names_.insert(name).second)
+    fail(where, "the name \"" + name + "\" is used twice");
 
   json out = {{"type", kKinds.at(kind)}};
   if (!name.empty()) out["name"] = name;
@@ -205,7 +215,8 @@ json Compiler::widget(const json& in, const std::string& whereAbove) {
       if (in.contains("direction")) out["direction"] = in.at("direction");
     }
   } else if (kind == "button") {
-    json look = in.contains("style") ? style("buttons", in.at("style").get<std::string>(), where) : json::object();
+    json look = in.contains("style") ? style("buttons", in.at("style").get<std::string>(), where)
+                                     : json::object();
     const std::string frames = in.value("frames", look.value("frames", std::string()));
     if (frames.empty()) fail(where, "a button needs \"style\" or \"frames\"");
     // Every button has its three looks as frames of the sheet: _n, _p and _d.
@@ -215,11 +226,13 @@ json Compiler::widget(const json& in, const std::string& whereAbove) {
     if (in.contains("title")) {
       out["title"] = in.at("title");
       out["titleFontSize"] = in.value("titleSize", look.value("titleSize", 20.0));
-      out["titleColor"] = color(in.value("titleColor", look.value("titleColor", json("moon"))), where);
+      out["titleColor"] =
+          color(in.value("titleColor", look.value("titleColor", json("moon"))), where);
       if (look.contains("font")) out["titleFont"] = look.at("font");
     }
     if (in.contains("bright")) out["bright"] = in.at("bright");
-    if (in.contains("zoom") || look.contains("zoom")) out["zoomOnPress"] = in.value("zoom", look.value("zoom", 1.0));
+    if (in.contains("zoom") || look.contains("zoom"))
+      out["zoomOnPress"] = in.value("zoom", look.value("zoom", 1.0));
   } else if (kind == "digits") {
     const json& font = style("digits", in.value("font", std::string("white")), where);
     out["atlas"] = {{"name", font.at("atlas")}};
@@ -234,8 +247,10 @@ json Compiler::widget(const json& in, const std::string& whereAbove) {
       out["fontSize"] = in.at("size");
     }
     if (in.contains("color")) out["color"] = color(in.at("color"), where);
-    if (in.contains("font")) out["font"] = in.at("font");
-    else if (styles_.contains("textFont")) out["font"] = styles_.at("textFont");
+    if (in.contains("font"))
+      out["font"] = in.at("font");
+    else if (styles_.contains("textFont"))
+      out["font"] = styles_.at("textFont");
   }
   if (in.contains("children")) children(in.at("children"), out["children"], where);
   return out;
@@ -259,8 +274,8 @@ json compileLayout(const json& screen, const json& styles, const IncludeLoader& 
 std::string layoutOutputPath(const json& screen, const std::string& descriptionStem) {
   const std::string file = screen.at("file").get<std::string>();
   if (file != descriptionStem + "/" + descriptionStem + ".ExportJson")
-    throw std::runtime_error("\"" + file + "\" must be \"" + descriptionStem + "/" + descriptionStem +
-                             ".ExportJson\" for " + descriptionStem + ".json");
+    throw std::runtime_error("\"" + file + "\" must be \"" + descriptionStem + "/" +
+                             descriptionStem + ".ExportJson\" for " + descriptionStem + ".json");
   return file;
 }
 

@@ -27,7 +27,8 @@ void makeLayout(const DataDir& data, const std::filesystem::path& out, const std
   // Objects come out with their keys sorted, so the bytes depend on the data alone.
   const std::string text = doc.dump(1) + "\n";
   mb::content::writeFile(out, path, text.data(), text.size());
-  if (!depFile.empty()) mb::content::writeDepFile(depFile, std::filesystem::absolute(out / path), data.filesRead());
+  if (!depFile.empty())
+    mb::content::writeDepFile(depFile, std::filesystem::absolute(out / path), data.filesRead());
 }
 
 }  // namespace
@@ -49,13 +50,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (dataDir.empty() || outDir.empty() || (names.empty() && !all) || (!depFile.empty() && names.size() != 1)) {
-    std::fprintf(stderr, "usage: mb_gen_layouts --data DIR --out DIR [--depfile FILE] (--all | NAME ...)\n");
+  if (dataDir.empty() || outDir.empty() || (names.empty() && !all) ||
+      (!depFile.empty() && names.size() != 1)) {
+    std::fprintf(
+        stderr, "usage: mb_gen_layouts --data DIR --out DIR [--depfile FILE] (--all | NAME ...)\n");
     return 2;
   }
   try {
     if (all) {
-      for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "screens"))
+      for (const auto& e :
+           std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "screens"))
         if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
       std::sort(names.begin(), names.end());
     }

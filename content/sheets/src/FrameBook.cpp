@@ -16,8 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-
-
 // A tiny expression reader for sizes that follow the frame: "=W-8", "=(H-10)/2".
 class Expression {
  public:
@@ -59,7 +57,8 @@ class Expression {
       ++i_;
       const double v = sum();
       skip();
-      if (i_ >= s_.size() || s_[i_] != ')') throw std::runtime_error("bad size expression '=" + s_ + "'");
+      if (i_ >= s_.size() || s_[i_] != ')')
+        throw std::runtime_error("bad size expression '=" + s_ + "'");
       ++i_;
       return v;
     }
@@ -145,17 +144,21 @@ FrameBook::FrameBook(const DataDir& sheetData, const DataDir& artData)
   templates_ = ours.value("templates", json::object());
   ours.erase("templates");
   std::vector<json> parts;
-  for (const auto& f : files) parts.push_back(artData.readJson("art/symbols/" + f.filename().string()));
+  for (const auto& f : files)
+    parts.push_back(artData.readJson("art/symbols/" + f.filename().string()));
   parts.push_back(ours);
   for (const json& part : parts)
     for (const auto& [name, sym] : part.items()) {
-      if (symbols_.contains(name)) throw std::runtime_error("symbol '" + name + "' is defined twice");
+      if (symbols_.contains(name))
+        throw std::runtime_error("symbol '" + name + "' is defined twice");
       symbols_[name] = sym;
     }
-  palette_ = mergedObjects(artData.readJson("art/palettes.json").at("global"), sheetData.readJson("palette.json"));
+  palette_ = mergedObjects(artData.readJson("art/palettes.json").at("global"),
+                           sheetData.readJson("palette.json"));
 }
 
-json FrameBook::shapesOf(const json& desc, const json& frames, double w, double h, int depth) const {
+json FrameBook::shapesOf(const json& desc, const json& frames, double w, double h,
+                         int depth) const {
   if (depth > 8) throw std::runtime_error("frames are based on each other in a circle");
   json shapes = json::array();
   if (desc.contains("base")) {
@@ -184,18 +187,22 @@ json FrameBook::expandRoads(const json& shapes, int width, int height) const {
     }
     const json path = sheetData_.readJson(shape.at("road").get<std::string>());
     if (path.at("mapSize") != json::array({width, height}))
-      throw std::runtime_error("the road's map size " + path.at("mapSize").dump() + " is not the frame's");
+      throw std::runtime_error("the road's map size " + path.at("mapSize").dump() +
+                               " is not the frame's");
     const json& points = path.at("points");
     const json themes = artData_.readJson("art/palettes.json").at("themes");
     const double glow = shape.value("glow", 50.0), lw = shape.value("width", 12.0);
     for (const auto& region : path.at("regions")) {
-      const std::string colour = themes.at(std::to_string(region.at(2).get<int>())).at("accent").get<std::string>();
+      const std::string colour =
+          themes.at(std::to_string(region.at(2).get<int>())).at("accent").get<std::string>();
       for (int n = region.at(0).get<int>(); n <= region.at(1).get<int>(); ++n) {
         const json& p = points.at(static_cast<std::size_t>(n - 1));
         const double x = p.at(0).get<double>(), y = height - p.at(1).get<double>();
-        out.push_back({{"circle", {x, y, glow}},
-                       {"stroke", "none"},
-                       {"fill", {{"rad", {x, y, 0, glow}}, {"stops", {{0, colour + "38"}, {1, colour + "00"}}}}}});
+        out.push_back(
+            {{"circle", {x, y, glow}},
+             {"stroke", "none"},
+             {"fill",
+              {{"rad", {x, y, 0, glow}}, {"stops", {{0, colour + "38"}, {1, colour + "00"}}}}}});
       }
     }
     json line = json::array();
@@ -203,8 +210,14 @@ json FrameBook::expandRoads(const json& shapes, int width, int height) const {
       line.push_back(p.at(0).get<double>());
       line.push_back(height - p.at(1).get<double>());
     }
-    out.push_back({{"curve", line}, {"open", true}, {"stroke", shape.value("stroke", json("#000000"))}, {"lw", lw + 5}});
-    out.push_back({{"curve", line}, {"open", true}, {"stroke", shape.value("fill", json("#ffffff"))}, {"lw", lw}});
+    out.push_back({{"curve", line},
+                   {"open", true},
+                   {"stroke", shape.value("stroke", json("#000000"))},
+                   {"lw", lw + 5}});
+    out.push_back({{"curve", line},
+                   {"open", true},
+                   {"stroke", shape.value("fill", json("#ffffff"))},
+                   {"lw", lw}});
   }
   return out;
 }
@@ -261,7 +274,8 @@ std::vector<NamedImage> FrameBook::mapFrames() const {
 
 std::vector<std::string> FrameBook::pictureNames() const {
   std::vector<std::string> names;
-  for (const auto& [name, desc] : sheetData_.readJson("pictures.json").at("pictures").items()) names.push_back(name);
+  for (const auto& [name, desc] : sheetData_.readJson("pictures.json").at("pictures").items())
+    names.push_back(name);
   return names;
 }
 

@@ -40,10 +40,11 @@ class FrameBook {
 
  private:
   // `table` is where "base" frames are looked up.
-  Image draw(const nlohmann::json& desc, const std::string& name, const nlohmann::json& table) const;
+  Image draw(const nlohmann::json& desc, const std::string& name,
+             const nlohmann::json& table) const;
   nlohmann::json expandRoads(const nlohmann::json& shapes, int width, int height) const;
-  nlohmann::json shapesOf(const nlohmann::json& desc, const nlohmann::json& frames, double w, double h,
-                          int depth) const;
+  nlohmann::json shapesOf(const nlohmann::json& desc, const nlohmann::json& frames, double w,
+                          double h, int depth) const;
 
   const DataDir& sheetData_;
   const DataDir& artData_;

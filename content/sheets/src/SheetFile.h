@@ -17,7 +17,8 @@ struct SheetLayout {
 // Writes root/<plist> and, beside it, root/<folder of plist>/<textureFile>. Frames keep the
 // order given (the packer places the tallest first, equal heights in that order). Throws on
 // a failure to pack or write; returns the texture's size.
-SheetLayout writeSheet(const std::filesystem::path& root, const std::string& plist, const std::string& textureFile,
-                       const std::vector<NamedImage>& frames, int maxWidth);
+SheetLayout writeSheet(const std::filesystem::path& root, const std::string& plist,
+                       const std::string& textureFile, const std::vector<NamedImage>& frames,
+                       int maxWidth);
 
 }  // namespace mb::content::sheets

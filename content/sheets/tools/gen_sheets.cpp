@@ -16,8 +16,12 @@ int main(int argc, char** argv) {
   std::string sheetDir, artDir, outDir, depFile, what;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--data" || arg == "--art" || arg == "--out" || arg == "--depfile") && i + 1 < argc) {
-      (arg == "--data" ? sheetDir : arg == "--art" ? artDir : arg == "--out" ? outDir : depFile) = argv[++i];
+    if ((arg == "--data" || arg == "--art" || arg == "--out" || arg == "--depfile") &&
+        i + 1 < argc) {
+      (arg == "--data"  ? sheetDir
+       : arg == "--art" ? artDir
+       : arg == "--out" ? outDir
+                        : depFile) = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && what.empty()) {
       what = arg;
     } else {
@@ -26,7 +30,8 @@ int main(int argc, char** argv) {
     }
   }
   if (sheetDir.empty() || artDir.empty() || outDir.empty() || what.empty()) {
-    std::fprintf(stderr, "usage: mb_gen_sheets --data DIR --art DIR --out DIR [--depfile FILE] WHAT\n");
+    std::fprintf(stderr,
+                 "usage: mb_gen_sheets --data DIR --art DIR --out DIR [--depfile FILE] WHAT\n");
     return 2;
   }
   try {

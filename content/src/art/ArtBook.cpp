@@ -15,13 +15,13 @@ namespace {
 
 using nlohmann::json;
 
-
-
 struct Canvas {
   cairo_surface_t* surface;
   cairo_t* cr;
-  Canvas(int w, int h) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cairo: cannot make a canvas");
+  Canvas(int w, int h)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("cairo: cannot make a canvas");
   }
   ~Canvas() {
     cairo_destroy(cr);
@@ -30,14 +30,17 @@ struct Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   Image finish() {
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr)));
     return imageFromSurface(surface);
   }
 };
 
 }  // namespace
 
-std::string ArtBook::storyPictureName(int page) { return "StoryShow/StoryShow_0" + std::to_string(page) + ".jpg"; }
+std::string ArtBook::storyPictureName(int page) {
+  return "StoryShow/StoryShow_0" + std::to_string(page) + ".jpg";
+}
 
 const json& ArtBook::symbols() const {
   if (!symbols_) {
@@ -138,7 +141,8 @@ Image ArtBook::renderDesc(const json& desc) const {
     // leave them a step apart at a few edges, so the last takes the first's pixels exactly.
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* first = image.pixel(0, y);
-      std::copy(first, first + 4, image.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * w + w - 1) * 4);
+      std::copy(first, first + 4,
+                image.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * w + w - 1) * 4);
     }
     return image;
   }
@@ -152,7 +156,8 @@ Image ArtBook::renderGlyphs(const json& desc) const {
   const int cw = desc.at("cell").at(0).get<int>(), ch = desc.at("cell").at(1).get<int>();
   Canvas canvas(cw * static_cast<int>(glyphs.size()), ch);
   json shapes = json::array();
-  setTextStyle(canvas.cr, desc.value("font", "DejaVu Sans"), desc.value("bold", true), false, desc.at("size").get<double>());
+  setTextStyle(canvas.cr, desc.value("font", "DejaVu Sans"), desc.value("bold", true), false,
+               desc.at("size").get<double>());
   cairo_text_extents_t first;
   cairo_text_extents(canvas.cr, glyphs.substr(0, 1).c_str(), &first);
   const double baseline = (ch - first.height) / 2 - first.y_bearing;

@@ -20,7 +20,10 @@ Image imageFromSurface(cairo_surface_t* surface) {
       const std::uint32_t p = row[x];
       const std::uint32_t a = p >> 24;
       std::uint8_t* out = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
-      auto unpre = [a](std::uint32_t c) { return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+      auto unpre = [a](std::uint32_t c) {
+        return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)
+                                           : 0);
+      };
       out[0] = unpre((p >> 16) & 0xff);
       out[1] = unpre((p >> 8) & 0xff);
       out[2] = unpre(p & 0xff);

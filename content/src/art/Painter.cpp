@@ -15,7 +15,8 @@ constexpr double kPi = std::numbers::pi;
 double num(const json& j, std::size_t i) { return j.at(i).get<double>(); }
 
 std::vector<double> numbers(const json& j) {
-  if (!j.is_array() || j.size() % 2 != 0 || j.size() < 4) throw std::runtime_error("a point list needs pairs: " + j.dump());
+  if (!j.is_array() || j.size() % 2 != 0 || j.size() < 4)
+    throw std::runtime_error("a point list needs pairs: " + j.dump());
   return j.get<std::vector<double>>();
 }
 
@@ -82,7 +83,10 @@ Rgba parseColor(const std::string& text) {
     unsigned v = 0;
     for (std::size_t i = at; i < at + 2; ++i) {
       const char c = text[i];
-      v = v * 16 + (c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99u);
+      v = v * 16 + (c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : 99u);
       if (v > 255) throw std::runtime_error("bad colour '" + text + "'");
     }
     return v / 255.0;
@@ -91,7 +95,8 @@ Rgba parseColor(const std::string& text) {
 }
 
 void setTextStyle(cairo_t* cr, const std::string& family, bool bold, bool italic, double size) {
-  cairo_select_font_face(cr, family.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+  cairo_select_font_face(cr, family.c_str(),
+                         italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_font_options_t* options = cairo_font_options_create();
@@ -102,7 +107,8 @@ void setTextStyle(cairo_t* cr, const std::string& family, bool bold, bool italic
   cairo_font_options_destroy(options);
 }
 
-void Painter::draw(cairo_t* cr, const json& shapes, double width, double height, const json* palette) const {
+void Painter::draw(cairo_t* cr, const json& shapes, double width, double height,
+                   const json* palette) const {
   Context ctx;
   ctx.palettes.push_back(&palette_);
   if (palette) ctx.palettes.push_back(palette);
@@ -120,7 +126,9 @@ void Painter::drawList(cairo_t* cr, const json& shapes, Context& ctx) const {
 
 const json& Painter::resolve(const json& value, const Context& ctx) const {
   const json* v = &value;
-  for (int hops = 0; v->is_string() && !v->get_ref<const std::string&>().empty() && (*v).get_ref<const std::string&>()[0] == '$'; ++hops) {
+  for (int hops = 0; v->is_string() && !v->get_ref<const std::string&>().empty() &&
+                     (*v).get_ref<const std::string&>()[0] == '$';
+       ++hops) {
     if (hops > 8) throw std::runtime_error("palette names go round in a circle: " + value.dump());
     const std::string key = v->get_ref<const std::string&>().substr(1);
     const json* found = nullptr;
@@ -146,8 +154,10 @@ bool Painter::setPaint(cairo_t* cr, const json& paint, const Context& ctx) const
     pattern = cairo_pattern_create_linear(num(l, 0), num(l, 1), num(l, 2), num(l, 3));
   } else if (p.contains("rad")) {
     const auto& r = p.at("rad");
-    pattern = r.size() == 6 ? cairo_pattern_create_radial(num(r, 0), num(r, 1), num(r, 2), num(r, 3), num(r, 4), num(r, 5))
-                            : cairo_pattern_create_radial(num(r, 0), num(r, 1), num(r, 2), num(r, 0), num(r, 1), num(r, 3));
+    pattern = r.size() == 6 ? cairo_pattern_create_radial(num(r, 0), num(r, 1), num(r, 2),
+                                                          num(r, 3), num(r, 4), num(r, 5))
+                            : cairo_pattern_create_radial(num(r, 0), num(r, 1), num(r, 2),
+                                                          num(r, 0), num(r, 1), num(r, 3));
   } else {
     throw std::runtime_error("bad paint " + p.dump());
   }
@@ -201,7 +211,8 @@ bool Painter::buildPath(cairo_t* cr, const json& s, const Context& ctx) const {
   } else if (s.contains("moon")) {
     // A crescent: the part of a circle not covered by the same circle moved `cut` radii right.
     const auto& m = s.at("moon");
-    const double cx = num(m, 0), cy = num(m, 1), r = num(m, 2), d = std::clamp(num(m, 3), 0.05, 1.95) * r;
+    const double cx = num(m, 0), cy = num(m, 1), r = num(m, 2),
+                 d = std::clamp(num(m, 3), 0.05, 1.95) * r;
     const double theta = std::atan2(std::sqrt(r * r - d * d / 4), d / 2);
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, theta, 2 * kPi - theta);
@@ -214,8 +225,10 @@ bool Painter::buildPath(cairo_t* cr, const json& s, const Context& ctx) const {
     for (int i = 0; i < 2 * n; ++i) {
       const double a = -kPi / 2 + i * kPi / n;
       const double r = i % 2 ? ri : ro;
-      if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-      else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+      if (i == 0)
+        cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+      else
+        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
   } else if (s.contains("ridge")) {
@@ -227,9 +240,12 @@ bool Painter::buildPath(cairo_t* cr, const json& s, const Context& ctx) const {
     for (int i = 0; i <= steps; ++i) {
       const double x = ctx.width * i / steps;
       double y = base;
-      for (const auto& w : waves) y += num(w, 1) * std::sin(2 * kPi * num(w, 0) * x / ctx.width + num(w, 2) * kPi / 180);
-      if (i == 0) cairo_move_to(cr, x, y);
-      else cairo_line_to(cr, x, y);
+      for (const auto& w : waves)
+        y += num(w, 1) * std::sin(2 * kPi * num(w, 0) * x / ctx.width + num(w, 2) * kPi / 180);
+      if (i == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
     }
     cairo_line_to(cr, ctx.width, bottom);
     cairo_line_to(cr, 0, bottom);
@@ -241,9 +257,12 @@ bool Painter::buildPath(cairo_t* cr, const json& s, const Context& ctx) const {
 }
 
 void Painter::paintPath(cairo_t* cr, const json& s, const Context& ctx) const {
-  const json& stroke = s.contains("stroke") ? s.at("stroke") : ctx.strokeJson.is_null() ? json("none") : ctx.strokeJson;
+  const json& stroke = s.contains("stroke")       ? s.at("stroke")
+                       : ctx.strokeJson.is_null() ? json("none")
+                                                  : ctx.strokeJson;
   const double lw = s.value("lw", ctx.lw);
-  const bool open = s.contains("line") || s.contains("arc") || (s.contains("curve") && s.value("open", false));
+  const bool open =
+      s.contains("line") || s.contains("arc") || (s.contains("curve") && s.value("open", false));
   if (s.contains("limb")) {
     const double w = s.value("w", 8.0);
     if (setPaint(cr, stroke, ctx)) {
@@ -265,7 +284,8 @@ void Painter::paintPath(cairo_t* cr, const json& s, const Context& ctx) const {
 }
 
 void Painter::drawText(cairo_t* cr, const json& s, const Context& ctx) const {
-  setTextStyle(cr, s.value("font", "DejaVu Sans"), s.value("bold", false), s.value("italic", false), s.value("size", 20.0));
+  setTextStyle(cr, s.value("font", "DejaVu Sans"), s.value("bold", false), s.value("italic", false),
+               s.value("size", 20.0));
   // Greedy word wrap to "wrap" points; lines are "leading" times the size apart.
   std::vector<std::string> lines;
   const std::string text = s.at("text").get<std::string>();
@@ -312,7 +332,8 @@ void Painter::drawText(cairo_t* cr, const json& s, const Context& ctx) const {
   }
 }
 
-void Painter::drawSymbol(cairo_t* cr, const std::string& name, const json* overrides, Context& ctx) const {
+void Painter::drawSymbol(cairo_t* cr, const std::string& name, const json* overrides,
+                         Context& ctx) const {
   if (!symbols_.contains(name)) throw std::runtime_error("no symbol '" + name + "'");
   if (ctx.depth > 16) throw std::runtime_error("symbols nest too deep at '" + name + "'");
   const json& sym = symbols_.at(name);
@@ -331,8 +352,10 @@ void Painter::drawShape(cairo_t* cr, const json& s, Context& ctx) const {
   if (s.contains("rot")) cairo_rotate(cr, s.at("rot").get<double>() * kPi / 180);
   if (s.contains("scale") && !s.contains("scatter")) {
     const auto& sc = s.at("scale");
-    if (sc.is_number()) cairo_scale(cr, sc.get<double>(), sc.get<double>());
-    else cairo_scale(cr, num(sc, 0), num(sc, 1));
+    if (sc.is_number())
+      cairo_scale(cr, sc.get<double>(), sc.get<double>());
+    else
+      cairo_scale(cr, num(sc, 0), num(sc, 1));
   }
   if (s.value("flip", false) && !s.contains("scatter")) cairo_scale(cr, -1, 1);
   const double alpha = s.value("alpha", 1.0);

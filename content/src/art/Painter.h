@@ -26,11 +26,13 @@ namespace mb::content {
 class Painter {
  public:
   // `symbols`: name -> {"stroke", "lw", "palette", "shapes"}; `palette`: global names.
-  Painter(const nlohmann::json& symbols, const nlohmann::json& palette) : symbols_(symbols), palette_(palette) {}
+  Painter(const nlohmann::json& symbols, const nlohmann::json& palette)
+      : symbols_(symbols), palette_(palette) {}
 
   // Draws `shapes` on `cr` for a picture `width` wide. `palette` (may be null) overrides
   // the global palette for this picture.
-  void draw(cairo_t* cr, const nlohmann::json& shapes, double width, double height, const nlohmann::json* palette) const;
+  void draw(cairo_t* cr, const nlohmann::json& shapes, double width, double height,
+            const nlohmann::json* palette) const;
 
   bool hasSymbol(const std::string& name) const { return symbols_.contains(name); }
 
@@ -45,10 +47,13 @@ class Painter {
 
   void drawList(cairo_t* cr, const nlohmann::json& shapes, Context& ctx) const;
   void drawShape(cairo_t* cr, const nlohmann::json& shape, Context& ctx) const;
-  void drawSymbol(cairo_t* cr, const std::string& name, const nlohmann::json* overrides, Context& ctx) const;
-  bool buildPath(cairo_t* cr, const nlohmann::json& shape, const Context& ctx) const;  // false: not a path
+  void drawSymbol(cairo_t* cr, const std::string& name, const nlohmann::json* overrides,
+                  Context& ctx) const;
+  bool buildPath(cairo_t* cr, const nlohmann::json& shape,
+                 const Context& ctx) const;  // false: not a path
   const nlohmann::json& resolve(const nlohmann::json& value, const Context& ctx) const;
-  bool setPaint(cairo_t* cr, const nlohmann::json& paint, const Context& ctx) const;  // false: "none"
+  bool setPaint(cairo_t* cr, const nlohmann::json& paint,
+                const Context& ctx) const;  // false: "none"
   void paintPath(cairo_t* cr, const nlohmann::json& shape, const Context& ctx) const;
   void drawText(cairo_t* cr, const nlohmann::json& shape, const Context& ctx) const;
 
@@ -61,7 +66,9 @@ class Painter {
 void setTextStyle(cairo_t* cr, const std::string& family, bool bold, bool italic, double size);
 
 // Parses "#rrggbb" or "#rrggbbaa"; throws std::runtime_error on anything else.
-struct Rgba { double r, g, b, a; };
+struct Rgba {
+  double r, g, b, a;
+};
 Rgba parseColor(const std::string& text);
 
 }  // namespace mb::content

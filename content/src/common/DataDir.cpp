@@ -6,7 +6,9 @@
 
 namespace mb::content {
 
-bool DataDir::exists(const std::string& relative) const { return std::filesystem::exists(root_ / relative); }
+bool DataDir::exists(const std::string& relative) const {
+  return std::filesystem::exists(root_ / relative);
+}
 
 std::string DataDir::readText(const std::string& relative) const {
   const auto path = root_ / relative;
@@ -32,14 +34,16 @@ std::vector<std::string> readPathList(const std::string& text) {
   std::stringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     paths.push_back(line);
   }
   return paths;
 }
 
-void writeFile(const std::filesystem::path& root, const std::string& relative, const void* data, std::size_t size) {
+void writeFile(const std::filesystem::path& root, const std::string& relative, const void* data,
+               std::size_t size) {
   const auto path = root / relative;
   std::filesystem::create_directories(path.parent_path());
   // Write beside the target and rename, so an interrupted build never leaves half a file.

@@ -30,7 +30,8 @@ class DataDir {
 std::vector<std::string> readPathList(const std::string& text);
 
 // Writes bytes to root/relative, creating folders; throws std::runtime_error on failure.
-void writeFile(const std::filesystem::path& root, const std::string& relative, const void* data, std::size_t size);
+void writeFile(const std::filesystem::path& root, const std::string& relative, const void* data,
+               std::size_t size);
 
 // A make-style dependency file: `target: dep dep ...`, spaces escaped.
 void writeDepFile(const std::filesystem::path& depFile, const std::filesystem::path& target,

@@ -10,7 +10,8 @@
 namespace mb::content {
 
 std::vector<std::uint8_t> encodeMp3(const Sound& sound, const Mp3Options& options) {
-  if (sound.channels != 1 && sound.channels != 2) throw std::runtime_error("mp3: 1 or 2 channels only");
+  if (sound.channels != 1 && sound.channels != 2)
+    throw std::runtime_error("mp3: 1 or 2 channels only");
   std::unique_ptr<lame_global_flags, decltype(&lame_close)> lame(lame_init(), &lame_close);
   if (!lame) throw std::runtime_error("mp3: lame_init failed");
   lame_set_in_samplerate(lame.get(), kSampleRate);
@@ -19,7 +20,7 @@ std::vector<std::uint8_t> encodeMp3(const Sound& sound, const Mp3Options& option
   lame_set_mode(lame.get(), sound.channels == 1 ? MONO : JOINT_STEREO);
   lame_set_brate(lame.get(), options.kbps);
   lame_set_quality(lame.get(), options.quality);
-  lame_set_bWriteVbrTag(lame.get(), 1);          // reserve the first frame for the tag
+  lame_set_bWriteVbrTag(lame.get(), 1);            // reserve the first frame for the tag
   lame_set_write_id3tag_automatic(lame.get(), 0);  // no ID3: the tag frame must come first
   if (lame_init_params(lame.get()) < 0) throw std::runtime_error("mp3: bad encoder parameters");
 
@@ -35,8 +36,9 @@ std::vector<std::uint8_t> encodeMp3(const Sound& sound, const Mp3Options& option
   std::vector<unsigned char> buffer(kChunk * 5 / 4 + 7200);
   for (std::size_t at = 0; at < frames; at += kChunk) {
     const int n = static_cast<int>(std::min(kChunk, frames - at));
-    const int bytes = lame_encode_buffer_ieee_float(lame.get(), left.data() + at, right.data() + at, n,
-                                                    buffer.data(), static_cast<int>(buffer.size()));
+    const int bytes =
+        lame_encode_buffer_ieee_float(lame.get(), left.data() + at, right.data() + at, n,
+                                      buffer.data(), static_cast<int>(buffer.size()));
     if (bytes < 0) throw std::runtime_error("mp3: encoding failed");
     out.insert(out.end(), buffer.begin(), buffer.begin() + bytes);
   }

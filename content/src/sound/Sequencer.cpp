@@ -21,7 +21,8 @@ std::size_t songSteps(const TrackDesc& t) {
 }
 
 std::size_t frameOfStep(const TrackDesc& t, std::size_t step) {
-  return static_cast<std::size_t>(std::llround(static_cast<double>(step) * stepSeconds(t) * kSampleRate));
+  return static_cast<std::size_t>(
+      std::llround(static_cast<double>(step) * stepSeconds(t) * kSampleRate));
 }
 
 double midiToHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -55,7 +56,8 @@ void applyEcho(std::vector<float>& stereo, const Echo& echo, bool loop) {
 
 int noteNumber(const std::string& name) {
   static const int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("bad note '" + name + "'");
+  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
+    throw std::runtime_error("bad note '" + name + "'");
   int semis = kSemitone[name[0] - 'A'];
   std::size_t i = 1;
   while (i < name.size() && (name[i] == '#' || name[i] == 'b')) semis += name[i++] == '#' ? 1 : -1;
@@ -67,7 +69,8 @@ int noteNumber(const std::string& name) {
   } catch (const std::exception&) {
     throw std::runtime_error("bad note '" + name + "'");
   }
-  if (used != name.size() - i || octave < 0 || octave > 8) throw std::runtime_error("bad note '" + name + "'");
+  if (used != name.size() - i || octave < 0 || octave > 8)
+    throw std::runtime_error("bad note '" + name + "'");
   return 12 * (octave + 1) + semis;
 }
 
@@ -95,8 +98,9 @@ std::size_t loopFrames(const TrackDesc& track) { return frameOfStep(track, songS
 Sound renderTrack(const TrackDesc& track) {
   const std::size_t steps = songSteps(track);
   const std::size_t loopLength = frameOfStep(track, steps);
-  const std::size_t total = track.loop ? loopLength
-                                       : loopLength + static_cast<std::size_t>(std::ceil(track.tail * kSampleRate));
+  const std::size_t total =
+      track.loop ? loopLength
+                 : loopLength + static_cast<std::size_t>(std::ceil(track.tail * kSampleRate));
   Sound out;
   out.channels = 2;
   out.samples.assign(total * 2, 0.0f);
@@ -110,8 +114,10 @@ Sound renderTrack(const TrackDesc& track) {
     const auto right = static_cast<float>(std::sin((pan + 1.0) * 0.25 * 3.14159265358979));
     for (std::size_t i = 0; i < mono.size(); ++i) {
       std::size_t f = offset + i;
-      if (track.loop) f %= total;
-      else if (f >= total) break;
+      if (track.loop)
+        f %= total;
+      else if (f >= total)
+        break;
       out.samples[f * 2] += mono[i] * left;
       out.samples[f * 2 + 1] += mono[i] * right;
     }
@@ -122,7 +128,8 @@ Sound renderTrack(const TrackDesc& track) {
     const Pattern& pattern = track.patterns.at(entry.pattern);
     for (const auto& [name, line] : pattern.lines) {
       auto it = track.instruments.find(name);
-      if (it == track.instruments.end()) throw std::runtime_error("unknown instrument '" + name + "'");
+      if (it == track.instruments.end())
+        throw std::runtime_error("unknown instrument '" + name + "'");
       const Instrument& inst = it->second;
       if (line.empty() || pattern.length % static_cast<int>(line.size()) != 0)
         throw std::runtime_error("line '" + name + "' does not divide its pattern");
@@ -131,7 +138,8 @@ Sound renderTrack(const TrackDesc& track) {
         if (step.kind != Step::Notes) continue;
         // A note lasts its own step plus the holds written after it.
         int held = 1;
-        while (s + held < pattern.length && line[(s + held) % line.size()].kind == Step::Hold) ++held;
+        while (s + held < pattern.length && line[(s + held) % line.size()].kind == Step::Hold)
+          ++held;
         std::vector<int> notes = step.midi;
         if (notes.empty()) notes.push_back(noteNumber(inst.hitNote));
         for (int midi : notes) {
@@ -166,7 +174,8 @@ Sound renderTrack(const TrackDesc& track) {
     // A stinger ends in silence: fade its last 50 ms.
     const std::size_t fade = std::min<std::size_t>(total, kSampleRate / 20);
     for (std::size_t i = 0; i < fade; ++i)
-      for (int c = 0; c < 2; ++c) out.samples[(total - 1 - i) * 2 + c] *= static_cast<float>(i) / fade;
+      for (int c = 0; c < 2; ++c)
+        out.samples[(total - 1 - i) * 2 + c] *= static_cast<float>(i) / fade;
   }
   return out;
 }

@@ -17,7 +17,7 @@ struct Instrument {
   // frequency; start is an offset from the note's step.
   std::vector<VoiceDesc> voices;
   bool fixedPitch = false;
-  double legato = 0.9;   // fraction of the written length that the gate is held
+  double legato = 0.9;  // fraction of the written length that the gate is held
   double gain = 1.0;
   double pan = 0.0;
   std::string hitNote = "C4";  // the note an "x" step plays
@@ -26,7 +26,7 @@ struct Instrument {
 // One step of a pattern line.
 struct Step {
   enum Kind { Rest, Hold, Notes } kind = Rest;
-  std::vector<int> midi;   // chord notes (Notes only)
+  std::vector<int> midi;  // chord notes (Notes only)
   double velocity = 1.0;
 };
 
@@ -41,7 +41,7 @@ struct SongEntry {
 };
 
 struct Echo {
-  double time = 0.0;      // seconds; 0 = no echo
+  double time = 0.0;  // seconds; 0 = no echo
   double feedback = 0.3;
   double mix = 0.25;
 };
@@ -50,8 +50,8 @@ struct TrackDesc {
   double bpm = 120.0;
   int stepsPerBeat = 4;
   bool loop = true;
-  double tail = 0.0;      // seconds kept after the last step when not looping
-  double level = 0.85;    // peak the mix is normalised to
+  double tail = 0.0;    // seconds kept after the last step when not looping
+  double level = 0.85;  // peak the mix is normalised to
   Echo echo;
   std::map<std::string, Instrument> instruments;
   std::map<std::string, Pattern> patterns;

@@ -8,8 +8,11 @@ namespace mb::content {
 namespace {
 
 Wave parseWave(const std::string& s) {
-  static const std::map<std::string, Wave> kWaves = {
-      {"sine", Wave::Sine}, {"tri", Wave::Triangle}, {"saw", Wave::Saw}, {"square", Wave::Square}, {"noise", Wave::Noise}};
+  static const std::map<std::string, Wave> kWaves = {{"sine", Wave::Sine},
+                                                     {"tri", Wave::Triangle},
+                                                     {"saw", Wave::Saw},
+                                                     {"square", Wave::Square},
+                                                     {"noise", Wave::Noise}};
   auto it = kWaves.find(s);
   if (it == kWaves.end()) throw std::runtime_error("unknown wave '" + s + "'");
   return it->second;
@@ -46,7 +49,8 @@ VoiceDesc parseVoice(const nlohmann::json& j) {
   v.gate = j.value("len", v.gate);
   if (j.contains("env")) {
     const auto& e = j.at("env");
-    v.env = {e.at(0).get<double>(), e.at(1).get<double>(), e.at(2).get<double>(), e.at(3).get<double>()};
+    v.env = {e.at(0).get<double>(), e.at(1).get<double>(), e.at(2).get<double>(),
+             e.at(3).get<double>()};
   }
   if (j.contains("filter")) {
     const auto& f = j.at("filter");
@@ -101,11 +105,14 @@ TrackDesc parseTrack(const nlohmann::json& j, const nlohmann::json& shared) {
   t.loop = j.value("loop", true);
   t.tail = j.value("tail", 0.0);
   t.level = j.value("level", t.level);
-  if (j.contains("echo")) t.echo = {j.at("echo").at(0).get<double>(), j.at("echo").at(1).get<double>(), j.at("echo").at(2).get<double>()};
+  if (j.contains("echo"))
+    t.echo = {j.at("echo").at(0).get<double>(), j.at("echo").at(1).get<double>(),
+              j.at("echo").at(2).get<double>()};
   // Each instrument may be taken from the shared table with a few settings changed.
   for (const auto& [name, desc] : j.at("instruments").items()) {
     nlohmann::json merged = desc;
-    if (desc.is_string()) merged = shared.at(desc.get<std::string>());
+    if (desc.is_string())
+      merged = shared.at(desc.get<std::string>());
     else if (desc.contains("like")) {
       merged = shared.at(desc.at("like").get<std::string>());
       for (const auto& [k, v] : desc.items())
@@ -118,9 +125,11 @@ TrackDesc parseTrack(const nlohmann::json& j, const nlohmann::json& shared) {
   for (const auto& [name, own] : raw.items()) {
     nlohmann::json pj = own;
     for (int depth = 0; pj.contains("like"); ++depth) {
-      if (depth > 8) throw std::runtime_error("pattern '" + name + "': 'like' goes round in a circle");
+      if (depth > 8)
+        throw std::runtime_error("pattern '" + name + "': 'like' goes round in a circle");
       const std::string base = pj.at("like").get<std::string>();
-      if (!raw.contains(base)) throw std::runtime_error("pattern '" + name + "': no pattern '" + base + "'");
+      if (!raw.contains(base))
+        throw std::runtime_error("pattern '" + name + "': no pattern '" + base + "'");
       nlohmann::json merged = raw.at(base);
       merged.erase("like");
       if (raw.at(base).contains("like")) merged["like"] = raw.at(base).at("like");
@@ -139,7 +148,8 @@ TrackDesc parseTrack(const nlohmann::json& j, const nlohmann::json& shared) {
   for (const auto& e : j.at("song")) {
     const std::string s = e.get<std::string>();
     const auto colon = s.find(':');
-    SongEntry entry{s.substr(0, colon), colon == std::string::npos ? 0 : std::stoi(s.substr(colon + 1))};
+    SongEntry entry{s.substr(0, colon),
+                    colon == std::string::npos ? 0 : std::stoi(s.substr(colon + 1))};
     t.song.push_back(entry);
   }
   return t;
@@ -166,7 +176,9 @@ SoundRecipe SoundBook::recipe(const std::string& path) const {
   return r;
 }
 
-Sound SoundBook::render(const SoundRecipe& r) const { return r.isTrack ? renderTrack(r.track) : renderEffect(r.effect); }
+Sound SoundBook::render(const SoundRecipe& r) const {
+  return r.isTrack ? renderTrack(r.track) : renderEffect(r.effect);
+}
 
 std::vector<std::uint8_t> SoundBook::makeFile(const std::string& path) const {
   const SoundRecipe r = recipe(path);

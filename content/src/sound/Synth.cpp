@@ -129,7 +129,8 @@ std::vector<float> renderVoice(const VoiceDesc& v) {
     } else {
       double fm = 0.0;
       if (v.fmRatio > 0.0) {
-        const double index = v.fmIndex + (indexEnd - v.fmIndex) * std::min(t / std::max(v.gate, 1e-6), 1.0);
+        const double index =
+            v.fmIndex + (indexEnd - v.fmIndex) * std::min(t / std::max(v.gate, 1e-6), 1.0);
         fm = index * std::sin(kTwoPi * modPhase);
         modPhase = std::fmod(modPhase + freq * v.fmRatio / kSampleRate, 1.0);
       }
@@ -137,15 +138,23 @@ std::vector<float> renderVoice(const VoiceDesc& v) {
         const double dt = std::min(freq * detune[c] / kSampleRate, 0.5);
         const double p = phase[c];
         switch (v.wave) {
-          case Wave::Sine: s += std::sin(kTwoPi * p + fm); break;
-          case Wave::Triangle: s += 4.0 * std::abs(p - 0.5) - 1.0; break;
-          case Wave::Saw: s += 2.0 * p - 1.0 - polyBlep(p, dt); break;
+          case Wave::Sine:
+            s += std::sin(kTwoPi * p + fm);
+            break;
+          case Wave::Triangle:
+            s += 4.0 * std::abs(p - 0.5) - 1.0;
+            break;
+          case Wave::Saw:
+            s += 2.0 * p - 1.0 - polyBlep(p, dt);
+            break;
           case Wave::Square: {
             const double pw = std::clamp(v.pulseWidth, 0.05, 0.95);
-            s += (p < pw ? 1.0 : -1.0) + polyBlep(p, dt) - polyBlep(std::fmod(p + 1.0 - pw, 1.0), dt);
+            s += (p < pw ? 1.0 : -1.0) + polyBlep(p, dt) -
+                 polyBlep(std::fmod(p + 1.0 - pw, 1.0), dt);
             break;
           }
-          case Wave::Noise: break;
+          case Wave::Noise:
+            break;
         }
         phase[c] = std::fmod(p + dt, 1.0);
       }
@@ -155,7 +164,9 @@ std::vector<float> renderVoice(const VoiceDesc& v) {
     if (v.filter.kind != FilterKind::None) {
       double low, band, high;
       filter.step(s, low, band, high);
-      s = v.filter.kind == FilterKind::LowPass ? low : v.filter.kind == FilterKind::HighPass ? high : band;
+      s = v.filter.kind == FilterKind::LowPass    ? low
+          : v.filter.kind == FilterKind::HighPass ? high
+                                                  : band;
     }
     if (!formants.empty()) {
       double sum = 0.0;

@@ -22,33 +22,33 @@ struct Envelope {
 
 struct FilterDesc {
   FilterKind kind = FilterKind::None;
-  double cutoff = 1000.0;    // Hz at the voice's start
-  double cutoffEnd = 0.0;    // Hz at the end of the gate; 0 keeps `cutoff`
+  double cutoff = 1000.0;  // Hz at the voice's start
+  double cutoffEnd = 0.0;  // Hz at the end of the gate; 0 keeps `cutoff`
   double q = 0.707;
 };
 
 struct VoiceDesc {
   Wave wave = Wave::Sine;
-  double freq = 440.0;       // Hz (or a multiple of the note, see Instrument)
-  double freqEnd = 0.0;      // sweep target; 0 means no sweep
-  double sweepTime = 0.0;    // seconds the sweep takes; 0 = the whole gate
-  double start = 0.0;        // seconds after the sound begins
-  double gate = 0.1;         // seconds the voice is held before its release
+  double freq = 440.0;     // Hz (or a multiple of the note, see Instrument)
+  double freqEnd = 0.0;    // sweep target; 0 means no sweep
+  double sweepTime = 0.0;  // seconds the sweep takes; 0 = the whole gate
+  double start = 0.0;      // seconds after the sound begins
+  double gate = 0.1;       // seconds the voice is held before its release
   Envelope env;
   FilterDesc filter;
   std::vector<double> formants;  // band-pass centres summed after the filter (vowels)
   double formantQ = 8.0;
-  double fmRatio = 0.0;      // sine modulator at freq x ratio; 0 = off
+  double fmRatio = 0.0;  // sine modulator at freq x ratio; 0 = off
   double fmIndex = 0.0;
-  double fmIndexEnd = -1.0;  // negative keeps fmIndex
-  double vibratoRate = 0.0;  // Hz
-  double vibratoDepth = 0.0; // semitones
-  int unison = 1;            // detuned copies spread over +-detuneCents
+  double fmIndexEnd = -1.0;   // negative keeps fmIndex
+  double vibratoRate = 0.0;   // Hz
+  double vibratoDepth = 0.0;  // semitones
+  int unison = 1;             // detuned copies spread over +-detuneCents
   double detuneCents = 0.0;
-  double pulseWidth = 0.5;   // square wave duty
+  double pulseWidth = 0.5;  // square wave duty
   double gain = 1.0;
-  double pan = 0.0;          // -1 left .. 1 right (stereo tracks only)
-  std::uint32_t seed = 1;    // noise seed
+  double pan = 0.0;        // -1 left .. 1 right (stereo tracks only)
+  std::uint32_t seed = 1;  // noise seed
 };
 
 // Seconds from the voice's own start until it is silent.

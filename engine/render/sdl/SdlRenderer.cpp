@@ -35,8 +35,10 @@ enum CellKind : std::uint8_t { kEmptyCell, kMixedCell, kOpaqueCell };
 
 // The kind of every cell of an RGBA8 picture. A cell's one-texel border counts with it, so a
 // linearly filtered edge that reaches into a neighbour sees the same kind of texels.
-std::vector<std::uint8_t> classifyCells(const std::vector<std::uint8_t>& px, int w, int h, int cellsX, int cellsY) {
-  std::vector<std::uint8_t> minAlpha(static_cast<size_t>(cellsX) * cellsY, 255), maxAlpha(minAlpha.size(), 0);
+std::vector<std::uint8_t> classifyCells(const std::vector<std::uint8_t>& px, int w, int h,
+                                        int cellsX, int cellsY) {
+  std::vector<std::uint8_t> minAlpha(static_cast<size_t>(cellsX) * cellsY, 255),
+      maxAlpha(minAlpha.size(), 0);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* row = px.data() + static_cast<size_t>(y) * w * 4 + 3;
     // Every cell whose bordered area holds row y: one, or two near a cell edge.
@@ -127,8 +129,10 @@ struct SdlRenderer::Uploads {
 
   // Uploads `rgba` (w x h, rows of `pitch` pixels) into `slot` and classifies its cells;
   // false when the driver refuses it.
-  bool upload(Slot& slot, const std::uint8_t* rgba, int w, int h, int pitch, const Texture& picture) {
-    slot.texture = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+  bool upload(Slot& slot, const std::uint8_t* rgba, int w, int h, int pitch,
+              const Texture& picture) {
+    slot.texture =
+        SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!slot.texture) {
       log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), w, h, SDL_GetError());
       return false;
@@ -150,7 +154,8 @@ struct SdlRenderer::Uploads {
     slot.cellsX = (w + kCell - 1) / kCell;
     slot.cellsY = (h + kCell - 1) / kCell;
     if (slot.cellsX * slot.cellsY > 1)
-      slot.cells = classifyCells(std::vector<std::uint8_t>(rgba, rgba + bytes), w, h, slot.cellsX, slot.cellsY);
+      slot.cells = classifyCells(std::vector<std::uint8_t>(rgba, rgba + bytes), w, h, slot.cellsX,
+                                 slot.cellsY);
     ++uploads;
     return true;
   }
@@ -165,7 +170,8 @@ struct SdlRenderer::Uploads {
       const auto& px = picture.pixels();
       // The renderer has its own copy now; the decoded one is freed when it can be decoded
       // again from its file.
-      if (!px.empty() && upload(*fresh, px.data(), picture.width(), picture.height(), picture.width(), picture))
+      if (!px.empty() &&
+          upload(*fresh, px.data(), picture.width(), picture.height(), picture.width(), picture))
         const_cast<Texture&>(picture).releasePixels();
     }
     slots.insert(fresh);
@@ -195,8 +201,8 @@ struct SdlRenderer::Uploads {
     if (x1 <= x0 || y1 <= y0) return nullptr;
     auto region = std::make_unique<Slot>();
     region->owner = this;
-    region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
-                          static_cast<float>(y1 - y0));
+    region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
+                          static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
     const std::uint8_t* start = px.data() + (static_cast<size_t>(y0) * picture.width() + x0) * 4;
     if (!upload(*region, start, x1 - x0, y1 - y0, picture.width(), picture)) return nullptr;
     // The decoded pixels go at the end of the frame, once every region the frame needs is in.
@@ -254,8 +260,12 @@ struct Drawn {
   float minX, minY, maxX, maxY;
 
   bool sameAs(const Drawn& o) const {
-    if (texture != o.texture || additive != o.additive || !(source == o.source) || !(flash == o.flash)) return false;
-    if (color.r != o.color.r || color.g != o.color.g || color.b != o.color.b || color.a != o.color.a) return false;
+    if (texture != o.texture || additive != o.additive || !(source == o.source) ||
+        !(flash == o.flash))
+      return false;
+    if (color.r != o.color.r || color.g != o.color.g || color.b != o.color.b ||
+        color.a != o.color.a)
+      return false;
     for (int i = 0; i < 4; ++i)
       if (corners[i].x != o.corners[i].x || corners[i].y != o.corners[i].y) return false;
     return true;
@@ -308,7 +318,9 @@ struct SdlRenderer::Piece {
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
-    : target_(target), design_(design), frame_(std::make_unique<Frame>()),
+    : target_(target),
+      design_(design),
+      frame_(std::make_unique<Frame>()),
       uploads_(std::make_unique<Uploads>(target)) {
   // "1" turns every shortcut off; a list such as "dedupe,nearest" only those named.
   if (const char* reference = std::getenv("MB_RENDER_REFERENCE")) {
@@ -349,11 +361,13 @@ namespace {
 // Returns false when nothing of the quad is on the output. Turned quads are left whole.
 bool clipToOutput(SDL_Vertex (&v)[4], float width, float height) {
   constexpr float kEps = 0.01f;
-  const bool upright =
-      (std::fabs(v[0].position.y - v[1].position.y) < kEps && std::fabs(v[1].position.x - v[2].position.x) < kEps &&
-       std::fabs(v[2].position.y - v[3].position.y) < kEps && std::fabs(v[3].position.x - v[0].position.x) < kEps);
+  const bool upright = (std::fabs(v[0].position.y - v[1].position.y) < kEps &&
+                        std::fabs(v[1].position.x - v[2].position.x) < kEps &&
+                        std::fabs(v[2].position.y - v[3].position.y) < kEps &&
+                        std::fabs(v[3].position.x - v[0].position.x) < kEps);
   if (!upright) return true;
-  const float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y, y1 = v[2].position.y;
+  const float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y,
+              y1 = v[2].position.y;
   const float left = std::min(x0, x1), right = std::max(x0, x1);
   const float top = std::min(y0, y1), bottom = std::max(y0, y1);
   if (right <= 0 || left >= width || bottom <= 0 || top >= height) return false;
@@ -366,8 +380,10 @@ bool clipToOutput(SDL_Vertex (&v)[4], float width, float height) {
     // Where the cut corner lies in the quad, 0..1 from corner 0 toward corners 1 and 3.
     const float s = (x - x0) / (x1 - x0), t = (y - y0) / (y1 - y0);
     corner.position = {x, y};
-    corner.tex_coord.x = (1 - s) * (1 - t) * uv[0].x + s * (1 - t) * uv[1].x + s * t * uv[2].x + (1 - s) * t * uv[3].x;
-    corner.tex_coord.y = (1 - s) * (1 - t) * uv[0].y + s * (1 - t) * uv[1].y + s * t * uv[2].y + (1 - s) * t * uv[3].y;
+    corner.tex_coord.x = (1 - s) * (1 - t) * uv[0].x + s * (1 - t) * uv[1].x + s * t * uv[2].x +
+                         (1 - s) * t * uv[3].x;
+    corner.tex_coord.y = (1 - s) * (1 - t) * uv[0].y + s * (1 - t) * uv[1].y + s * t * uv[2].y +
+                         (1 - s) * t * uv[3].y;
   }
   return true;
 }
@@ -439,7 +455,8 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   }
 
   if (shortcuts_.dedupe) {
-    Drawn d{quad.texture, quad.source, {}, color, quad.additive, quad.flash, 1e30f, 1e30f, -1e30f, -1e30f};
+    Drawn d{quad.texture, quad.source, {},    color,  quad.additive,
+            quad.flash,   1e30f,       1e30f, -1e30f, -1e30f};
     for (int i = 0; i < 4; ++i) {
       d.corners[i] = whole.corner[i].position;
       d.minX = std::min(d.minX, d.corners[i].x);
@@ -457,11 +474,12 @@ void SdlRenderer::drawQuad(const Quad& quad) {
 
   const bool upright = texture && isUpright(whole.corner);
   // 1:1 and at whole pixels, nearest sampling reads the very texels linear sampling does.
-  const bool oneToOne = upright &&
-                  near(std::fabs(whole.corner[1].position.x - whole.corner[0].position.x), src.size.width) &&
-                  near(std::fabs(whole.corner[0].position.y - whole.corner[3].position.y), src.size.height) &&
-                  atWholePixel(whole.corner[0].position.x) && atWholePixel(whole.corner[0].position.y) &&
-                  atWholePixel(src.minX()) && atWholePixel(src.minY());
+  const bool oneToOne =
+      upright &&
+      near(std::fabs(whole.corner[1].position.x - whole.corner[0].position.x), src.size.width) &&
+      near(std::fabs(whole.corner[0].position.y - whole.corner[3].position.y), src.size.height) &&
+      atWholePixel(whole.corner[0].position.x) && atWholePixel(whole.corner[0].position.y) &&
+      atWholePixel(src.minX()) && atWholePixel(src.minY());
   whole.nearest = shortcuts_.nearest && oneToOne;
   const bool covering = !quad.additive && quad.color.a == 255;
   auto blendFor = [&](CellKind kind) {
@@ -471,14 +489,18 @@ void SdlRenderer::drawQuad(const Quad& quad) {
 
   // SDL's software renderer copies each piece as its own rectangle, rounded to whole pixels,
   // so there only a picture drawn 1:1 is cut without a seam.
-  const bool split = shortcuts_.tiles && upright && (oneToOne || !software_) && !slot->cells.empty() &&
+  const bool split = shortcuts_.tiles && upright && (oneToOne || !software_) &&
+                     !slot->cells.empty() &&
                      src.size.width * src.size.height >= 4.0f * kCell * kCell;
   if (!split) {
     CellKind kind = kMixedCell;
-    if (slot && slot->opaque) kind = kOpaqueCell;  // the whole texture is opaque
+    if (slot && slot->opaque)
+      kind = kOpaqueCell;  // the whole texture is opaque
     else if (texture && shortcuts_.opaque)
       kind = slot->kindOf(src.minX(), src.minY(), src.maxX(), src.maxY());
-    whole.blend = texture ? blendFor(kind) : quad.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    whole.blend = texture         ? blendFor(kind)
+                  : quad.additive ? SDL_BLENDMODE_ADD
+                                  : SDL_BLENDMODE_BLEND;
     emit(whole);
   } else {
     // The texels of the source in runs of cells of one kind along each row of cells; empty runs
@@ -492,7 +514,8 @@ void SdlRenderer::drawQuad(const Quad& quad) {
       const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
       const float py0 = o.y + (y0 - sy0) * ay, py1 = o.y + (y1 - sy0) * ay;
       const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
-      const SDL_FPoint tex[4] = {{x0 / tw, y1 / th}, {x1 / tw, y1 / th}, {x1 / tw, y0 / th}, {x0 / tw, y0 / th}};
+      const SDL_FPoint tex[4] = {
+          {x0 / tw, y1 / th}, {x1 / tw, y1 / th}, {x1 / tw, y0 / th}, {x0 / tw, y0 / th}};
       for (int i = 0; i < 4; ++i) {
         p.corner[i].position = at[i];
         p.corner[i].tex_coord = tex[i];
@@ -500,18 +523,22 @@ void SdlRenderer::drawQuad(const Quad& quad) {
       p.blend = blendFor(kind);
       emit(p);
     };
-    const int cx0 = static_cast<int>(std::floor(sx0)) / kCell, cx1 = (static_cast<int>(std::ceil(sx1)) - 1) / kCell;
-    const int cy0 = static_cast<int>(std::floor(sy0)) / kCell, cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
+    const int cx0 = static_cast<int>(std::floor(sx0)) / kCell,
+              cx1 = (static_cast<int>(std::ceil(sx1)) - 1) / kCell;
+    const int cy0 = static_cast<int>(std::floor(sy0)) / kCell,
+              cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
     for (CellKind pass : {kOpaqueCell, kMixedCell}) {
       for (int cy = cy0; cy <= cy1; ++cy) {
         const float y0 = std::max(sy0, static_cast<float>(cy * kCell));
         const float y1 = std::min(sy1, static_cast<float>((cy + 1) * kCell));
         for (int cx = cx0; cx <= cx1;) {
-          CellKind kind = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + cx]);
+          CellKind kind =
+              static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + cx]);
           if (kind == kOpaqueCell && !covering) kind = kMixedCell;
           int end = cx + 1;
           while (end <= cx1) {
-            CellKind next = static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + end]);
+            CellKind next =
+                static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + end]);
             if (next == kOpaqueCell && !covering) next = kMixedCell;
             if (next != kind) break;
             ++end;
@@ -556,10 +583,10 @@ void SdlRenderer::emit(const Piece& piece) {
     v.position.x += f.offset.x;
     v.position.y += f.offset.y;
   }
-  if (f.batches.empty() || f.batches.back().texture != piece.texture || f.batches.back().blend != piece.blend ||
-      f.batches.back().nearest != piece.nearest) {
-    f.batches.push_back({RefPtr<Texture>(const_cast<Texture*>(piece.picture)), piece.texture, piece.blend,
-                         piece.nearest, static_cast<int>(f.indices.size()), 0});
+  if (f.batches.empty() || f.batches.back().texture != piece.texture ||
+      f.batches.back().blend != piece.blend || f.batches.back().nearest != piece.nearest) {
+    f.batches.push_back({RefPtr<Texture>(const_cast<Texture*>(piece.picture)), piece.texture,
+                         piece.blend, piece.nearest, static_cast<int>(f.indices.size()), 0});
   }
   const int base = static_cast<int>(f.vertices.size());
   for (const SDL_Vertex& v : corner) f.vertices.push_back(v);
@@ -581,7 +608,8 @@ void submitSoftware(SDL_Renderer* target, const std::vector<SDL_Vertex>& vertice
   int tw = 0, th = 0;
   if (b.texture) SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th);
   for (int q = 0; q < b.indexCount; q += 6) {
-    const SDL_Vertex* v = &vertices[static_cast<size_t>(indices[static_cast<size_t>(b.firstIndex) + static_cast<size_t>(q)])];
+    const SDL_Vertex* v = &vertices[static_cast<size_t>(
+        indices[static_cast<size_t>(b.firstIndex) + static_cast<size_t>(q)])];
     // Corners: 0 bottom-left, 1 bottom-right, 2 top-right, 3 top-left of the picture.
     const SDL_FPoint e1{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
     const SDL_FPoint down{v[0].position.x - v[3].position.x, v[0].position.y - v[3].position.y};
@@ -589,7 +617,8 @@ void submitSoftware(SDL_Renderer* target, const std::vector<SDL_Vertex>& vertice
     if (w < 0.01f || h < 0.01f) continue;
     const SDL_Color c = v[0].color;
     const float angle = std::atan2(e1.y, e1.x);
-    const SDL_FPoint centre{(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
+    const SDL_FPoint centre{(v[0].position.x + v[2].position.x) / 2,
+                            (v[0].position.y + v[2].position.y) / 2};
     const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
     if (!b.texture) {
       if (std::fabs(e1.y) > 0.01f) {  // a turned plain quad: triangles are safe without a texture
@@ -625,8 +654,8 @@ void submitSoftware(SDL_Renderer* target, const std::vector<SDL_Vertex>& vertice
     if (flipV) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureColorMod(b.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(b.texture, c.a);
-    SDL_RenderCopyExF(target, b.texture, &src, &dst, angle * 180.0 / 3.14159265358979323846, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(target, b.texture, &src, &dst, angle * 180.0 / 3.14159265358979323846,
+                      nullptr, static_cast<SDL_RendererFlip>(flip));
   }
   if (b.texture) {
     SDL_SetTextureColorMod(b.texture, 255, 255, 255);
@@ -652,8 +681,10 @@ void SdlRenderer::submit() {
         SDL_SetTextureScaleMode(b.texture, want);
       }
     }
-    if (b.texture) SDL_SetTextureBlendMode(b.texture, b.blend);
-    else SDL_SetRenderDrawBlendMode(target_, b.blend);
+    if (b.texture)
+      SDL_SetTextureBlendMode(b.texture, b.blend);
+    else
+      SDL_SetRenderDrawBlendMode(target_, b.blend);
     if (software_) {
       submitSoftware(target_, f.vertices, f.indices, b);
       continue;
@@ -694,8 +725,9 @@ bool SdlRenderer::readLastFrame(FramePixels& out) {
 bool SdlRenderer::saveScreenshot(const std::string& path) {
   FramePixels pixels;
   if (!readLastFrame(pixels)) return false;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.rgba.data(), pixels.width, pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32,
+                                         pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return false;
   bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
   if (!ok) log("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());

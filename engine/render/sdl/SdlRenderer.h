@@ -1,9 +1,10 @@
 #pragma once
 // The renderer over an SDL_Renderer: a window's (accelerated or software) or an off-screen
 // surface's. Quads arrive in design coordinates and are fitted whole into the target's
-// output, keeping their shape, with black bars where the output's shape differs; consecutive quads of one texture and blend become one SDL_RenderGeometry
-// call. Each mb::Texture is uploaded the first time it is drawn and its copy is kept in the
-// texture's renderer slot, so nothing is uploaded again frame after frame.
+// output, keeping their shape, with black bars where the output's shape differs; consecutive quads
+// of one texture and blend become one SDL_RenderGeometry call. Each mb::Texture is uploaded the
+// first time it is drawn and its copy is kept in the texture's renderer slot, so nothing is
+// uploaded again frame after frame.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,10 +57,10 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* target() const { return target_; }
 
   struct Stats {
-    int quads = 0;     // in the last frame
-    int batches = 0;   // SDL_RenderGeometry calls of the last frame
-    long uploads = 0;  // textures uploaded since the renderer was made
-    int skipped = 0;   // quads of the last frame left out as exact repeats
+    int quads = 0;           // in the last frame
+    int batches = 0;         // SDL_RenderGeometry calls of the last frame
+    long uploads = 0;        // textures uploaded since the renderer was made
+    int skipped = 0;         // quads of the last frame left out as exact repeats
     long pixelsFilled = 0;   // output pixels covered by the last frame's quads
     long pixelsBlended = 0;  // of which drawn with blending
   };

@@ -13,8 +13,8 @@ using Json = nlohmann::json;
 
 // Fields every widget may carry, whatever its kind.
 const std::set<std::string> kCommonFields = {
-    "type",     "name",   "tag",     "position",     "anchor",  "size",     "scale",
-    "rotation", "visible", "opacity", "zOrder", "touchEnabled", "enabled", "children", "comment"};
+    "type",    "name",    "tag",    "position",     "anchor",  "size",     "scale",  "rotation",
+    "visible", "opacity", "zOrder", "touchEnabled", "enabled", "children", "comment"};
 
 // Reads one widget object at a time, keeping where it is for the error line. Every check
 // that fails records its reason and returns false; the first failure ends the reading.
@@ -120,7 +120,8 @@ bool Reader::widget(const Json& o, WidgetDesc& out, int depth) {
   if (!kind) return fail("unknown widget type \"" + type->get<std::string>() + "\"");
 
   if (!string(o, "name", out.name)) return false;
-  where_ += std::string(" (") + kind->type + (out.name.empty() ? "" : " \"" + out.name + "\"") + ")";
+  where_ +=
+      std::string(" (") + kind->type + (out.name.empty() ? "" : " \"" + out.name + "\"") + ")";
   for (const auto& [key, value] : o.items()) {
     if (!kCommonFields.count(key) && !kind->fields.count(key))
       return fail("unknown field " + quoted(key) + " for " + kind->type);
@@ -135,7 +136,8 @@ bool Reader::widget(const Json& o, WidgetDesc& out, int depth) {
     out.anchor = anchor;
   }
   if (o.contains("size")) {
-    if (!kind->sized) return fail(std::string("a ") + kind->type + " takes its size from its text, not \"size\"");
+    if (!kind->sized)
+      return fail(std::string("a ") + kind->type + " takes its size from its text, not \"size\"");
     Size size;
     if (!pair(o, "size", size.width, size.height, 0, kMaxCoordinate)) return false;
     out.size = size;
@@ -333,7 +335,8 @@ bool Reader::color(const Json& o, const char* key, Color& out) {
     ok = v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 255;
     if (ok) parts[i] = static_cast<std::uint8_t>(v.get<long long>());
   }
-  if (!ok) return fail(quoted(key) + " must be [r, g, b] or [r, g, b, a] with whole numbers 0..255");
+  if (!ok)
+    return fail(quoted(key) + " must be [r, g, b] or [r, g, b, a] with whole numbers 0..255");
   out = {parts[0], parts[1], parts[2], parts[3]};
   return true;
 }
@@ -341,9 +344,11 @@ bool Reader::color(const Json& o, const char* key, Color& out) {
 bool Reader::picture(const Json& o, const char* key, PictureDesc& out, bool required) {
   auto it = o.find(key);
   if (it == o.end()) return required ? fail("missing " + quoted(key)) : true;
-  if (!it->is_object()) return fail(quoted(key) + " must be an object {\"name\": ..., \"sheet\": ...}");
+  if (!it->is_object())
+    return fail(quoted(key) + " must be an object {\"name\": ..., \"sheet\": ...}");
   for (const auto& [field, value] : it->items())
-    if (field != "name" && field != "sheet") return fail("unknown field " + quoted(field) + " in " + quoted(key));
+    if (field != "name" && field != "sheet")
+      return fail("unknown field " + quoted(field) + " in " + quoted(key));
   auto name = it->find("name");
   if (name == it->end() || !name->is_string() || name->get_ref<const std::string&>().empty())
     return fail(quoted(key) + " needs a non-empty \"name\"");

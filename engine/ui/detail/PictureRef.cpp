@@ -62,8 +62,8 @@ namespace {
 
 // Draws the part `region` of the untrimmed upright picture (texels, y down from its top
 // left) over the local rectangle `area` (y up).
-void drawRegion(Renderer& renderer, const Transform& world, const PictureRef& picture,
-                Rect region, const Rect& area, Color tint) {
+void drawRegion(Renderer& renderer, const Transform& world, const PictureRef& picture, Rect region,
+                const Rect& area, Color tint) {
   if (!picture.valid() || tint.a == 0) return;
   if (region.size.width <= 0 || region.size.height <= 0) return;
   if (area.size.width <= 0 || area.size.height <= 0) return;

@@ -15,7 +15,8 @@ TEST_F(ArmatureFiles, EveryFileLoadsAndHoldsTheArmatureOfItsName) {
   ASSERT_EQ(loaded().size(), kFiles.size());
   for (std::size_t i = 0; i < kFiles.size(); ++i) {
     EXPECT_TRUE(loaded()[i]) << kFiles[i];
-    const std::string stem = kFiles[i].substr(kFiles[i].rfind('/') + 1, kFiles[i].rfind('.') - kFiles[i].rfind('/') - 1);
+    const std::string stem =
+        kFiles[i].substr(kFiles[i].rfind('/') + 1, kFiles[i].rfind('.') - kFiles[i].rfind('/') - 1);
     auto data = ArmatureDataManager::shared().getArmatureData(stem);
     ASSERT_TRUE(data) << stem;
     RefPtr<Armature> node = make(stem);
@@ -31,11 +32,13 @@ TEST_F(ArmatureFiles, CharactersHaveEveryMovementWithItsLoopFlag) {
   for (const auto& expect : characterExpectations()) {
     auto data = ArmatureDataManager::shared().getArmatureData(expect.armature);
     ASSERT_TRUE(data) << expect.armature;
-    EXPECT_EQ(data->movements.front().name, "zhunbei") << expect.armature << ": the ready pose sets the content size";
+    EXPECT_EQ(data->movements.front().name, "zhunbei")
+        << expect.armature << ": the ready pose sets the content size";
     for (const Move& m : expect.movements) {
       const int index = data->movementIndex(m.name);
       ASSERT_GE(index, 0) << expect.armature << " lacks " << m.name;
-      EXPECT_EQ(data->movements[static_cast<std::size_t>(index)].loop, m.loop) << expect.armature << " " << m.name;
+      EXPECT_EQ(data->movements[static_cast<std::size_t>(index)].loop, m.loop)
+          << expect.armature << " " << m.name;
     }
   }
 }
@@ -47,7 +50,10 @@ TEST_F(ArmatureFiles, MovementsThatEndStopPlayingByThemselves) {
       if (m.loop) continue;
       RefPtr<Armature> node = make(expect.armature);
       node->getAnimation()->play(m.name);
-      const int duration = node->getArmatureData().movements[static_cast<std::size_t>(node->getArmatureData().movementIndex(m.name))].duration;
+      const int duration =
+          node->getArmatureData()
+              .movements[static_cast<std::size_t>(node->getArmatureData().movementIndex(m.name))]
+              .duration;
       node->getAnimation()->advance(duration - 1);
       EXPECT_TRUE(node->getAnimation()->isPlaying()) << expect.armature << " " << m.name;
       node->getAnimation()->advance(1);
@@ -80,14 +86,16 @@ TEST_F(ArmatureFiles, ThrowersReleaseOnAFrameEventAtTheirThrowingBone) {
     ASSERT_NE(node->getBone("Layer30"), nullptr) << name;
     std::vector<std::pair<std::string, std::string>> events;
     std::vector<bool> showing;
-    node->getAnimation()->setFrameEventCallback([&](Bone* bone, const std::string& event, int, int) {
+    node->getAnimation()->setFrameEventCallback([&](Bone* bone, const std::string& event, int,
+                                                    int) {
       events.emplace_back(bone->getBoneName(), event);
       // The game takes the release point from what the bone shows at that moment.
       showing.push_back(bone->getDisplayRenderNode() != nullptr && bone->getDisplayIndex() >= 0);
     });
     node->getAnimation()->play("shoot");
     const auto& data = node->getArmatureData();
-    const MovementData& shoot = data.movements[static_cast<std::size_t>(data.movementIndex("shoot"))];
+    const MovementData& shoot =
+        data.movements[static_cast<std::size_t>(data.movementIndex("shoot"))];
     node->getAnimation()->advance(shoot.duration);
     ASSERT_EQ(events.size(), 1u) << name;
     EXPECT_EQ(events[0].first, "Layer30");

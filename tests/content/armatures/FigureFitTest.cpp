@@ -24,7 +24,8 @@ Placed place(const Placement& p) {
   out.armature = RefPtr<Armature>(Armature::create(p.armature));
   if (!out.armature) return out;
   out.size = out.armature->getContentSize();
-  out.armature->setPosition(static_cast<float>(p.px * out.size.width * p.k), static_cast<float>(p.py * out.size.height * p.k));
+  out.armature->setPosition(static_cast<float>(p.px * out.size.width * p.k),
+                            static_cast<float>(p.py * out.size.height * p.k));
   out.armature->setScale(static_cast<float>(p.ax), static_cast<float>(p.ay));
   out.holder->addChild(out.armature.get());
   return out;
@@ -37,10 +38,13 @@ Rect bodyBox(Armature* a) {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   for (Bone* bone : a->getBones()) {
     Node* d = bone->getDisplayRenderNode();
-    if (!d || isEffectBone(bone->getBoneName()) || isHeldBone(bone->getBoneName()) || bone->getDisplayIndex() < 0) continue;
+    if (!d || isEffectBone(bone->getBoneName()) || isHeldBone(bone->getBoneName()) ||
+        bone->getDisplayIndex() < 0)
+      continue;
     const Rect r = worldBox(d);
     if (!any) x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY(), any = true;
-    x0 = std::min(x0, r.minX()), y0 = std::min(y0, r.minY()), x1 = std::max(x1, r.maxX()), y1 = std::max(y1, r.maxY());
+    x0 = std::min(x0, r.minX()), y0 = std::min(y0, r.minY()), x1 = std::max(x1, r.maxX()),
+    y1 = std::max(y1, r.maxY());
   }
   return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -69,7 +73,8 @@ TEST_F(FigureFit, AFallenFigureLiesOnTheFloor) {
     ASSERT_TRUE(f.armature) << p.armature;
     const auto& data = f.armature->getArmatureData();
     f.armature->getAnimation()->play("dao", 0);
-    f.armature->getAnimation()->advance(data.movements[static_cast<std::size_t>(data.movementIndex("dao"))].duration);
+    f.armature->getAnimation()->advance(
+        data.movements[static_cast<std::size_t>(data.movementIndex("dao"))].duration);
     const Rect body = bodyBox(f.armature.get());
     const double h = f.size.height;
     EXPECT_NEAR(body.minY(), -h / 2, 0.06 * h) << p.armature << ": a fallen body floats or sinks";
@@ -120,7 +125,8 @@ TEST_F(FigureFit, SizesMakeSenseNextToEachOther) {
     } else if (name == "zhizhu") {
       EXPECT_GE(s.width, 1.3 * hero.width) << "the spider is not large";
     } else if (name != "hero") {
-      EXPECT_NEAR(s.height, hero.height, 0.25 * hero.height) << name << " is not of the hero's size";
+      EXPECT_NEAR(s.height, hero.height, 0.25 * hero.height)
+          << name << " is not of the hero's size";
     }
   }
 }

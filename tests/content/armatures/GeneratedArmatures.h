@@ -23,17 +23,32 @@ inline const std::string kContent = MB_BINARY_DIR "/content";
 
 // The files the loading screen registers, in its order.
 inline const std::vector<std::string> kFiles = {
-    "enemy/enemy1/enemy1.ExportJson", "enemy/enemy2/enemy2.ExportJson", "enemy/zhizhu/zhizhu.ExportJson",
-    "enemy/BOSS1/BOSS1.ExportJson", "enemy/BOSS2/BOSS2.ExportJson", "enemy/BOSS3/BOSS3.ExportJson",
-    "enemy/enemy7/enemy7.ExportJson", "enemy/enemy8/enemy8.ExportJson", "hero/hero.ExportJson",
-    "effect/enemyBeenHitBlood1/enemyBeenHitBlood1.ExportJson", "effect/enemyBeenHitBlood2/enemyBeenHitBlood2.ExportJson",
-    "effect/enemyBeenHitBlood3/enemyBeenHitBlood3.ExportJson", "effect/enemyBeenHitBlood4/enemyBeenHitBlood4.ExportJson",
-    "effect/enemyBeenHitBlood5/enemyBeenHitBlood5.ExportJson", "effect/enemyBeenHitBlood6/enemyBeenHitBlood6.ExportJson",
-    "effect/enemyShowAir/enemyShowAir.ExportJson", "effect/explosionHit/explosionHit.ExportJson",
-    "effect/explosionHitHero/explosionHitHero.ExportJson", "effect/HeroBeenHitEffect/HeroBeenHitEffect.ExportJson",
-    "effect/JumpDown/JumpDown.ExportJson", "effect/JumpUp/JumpUp.ExportJson", "effect/swordLight/swordLight.ExportJson",
-    "effect/TiaoXiaKan/TiaoXiaKan.ExportJson", "effect/enemyShowLand/enemyShowLand.ExportJson",
-    "effect/daggerAnimation/daggerAnimation.ExportJson", "effect/spiderSilk/spiderSilk.ExportJson",
+    "enemy/enemy1/enemy1.ExportJson",
+    "enemy/enemy2/enemy2.ExportJson",
+    "enemy/zhizhu/zhizhu.ExportJson",
+    "enemy/BOSS1/BOSS1.ExportJson",
+    "enemy/BOSS2/BOSS2.ExportJson",
+    "enemy/BOSS3/BOSS3.ExportJson",
+    "enemy/enemy7/enemy7.ExportJson",
+    "enemy/enemy8/enemy8.ExportJson",
+    "hero/hero.ExportJson",
+    "effect/enemyBeenHitBlood1/enemyBeenHitBlood1.ExportJson",
+    "effect/enemyBeenHitBlood2/enemyBeenHitBlood2.ExportJson",
+    "effect/enemyBeenHitBlood3/enemyBeenHitBlood3.ExportJson",
+    "effect/enemyBeenHitBlood4/enemyBeenHitBlood4.ExportJson",
+    "effect/enemyBeenHitBlood5/enemyBeenHitBlood5.ExportJson",
+    "effect/enemyBeenHitBlood6/enemyBeenHitBlood6.ExportJson",
+    "effect/enemyShowAir/enemyShowAir.ExportJson",
+    "effect/explosionHit/explosionHit.ExportJson",
+    "effect/explosionHitHero/explosionHitHero.ExportJson",
+    "effect/HeroBeenHitEffect/HeroBeenHitEffect.ExportJson",
+    "effect/JumpDown/JumpDown.ExportJson",
+    "effect/JumpUp/JumpUp.ExportJson",
+    "effect/swordLight/swordLight.ExportJson",
+    "effect/TiaoXiaKan/TiaoXiaKan.ExportJson",
+    "effect/enemyShowLand/enemyShowLand.ExportJson",
+    "effect/daggerAnimation/daggerAnimation.ExportJson",
+    "effect/spiderSilk/spiderSilk.ExportJson",
     "effect/BossPortraitAnimation/BossPortraitAnimation.ExportJson"};
 
 struct Move {
@@ -47,26 +62,30 @@ struct ArmatureExpectation {
 };
 
 inline std::vector<Move> heroMoves() {
-  std::vector<Move> m = {{"zhunbei", true}, {"run", false}, {"tiao", false}, {"jizhong", false}, {"dao", false},
-                         {"runkan", false}, {"feralswipe", false}, {"lunarpounce", false}, {"savagefang", false},
-                         {"soultempest", false}, {"rabidcyclone", false}, {"risingmoonslash", false},
-                         {"kongzhongkan1", false}, {"kongzhongkan2", false}, {"kongzhongkan3", false}, {"kongzhongkan4", false}};
-  static const char* const kStrokes[] = {"kan1", "kan2", "kan3", "kan4", "kan5", "kan6",
+  std::vector<Move> m = {
+      {"zhunbei", true},        {"run", false},           {"tiao", false},
+      {"jizhong", false},       {"dao", false},           {"runkan", false},
+      {"feralswipe", false},    {"lunarpounce", false},   {"savagefang", false},
+      {"soultempest", false},   {"rabidcyclone", false},  {"risingmoonslash", false},
+      {"kongzhongkan1", false}, {"kongzhongkan2", false}, {"kongzhongkan3", false},
+      {"kongzhongkan4", false}};
+  static const char* const kStrokes[] = {"kan1", "kan2", "kan3", "kan4",  "kan5",  "kan6",
                                          "kan7", "kan8", "kan9", "kan10", "kan11", "kan12"};
   for (const char* k : kStrokes) m.push_back({k, false});
   return m;
 }
 
 inline std::vector<Move> enemyMoves() {
-  return {{"zhunbei", true}, {"zhunbei2", true}, {"run", true}, {"run2", true}, {"tiao", true},
-          {"kan1", false}, {"kan2", false}, {"kan3", false}, {"kan4", false}, {"shoot", false},
-          {"kongzhongkan", false}, {"jizhong", false}, {"jidao", false}, {"xuanzhuan", false},
-          {"dao", false}, {"yinshen", false}};
+  return {{"zhunbei", true}, {"zhunbei2", true},   {"run", true},           {"run2", true},
+          {"tiao", true},    {"kan1", false},      {"kan2", false},         {"kan3", false},
+          {"kan4", false},   {"shoot", false},     {"kongzhongkan", false}, {"jizhong", false},
+          {"jidao", false},  {"xuanzhuan", false}, {"dao", false},          {"yinshen", false}};
 }
 
 inline std::vector<Move> bossMoves(bool jumps) {
-  std::vector<Move> m = {{"zhunbei", true}, {"run", true}, {"kan1", false}, {"kan2", false}, {"kan3", false},
-                         {"kan4", false}, {"jizhong", false}, {"jidao", false}, {"dao", false}};
+  std::vector<Move> m = {{"zhunbei", true},  {"run", true},    {"kan1", false},
+                         {"kan2", false},    {"kan3", false},  {"kan4", false},
+                         {"jizhong", false}, {"jidao", false}, {"dao", false}};
   if (jumps) m.push_back({"tiao", true});
   return m;
 }
@@ -74,8 +93,8 @@ inline std::vector<Move> bossMoves(bool jumps) {
 inline std::vector<ArmatureExpectation> characterExpectations() {
   std::vector<Move> spider = enemyMoves();
   spider.push_back({"kongzhongzhunbei", true});
-  return {{"hero", heroMoves()},     {"enemy1", enemyMoves()}, {"enemy2", enemyMoves()},
-          {"enemy7", enemyMoves()},  {"enemy8", enemyMoves()}, {"zhizhu", spider},
+  return {{"hero", heroMoves()},       {"enemy1", enemyMoves()},   {"enemy2", enemyMoves()},
+          {"enemy7", enemyMoves()},    {"enemy8", enemyMoves()},   {"zhizhu", spider},
           {"BOSS1", bossMoves(false)}, {"BOSS2", bossMoves(true)}, {"BOSS3", bossMoves(false)}};
 }
 
@@ -85,12 +104,24 @@ struct EffectExpectation {
   double life;  // seconds; 0: never removed, the movement loops
 };
 
-inline const std::vector<EffectExpectation> kEffects = {
-    {"swordLight", 1.5}, {"explosionHit", 1.0}, {"explosionHitHero", 1.0}, {"HeroBeenHitEffect", 1.0},
-    {"JumpUp", 1.0}, {"JumpDown", 1.0}, {"TiaoXiaKan", 1.0}, {"enemyShowAir", 1.0}, {"enemyShowLand", 2.0},
-    {"enemyBeenHitBlood1", 1.0}, {"enemyBeenHitBlood2", 1.0}, {"enemyBeenHitBlood3", 1.0},
-    {"enemyBeenHitBlood4", 1.0}, {"enemyBeenHitBlood5", 1.0}, {"enemyBeenHitBlood6", 1.0},
-    {"daggerAnimation", 0}, {"BossPortraitAnimation", 0}, {"spiderSilk", 0}};
+inline const std::vector<EffectExpectation> kEffects = {{"swordLight", 1.5},
+                                                        {"explosionHit", 1.0},
+                                                        {"explosionHitHero", 1.0},
+                                                        {"HeroBeenHitEffect", 1.0},
+                                                        {"JumpUp", 1.0},
+                                                        {"JumpDown", 1.0},
+                                                        {"TiaoXiaKan", 1.0},
+                                                        {"enemyShowAir", 1.0},
+                                                        {"enemyShowLand", 2.0},
+                                                        {"enemyBeenHitBlood1", 1.0},
+                                                        {"enemyBeenHitBlood2", 1.0},
+                                                        {"enemyBeenHitBlood3", 1.0},
+                                                        {"enemyBeenHitBlood4", 1.0},
+                                                        {"enemyBeenHitBlood5", 1.0},
+                                                        {"enemyBeenHitBlood6", 1.0},
+                                                        {"daggerAnimation", 0},
+                                                        {"BossPortraitAnimation", 0},
+                                                        {"spiderSilk", 0}};
 
 // How a character node holds its armature: at (px w k, py h k) with scale (ax, ay); the
 // node's physics body is an h x h box and its hurt box `hurt` x (w, h), both centred on the
@@ -102,10 +133,10 @@ struct Placement {
 };
 
 inline const std::vector<Placement> kPlacements = {
-    {"hero", 0.5, 0.25, 1, 1, 1, 1, +1},       {"enemy1", 0.5, 0.25, 1, -1, 1, 1, -1},
-    {"enemy2", 0.5, 0.25, 1, -1, 1, 1, -1},    {"enemy7", 0.5, 0.25, 1, -1, 1, 1, -1},
+    {"hero", 0.5, 0.25, 1, 1, 1, 1, +1},           {"enemy1", 0.5, 0.25, 1, -1, 1, 1, -1},
+    {"enemy2", 0.5, 0.25, 1, -1, 1, 1, -1},        {"enemy7", 0.5, 0.25, 1, -1, 1, 1, -1},
     {"enemy8", 0.2, 0.25, 1.8, 1.7, 1.7, 0.6, -1}, {"zhizhu", 0.4, 0.25, 1, -1, 1, 1, -1},
-    {"BOSS1", 0.2, 0.25, 1, -1, 1, 0.5, -1},   {"BOSS2", 0.4, 0.25, 1.8, 1.8, 1.8, 1, +1},
+    {"BOSS1", 0.2, 0.25, 1, -1, 1, 0.5, -1},       {"BOSS2", 0.4, 0.25, 1.8, 1.8, 1.8, 1, +1},
     {"BOSS3", 0.4, 0.25, 0.8, -1, 0.8, 0.6, -1}};
 
 class GeneratedArmatures : public ::testing::Test {
@@ -118,7 +149,8 @@ class GeneratedArmatures : public ::testing::Test {
     SpriteFrameCache::shared().removeAll();
     ArmatureDataManager::shared().removeAll();
     ArmatureDataManager::shared().setDisplayFactory(nullptr);
-    for (const auto& f : kFiles) loaded().push_back(ArmatureDataManager::shared().addArmatureFileInfo(f));
+    for (const auto& f : kFiles)
+      loaded().push_back(ArmatureDataManager::shared().addArmatureFileInfo(f));
   }
   static void TearDownTestSuite() {
     ArmatureDataManager::shared().removeAll();
@@ -157,6 +189,8 @@ inline bool isEffectBone(const std::string& name) {
 }
 
 // What a figure holds rather than is: blades and darts may reach out of the hurt box.
-inline bool isHeldBone(const std::string& name) { return name == "weapon" || name == "offhand" || name == "Layer30"; }
+inline bool isHeldBone(const std::string& name) {
+  return name == "weapon" || name == "offhand" || name == "Layer30";
+}
 
 }  // namespace mb::armtest

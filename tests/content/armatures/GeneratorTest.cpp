@@ -21,16 +21,19 @@ std::vector<char> bytesOf(const fs::path& p) {
 
 int generate(const fs::path& out, const std::string& args) {
   std::ostringstream cmd;
-  cmd << MB_GEN_ARMATURES << " --data " << MB_ARMATURE_DATA << " --out " << out.string() << " " << args;
+  cmd << MB_GEN_ARMATURES << " --data " << MB_ARMATURE_DATA << " --out " << out.string() << " "
+      << args;
   return std::system(cmd.str().c_str());
 }
 
 TEST(ArmatureGenerator, WritesTheSameBytesEveryRun) {
-  const fs::path a = fs::temp_directory_path() / "mb_armatures_a", b = fs::temp_directory_path() / "mb_armatures_b";
+  const fs::path a = fs::temp_directory_path() / "mb_armatures_a",
+                 b = fs::temp_directory_path() / "mb_armatures_b";
   fs::remove_all(a);
   fs::remove_all(b);
   const std::vector<std::string> files = {"hero/hero.ExportJson", "enemy/zhizhu/zhizhu.ExportJson",
-                                          "enemy/BOSS3/BOSS3.ExportJson", "effect/swordLight/swordLight.ExportJson"};
+                                          "enemy/BOSS3/BOSS3.ExportJson",
+                                          "effect/swordLight/swordLight.ExportJson"};
   std::string args;
   for (const auto& f : files) args += " " + f;
   ASSERT_EQ(generate(a, args), 0);
@@ -42,7 +45,8 @@ TEST(ArmatureGenerator, WritesTheSameBytesEveryRun) {
       const auto first = bytesOf(a / folder / name);
       ASSERT_FALSE(first.empty()) << name;
       EXPECT_EQ(first, bytesOf(b / folder / name)) << name << " differs between runs";
-      EXPECT_EQ(first, bytesOf(fs::path(MB_BINARY_DIR) / "content" / folder / name)) << name << " differs from the build's";
+      EXPECT_EQ(first, bytesOf(fs::path(MB_BINARY_DIR) / "content" / folder / name))
+          << name << " differs from the build's";
     }
   }
   fs::remove_all(a);

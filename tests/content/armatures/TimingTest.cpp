@@ -25,7 +25,8 @@ std::vector<Vec2> tipPath(const std::string& movement) {
     a->getAnimation()->play(movement, 0);
     a->getAnimation()->advance(d * i / 10);
     Node* sword = a->getBone("weapon")->getDisplayRenderNode();
-    path.push_back(sword->convertToWorldSpace({sword->getContentSize().width, sword->getContentSize().height / 2}));
+    path.push_back(sword->convertToWorldSpace(
+        {sword->getContentSize().width, sword->getContentSize().height / 2}));
   }
   return path;
 }
@@ -50,12 +51,14 @@ TEST_F(Timing, NoTwoStrokesSwingTheSwordAlike) {
       double sum = 0;
       for (std::size_t i = 0; i < paths[a].size(); ++i)
         sum += std::hypot(paths[a][i].x - paths[b][i].x, paths[a][i].y - paths[b][i].y);
-      EXPECT_GT(sum / static_cast<double>(paths[a].size()), 6.0) << "kan" << a + 1 << " and kan" << b + 1 << " look alike";
+      EXPECT_GT(sum / static_cast<double>(paths[a].size()), 6.0)
+          << "kan" << a + 1 << " and kan" << b + 1 << " look alike";
     }
 }
 
 TEST_F(Timing, SkillsAreLongAndShowABigEffect) {
-  for (const char* skill : {"feralswipe", "lunarpounce", "savagefang", "soultempest", "rabidcyclone", "risingmoonslash"}) {
+  for (const char* skill : {"feralswipe", "lunarpounce", "savagefang", "soultempest",
+                            "rabidcyclone", "risingmoonslash"}) {
     const int d = durationOf("hero", skill);
     EXPECT_GE(d, 30) << skill;
     EXPECT_LE(d, 90) << skill;
@@ -66,7 +69,9 @@ TEST_F(Timing, SkillsAreLongAndShowABigEffect) {
       a->getAnimation()->advance(f);
       for (Bone* bone : a->getBones()) {
         Node* n = bone->getDisplayRenderNode();
-        if (!n || bone->getBoneName() == "bounds" || !isEffectBone(bone->getBoneName()) || bone->getOpacity() < 100) continue;
+        if (!n || bone->getBoneName() == "bounds" || !isEffectBone(bone->getBoneName()) ||
+            bone->getOpacity() < 100)
+          continue;
         const Rect r = worldBox(n);
         biggest = std::max({biggest, r.size.width, r.size.height});
       }

@@ -18,14 +18,16 @@ const json kStyles = json::parse(R"({
   "buttons": {"tab": {"frames": "btn_tab", "titleSize": 19, "zoom": 1.05}}
 })");
 
-json compile(const json& root, const IncludeLoader& include = [](const std::string& name) -> json {
-  throw std::runtime_error("no " + name);
-}) {
+json compile(
+    const json& root, const IncludeLoader& include = [](const std::string& name) -> json {
+      throw std::runtime_error("no " + name);
+    }) {
   return compileLayout({{"file", "X/X.ExportJson"}, {"root", root}}, kStyles, include);
 }
 
 TEST(LayoutCompilerTest, KindsAndStylesBecomeTheEngineFields) {
-  const json doc = compile(json::parse(R"({"panel": "root", "touch": true, "color": "dim", "children": [
+  const json doc =
+      compile(json::parse(R"({"panel": "root", "touch": true, "color": "dim", "children": [
     {"button": "play", "at": [400, 150], "style": "tab", "title": "Play"},
     {"digits": "soul", "font": "gold", "anchor": [0, 0.5]},
     {"image": "logo", "frame": "logo.png", "z": 2},
@@ -94,9 +96,11 @@ TEST(LayoutCompilerTest, RefusesDescriptionsTheGameCouldNotUse) {
       {R"({"panel": "root", "colour": [1, 2, 3]})", "unknown key \"colour\""},
       {R"({"panel": "root", "children": [{"image": "a"}, {"image": "a"}]})", "used twice"},
       {R"({"panel": "root", "children": [{"button": "b"}]})", "needs \"style\""},
-      {R"({"panel": "root", "children": [{"button": "b", "style": "huge"}]})", "no buttons style \"huge\""},
+      {R"({"panel": "root", "children": [{"button": "b", "style": "huge"}]})",
+       "no buttons style \"huge\""},
       {R"({"panel": "root", "children": [{"digits": "d", "font": "red"}]})", "no digits style"},
-      {R"({"panel": "root", "children": [{"image": "i", "frame": "a.png", "file": "b.png"}]})", "both"},
+      {R"({"panel": "root", "children": [{"image": "i", "frame": "a.png", "file": "b.png"}]})",
+       "both"},
       {R"({"panel": "root", "children": [{"at": [1, 2]}]})", "no widget kind"},
       {R"({"panel": "root", "children": [{"repeat": [1, 2], "apart": true,
           "points": [[10, 10], [30, 30]], "widget": {"image": "g{n}", "size": [44, 44]}}]})",
@@ -117,7 +121,8 @@ TEST(LayoutCompilerTest, RefusesDescriptionsTheGameCouldNotUse) {
 TEST(LayoutCompilerTest, TheOutputPathFollowsTheDescriptionsName) {
   EXPECT_EQ(layoutOutputPath({{"file", "MainMenu_1/MainMenu_1.ExportJson"}}, "MainMenu_1"),
             "MainMenu_1/MainMenu_1.ExportJson");
-  EXPECT_THROW(layoutOutputPath({{"file", "MainMenu_1/Menu.ExportJson"}}, "MainMenu_1"), std::runtime_error);
+  EXPECT_THROW(layoutOutputPath({{"file", "MainMenu_1/Menu.ExportJson"}}, "MainMenu_1"),
+               std::runtime_error);
 }
 
 }  // namespace

@@ -50,8 +50,10 @@ bool overlaps(const Rect& a, const Rect& b) {
 }
 
 std::string describe(const Rect& r) {
-  return "(" + std::to_string(static_cast<int>(r.minX())) + ", " + std::to_string(static_cast<int>(r.minY())) +
-         ")-(" + std::to_string(static_cast<int>(r.maxX())) + ", " + std::to_string(static_cast<int>(r.maxY())) + ")";
+  return "(" + std::to_string(static_cast<int>(r.minX())) + ", " +
+         std::to_string(static_cast<int>(r.minY())) + ")-(" +
+         std::to_string(static_cast<int>(r.maxX())) + ", " +
+         std::to_string(static_cast<int>(r.maxY())) + ")";
 }
 
 // A picture that frames others: its frame name says it is a panel.
@@ -68,7 +70,8 @@ using LayoutFitTest = LayoutTest;
 TEST_F(LayoutFitTest, TheLayoutsAreFoundAtAll) {
   const std::vector<std::string> layouts = generatedLayouts();
   EXPECT_GE(layouts.size(), 12u);
-  for (const char* known : {"AttributeScene_1/AttributeScene_1.ExportJson", "SkillScene_1/SkillScene_1.ExportJson"})
+  for (const char* known :
+       {"AttributeScene_1/AttributeScene_1.ExportJson", "SkillScene_1/SkillScene_1.ExportJson"})
     EXPECT_NE(std::find(layouts.begin(), layouts.end(), known), layouts.end()) << known;
 }
 
@@ -82,7 +85,8 @@ TEST_F(LayoutFitTest, EveryLabelsTextFitsItsBox) {
       if (auto* button = dynamic_cast<Button*>(w); button && !button->getTitleText().empty()) {
         const Size text = button->titleLabel()->getContentSize();
         const Size box = button->getContentSize();
-        EXPECT_LE(text.width, box.width - 12) << button->getName() << ": \"" << button->getTitleText() << "\"";
+        EXPECT_LE(text.width, box.width - 12)
+            << button->getName() << ": \"" << button->getTitleText() << "\"";
         // The line's height has room above and below the glyphs; the glyphs' em must fit.
         EXPECT_LE(button->titleLabel()->getFontSize(), box.height) << button->getName();
         EXPECT_GT(text.width, 0) << button->getName() << ": the caption was not measured";
@@ -104,8 +108,8 @@ TEST_F(LayoutFitTest, NoLabelRunsUnderAButtonBesideIt) {
         auto* button = dynamic_cast<Button*>(sibling);
         if (!button || !button->isVisible()) continue;
         EXPECT_FALSE(overlaps(text, button->getWorldBoundingBox()))
-            << "\"" << label->getString() << "\" " << describe(text) << " runs under " << button->getName() << " "
-            << describe(button->getWorldBoundingBox());
+            << "\"" << label->getString() << "\" " << describe(text) << " runs under "
+            << button->getName() << " " << describe(button->getWorldBoundingBox());
       }
     });
   }
@@ -120,13 +124,15 @@ TEST_F(LayoutFitTest, NoWidgetSticksOutOfItsParentOrAcrossAPanelsBorder) {
     eachWidget(root.get(), [&](Widget* w) {
       const Rect box = w->getWorldBoundingBox();
       auto* parent = dynamic_cast<Widget*>(w->getParent());
-      const bool parentHasBox = parent && parent->getContentSize().width > 0 && parent->getContentSize().height > 0;
+      const bool parentHasBox =
+          parent && parent->getContentSize().width > 0 && parent->getContentSize().height > 0;
       // A widget in a picture or a sized panel stays within it; the rest stay on the screen.
       const Rect outer = parentHasBox ? parent->getWorldBoundingBox() : screen;
       if (inside(outer, box)) return;  // scenery wider than the screen, scrolled or still
-      EXPECT_TRUE(inside(box, outer)) << w->getName() << " " << describe(box) << " leaves "
-                                      << (parentHasBox ? parent->getName() : std::string("the screen")) << " "
-                                      << describe(outer);
+      EXPECT_TRUE(inside(box, outer))
+          << w->getName() << " " << describe(box) << " leaves "
+          << (parentHasBox ? parent->getName() : std::string("the screen")) << " "
+          << describe(outer);
     });
     // A widget beside a panel picture is either on it whole or off it, never across its rim.
     std::vector<Widget*> panels;
@@ -135,8 +141,8 @@ TEST_F(LayoutFitTest, NoWidgetSticksOutOfItsParentOrAcrossAPanelsBorder) {
     });
     for (Widget* panel : panels) {
       const Rect outer = panel->getWorldBoundingBox();
-      const Rect frame{outer.minX() + kPanelRim, outer.minY() + kPanelRim, outer.size.width - 2 * kPanelRim,
-                       outer.size.height - 2 * kPanelRim};
+      const Rect frame{outer.minX() + kPanelRim, outer.minY() + kPanelRim,
+                       outer.size.width - 2 * kPanelRim, outer.size.height - 2 * kPanelRim};
       auto* home = panel->getParent();
       for (Node* sibling : home->getChildren()) {
         auto* w = dynamic_cast<Widget*>(sibling);
@@ -144,8 +150,9 @@ TEST_F(LayoutFitTest, NoWidgetSticksOutOfItsParentOrAcrossAPanelsBorder) {
         const Rect box = w->getWorldBoundingBox();
         if (inside(outer, box)) continue;  // a backdrop or shade under the panel
         if (overlaps(box, frame)) {
-          EXPECT_TRUE(inside(box, frame)) << w->getName() << " " << describe(box) << " lies across the rim of "
-                                          << panel->getName() << " " << describe(frame);
+          EXPECT_TRUE(inside(box, frame))
+              << w->getName() << " " << describe(box) << " lies across the rim of "
+              << panel->getName() << " " << describe(frame);
         }
       }
     }

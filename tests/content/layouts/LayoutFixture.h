@@ -20,7 +20,9 @@
 
 namespace mb::content::test {
 
-inline std::filesystem::path contentRoot() { return std::filesystem::path(MB_BINARY_DIR) / "content"; }
+inline std::filesystem::path contentRoot() {
+  return std::filesystem::path(MB_BINARY_DIR) / "content";
+}
 
 inline nlohmann::json readGeneratedJson(const std::string& path) {
   std::ifstream in(contentRoot() / path);
@@ -39,7 +41,8 @@ class LayoutTest : public ::testing::Test {
     TextureCache::shared().setDecodePixels(false);
     SpriteFrameCache::shared().removeAll();
     // The loading screen adds both sheets before any other screen reads its layout.
-    ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("normal.plist", "normal.pvr.ccz"));
+    ASSERT_TRUE(
+        SpriteFrameCache::shared().addSpriteFramesWithFile("normal.plist", "normal.pvr.ccz"));
     ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("map/map.plist"));
   }
   void TearDown() override {
@@ -50,7 +53,9 @@ class LayoutTest : public ::testing::Test {
     AutoreleasePool::shared().drain();
   }
 
-  RefPtr<Widget> load(const std::string& file) { return RefPtr<Widget>(LayoutReader::widgetFromFile(file)); }
+  RefPtr<Widget> load(const std::string& file) {
+    return RefPtr<Widget>(LayoutReader::widgetFromFile(file));
+  }
 
  private:
   std::string previousRoot_;

@@ -15,10 +15,14 @@ namespace {
 
 bool kindMatches(Widget* w, Kind kind) {
   switch (kind) {
-    case Kind::Button: return dynamic_cast<Button*>(w) != nullptr;
-    case Kind::Image: return dynamic_cast<ImageView*>(w) != nullptr;
-    case Kind::Digits: return dynamic_cast<LabelAtlas*>(w) != nullptr;
-    case Kind::Bar: return dynamic_cast<LoadingBar*>(w) != nullptr;
+    case Kind::Button:
+      return dynamic_cast<Button*>(w) != nullptr;
+    case Kind::Image:
+      return dynamic_cast<ImageView*>(w) != nullptr;
+    case Kind::Digits:
+      return dynamic_cast<LabelAtlas*>(w) != nullptr;
+    case Kind::Bar:
+      return dynamic_cast<LoadingBar*>(w) != nullptr;
   }
   return false;
 }
@@ -84,7 +88,8 @@ TEST_F(LayoutsTest, ButtonsHaveThreeLooksAndCaptionsThatFit) {
       const Size text = button->titleLabel()->getContentSize();
       const Size box = button->getContentSize();
       EXPECT_GT(text.width, 0) << button->getName() << ": the caption was not measured";
-      EXPECT_LE(text.width, box.width - 12) << button->getName() << ": \"" << button->getTitleText() << "\"";
+      EXPECT_LE(text.width, box.width - 12)
+          << button->getName() << ": \"" << button->getTitleText() << "\"";
       EXPECT_LE(text.height, box.height) << button->getName();
       EXPECT_GE(button->titleLabel()->getFontSize(), 15) << button->getName();
     });
@@ -122,7 +127,8 @@ TEST_F(LayoutsTest, TollgateMarkersLieOnTheMapAndNeverOverlap) {
 TEST_F(LayoutsTest, BattleControlsLeaveTheJoystickToTheLeftThumb) {
   // The joystick's circle: centre (100, 100), radius 60 (its base picture reaches 75).
   const Vec2 stick{100, 100};
-  for (const char* file : {"ControllerScene/ControllerScene.ExportJson", "GameScene_1/GameScene_1.ExportJson"}) {
+  for (const char* file :
+       {"ControllerScene/ControllerScene.ExportJson", "GameScene_1/GameScene_1.ExportJson"}) {
     SCOPED_TRACE(file);
     RefPtr<Widget> root = load(file);
     ASSERT_TRUE(root);
@@ -131,8 +137,10 @@ TEST_F(LayoutsTest, BattleControlsLeaveTheJoystickToTheLeftThumb) {
     eachWidget(root.get(), [&](Widget* w) {
       if (!w->isTouchEnabled()) return;
       const Rect r = worldRect(w);
-      const float nx = std::clamp(stick.x, r.minX(), r.maxX()), ny = std::clamp(stick.y, r.minY(), r.maxY());
-      EXPECT_GT(std::hypot(nx - stick.x, ny - stick.y), 75) << w->getName() << " covers the joystick";
+      const float nx = std::clamp(stick.x, r.minX(), r.maxX()),
+                  ny = std::clamp(stick.y, r.minY(), r.maxY());
+      EXPECT_GT(std::hypot(nx - stick.x, ny - stick.y), 75)
+          << w->getName() << " covers the joystick";
       EXPECT_GE(r.minX(), 0) << w->getName();
       EXPECT_LE(r.maxX(), 800) << w->getName();
       EXPECT_GE(r.minY(), 0) << w->getName();
@@ -141,12 +149,14 @@ TEST_F(LayoutsTest, BattleControlsLeaveTheJoystickToTheLeftThumb) {
     });
     for (std::size_t a = 0; a < buttons.size(); ++a)
       for (std::size_t b = a + 1; b < buttons.size(); ++b)
-        EXPECT_FALSE(overlaps(buttons[a].second, buttons[b].second)) << buttons[a].first << " / " << buttons[b].first;
+        EXPECT_FALSE(overlaps(buttons[a].second, buttons[b].second))
+            << buttons[a].first << " / " << buttons[b].first;
   }
   RefPtr<Widget> controls = load("ControllerScene/ControllerScene.ExportJson");
   ASSERT_TRUE(controls);
   // Attack and skills under the right thumb: the right half, the attack in the lower corner.
-  for (const char* name : {"attack", "skill1Button", "skill2Button", "skill3Button", "skill4Button"}) {
+  for (const char* name :
+       {"attack", "skill1Button", "skill2Button", "skill3Button", "skill4Button"}) {
     Widget* w = findWidgetByName(controls.get(), name);
     ASSERT_TRUE(w);
     EXPECT_GT(worldRect(w).minX(), 500) << name;
@@ -173,9 +183,10 @@ TEST_F(LayoutsTest, LockButtonsLieOverTheirComboButtons) {
 }
 
 TEST_F(LayoutsTest, OverlaysHoldTouchesAndMenuSwitchesLeaveThemToTheGame) {
-  for (const char* file : {"GameOver_1/GameOver_1.ExportJson", "GameWin_1/GameWin_1.ExportJson",
-                           "PauseScene_1/PauseScene_1.ExportJson", "LevelUpScene_1/LevelUpScene_1.ExportJson",
-                           "ComboUnLockScene_1/ComboUnLockScene_1.ExportJson"}) {
+  for (const char* file :
+       {"GameOver_1/GameOver_1.ExportJson", "GameWin_1/GameWin_1.ExportJson",
+        "PauseScene_1/PauseScene_1.ExportJson", "LevelUpScene_1/LevelUpScene_1.ExportJson",
+        "ComboUnLockScene_1/ComboUnLockScene_1.ExportJson"}) {
     RefPtr<Widget> root = load(file);
     ASSERT_TRUE(root) << file;
     EXPECT_TRUE(root->isTouchEnabled()) << file << " would let taps reach the screen below";
@@ -222,11 +233,12 @@ TEST_F(LayoutsTest, DartMarkersLandBesideTheirButtonNotOnAnother) {
 TEST_F(LayoutsTest, GeneratingAgainGivesTheSameBytes) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "mb_layouts_again";
   std::filesystem::remove_all(out);
-  const std::string command = std::string(MB_GEN_LAYOUTS) + " --data " + MB_SOURCE_DIR + "/content/layouts/data --out " +
-                              out.string() + " --all";
+  const std::string command = std::string(MB_GEN_LAYOUTS) + " --data " + MB_SOURCE_DIR +
+                              "/content/layouts/data --out " + out.string() + " --all";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const ExpectedLayout& layout : expectedLayouts()) {
-    std::ifstream a(out / layout.file, std::ios::binary), b(contentRoot() / layout.file, std::ios::binary);
+    std::ifstream a(out / layout.file, std::ios::binary),
+        b(contentRoot() / layout.file, std::ios::binary);
     std::stringstream sa, sb;
     sa << a.rdbuf();
     sb << b.rdbuf();

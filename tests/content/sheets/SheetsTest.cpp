@@ -46,13 +46,15 @@ std::set<std::string> framesTheLayoutsUse() {
   std::set<std::string> names;
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
     if (v.is_object()) {
-      if (v.contains("name") && v.value("sheet", false)) names.insert(v.at("name").get<std::string>());
+      if (v.contains("name") && v.value("sheet", false))
+        names.insert(v.at("name").get<std::string>());
       for (const auto& [k, child] : v.items()) walk(child);
     } else if (v.is_array()) {
       for (const auto& child : v) walk(child);
     }
   };
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MB_SOURCE_DIR) / "content/layouts/data/screens")) {
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MB_SOURCE_DIR) /
+                                                           "content/layouts/data/screens")) {
     const std::string stem = e.path().stem().string();
     walk(nlohmann::json::parse(readText(contentRoot() / stem / (stem + ".ExportJson"))));
   }
@@ -68,7 +70,8 @@ struct DecodedSheet {
     return nullptr;
   }
   const std::uint8_t* texel(const SheetFrame& f, int x, int y) const {
-    const std::size_t tx = static_cast<std::size_t>(f.rect.origin.x) + x, ty = static_cast<std::size_t>(f.rect.origin.y) + y;
+    const std::size_t tx = static_cast<std::size_t>(f.rect.origin.x) + x,
+                      ty = static_cast<std::size_t>(f.rect.origin.y) + y;
     return texture.pixels.data() + (ty * texture.width + tx) * 4;
   }
 };
@@ -109,12 +112,19 @@ TEST_F(SheetsTest, BothSheetsLoadWithEveryFrameTheGameAndTheLayoutsName) {
   SpriteFrameCache& cache = SpriteFrameCache::shared();
   ASSERT_TRUE(cache.addSpriteFramesWithFile("normal.plist", "normal.pvr.ccz"));
   ASSERT_TRUE(cache.addSpriteFramesWithFile("map/map.plist"));
-  std::set<std::string> expected = {"control_joystick.png", "control_baseboard.png", "dartsShow.png",
-                                    "swordFly.png",         "darts.png",             "spiderHangSilk.png",
-                                    "music.png",            "music_ban.png",         "sound.png",
+  std::set<std::string> expected = {"control_joystick.png",
+                                    "control_baseboard.png",
+                                    "dartsShow.png",
+                                    "swordFly.png",
+                                    "darts.png",
+                                    "spiderHangSilk.png",
+                                    "music.png",
+                                    "music_ban.png",
+                                    "sound.png",
                                     "sound_ban.png"};
   for (int theme = 1; theme <= 5; ++theme)
-    for (int layer = 1; layer <= 5; ++layer) expected.insert("map" + std::to_string(theme) + "_" + std::to_string(layer) + ".png");
+    for (int layer = 1; layer <= 5; ++layer)
+      expected.insert("map" + std::to_string(theme) + "_" + std::to_string(layer) + ".png");
   const std::set<std::string> fromLayouts = framesTheLayoutsUse();
   EXPECT_GT(fromLayouts.size(), 30u);
   expected.insert(fromLayouts.begin(), fromLayouts.end());
@@ -131,8 +141,9 @@ TEST_F(SheetsTest, BothSheetsLoadWithEveryFrameTheGameAndTheLayoutsName) {
 // 4096 on a side: SDL's software renderer draws frames beyond that wrongly, and phones'
 // graphics take no more.
 TEST_F(SheetsTest, FramesLieInsideTheirTextureAndApart) {
-  for (const auto& [plist, texture, maxSide] : {std::tuple{"normal.plist", "normal.pvr.ccz", 2048},
-                                                std::tuple{"map/map.plist", "map/map.pvr.ccz", 4096}}) {
+  for (const auto& [plist, texture, maxSide] :
+       {std::tuple{"normal.plist", "normal.pvr.ccz", 2048},
+        std::tuple{"map/map.plist", "map/map.pvr.ccz", 4096}}) {
     SCOPED_TRACE(plist);
     std::string error;
     auto data = parseSheetData(readText(contentRoot() / plist), &error);
@@ -148,7 +159,8 @@ TEST_F(SheetsTest, FramesLieInsideTheirTextureAndApart) {
       EXPECT_LE(f[a].rect.maxY(), picture->height) << f[a].name;
       for (std::size_t b = a + 1; b < f.size(); ++b) {
         const Rect &p = f[a].rect, &q = f[b].rect;
-        EXPECT_FALSE(p.minX() < q.maxX() && q.minX() < p.maxX() && p.minY() < q.maxY() && q.minY() < p.maxY())
+        EXPECT_FALSE(p.minX() < q.maxX() && q.minX() < p.maxX() && p.minY() < q.maxY() &&
+                     q.minY() < p.maxY())
             << f[a].name << " / " << f[b].name;
       }
     }
@@ -173,7 +185,8 @@ TEST_F(SheetsTest, MapLayersTileSidewaysAndTheFloorIsAtNinety) {
       int different = 0;
       for (int y = 0; y < h; ++y)
         different += std::memcmp(map.texel(*f, 0, y), map.texel(*f, w - 1, y), 4) != 0;
-      EXPECT_EQ(different, 0) << name << ": the left and right columns differ in " << different << " rows";
+      EXPECT_EQ(different, 0) << name << ": the left and right columns differ in " << different
+                              << " rows";
     }
     // The near layer is solid ground from the floor line (90 above the bottom) down, so the
     // fighters stand on it; the front layer, drawn over them, leaves the fight visible.
@@ -182,12 +195,14 @@ TEST_F(SheetsTest, MapLayersTileSidewaysAndTheFloorIsAtNinety) {
     ASSERT_TRUE(ground && front);
     const int gw = static_cast<int>(ground->rect.size.width);
     for (int y = 480 - 90 + 2; y < 480; y += 11)
-      for (int x = 0; x < gw; x += 37) ASSERT_EQ(map.texel(*ground, x, y)[3], 255) << prefix << " ground at " << x << "," << y;
+      for (int x = 0; x < gw; x += 37)
+        ASSERT_EQ(map.texel(*ground, x, y)[3], 255) << prefix << " ground at " << x << "," << y;
     int covered = 0;
     const int fw = static_cast<int>(front->rect.size.width);
     for (int y = 0; y < 480; y += 4)
       for (int x = 0; x < fw; x += 4) covered += map.texel(*front, x, y)[3] > 128;
-    EXPECT_LT(covered, (fw / 4) * 120 / 8) << prefix << "1 covers more than an eighth of the screen";
+    EXPECT_LT(covered, (fw / 4) * 120 / 8)
+        << prefix << "1 covers more than an eighth of the screen";
   }
 }
 
@@ -222,7 +237,8 @@ TEST_F(SheetsTest, ButtonLooksArePressedDarkerAndDisabledGrey) {
 
 TEST_F(SheetsTest, LoadingScreenPicturesAreFiles) {
   // The loading screen reads its layout before any sheet is loaded.
-  const nlohmann::json doc = nlohmann::json::parse(readText(contentRoot() / "LoadingScene_1/LoadingScene_1.ExportJson"));
+  const nlohmann::json doc =
+      nlohmann::json::parse(readText(contentRoot() / "LoadingScene_1/LoadingScene_1.ExportJson"));
   int files = 0;
   for (const auto& w : doc.at("root").at("children")) {
     if (!w.contains("picture")) continue;
@@ -241,11 +257,13 @@ TEST_F(SheetsTest, GeneratingAgainGivesTheSameBytes) {
       std::filesystem::temp_directory_path() / ("mb_sheets_again_" + std::to_string(::getpid()));
   std::filesystem::remove_all(out);
   for (const char* what : {"normal.plist", "map/map.plist", "LoadingScene_1/loadingBg.png"}) {
-    const std::string command = std::string(MB_GEN_SHEETS) + " --data " + MB_SOURCE_DIR + "/content/sheets/data --art " +
-                                MB_SOURCE_DIR + "/content/data --out " + out.string() + " " + what;
+    const std::string command = std::string(MB_GEN_SHEETS) + " --data " + MB_SOURCE_DIR +
+                                "/content/sheets/data --art " + MB_SOURCE_DIR +
+                                "/content/data --out " + out.string() + " " + what;
     ASSERT_EQ(std::system(command.c_str()), 0) << what;
   }
-  for (const char* file : {"normal.plist", "normal.pvr.ccz", "map/map.plist", "map/map.pvr.ccz", "LoadingScene_1/loadingBg.png"}) {
+  for (const char* file : {"normal.plist", "normal.pvr.ccz", "map/map.plist", "map/map.pvr.ccz",
+                           "LoadingScene_1/loadingBg.png"}) {
     const std::string again = readText(out / file);
     EXPECT_FALSE(again.empty()) << file;
     EXPECT_TRUE(again == readText(contentRoot() / file)) << file;

@@ -49,9 +49,10 @@ TEST_F(ActionsTest, MoveToFadeInAndFadeOut) {
 
 TEST_F(ActionsTest, SequenceRunsInOrderAndPassesLeftoverTime) {
   std::vector<int> order;
-  node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { order.push_back(1); }),
-                                    CallFunc::create([&] { order.push_back(2); }), DelayTime::create(0.1f),
-                                    CallFunc::create([&] { order.push_back(3); })}));
+  node->runAction(
+      Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { order.push_back(1); }),
+                        CallFunc::create([&] { order.push_back(2); }), DelayTime::create(0.1f),
+                        CallFunc::create([&] { order.push_back(3); })}));
   frames(5);
   EXPECT_TRUE(order.empty());
   frames(1);
@@ -87,7 +88,8 @@ TEST_F(ActionsTest, RepeatForeverOfAZeroLengthActionRunsOncePerFrame) {
 }
 
 TEST_F(ActionsTest, RepeatForeverLoopsWithoutDrift) {
-  node->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.5f, {30, 0}), MoveBy::create(0.5f, {-30, 0})})));
+  node->runAction(RepeatForever::create(
+      Sequence::create({MoveBy::create(0.5f, {30, 0}), MoveBy::create(0.5f, {-30, 0})})));
   frames(60 * 100);
   EXPECT_NEAR(node->getPositionX(), 0, 1e-2);
   frames(30);
@@ -114,8 +116,8 @@ TEST_F(ActionsTest, RemoveSelfAndStopAll) {
 
 TEST_F(ActionsTest, ActionStoppingEverythingFromACallbackIsSafe) {
   int after = 0;
-  node->runAction(Sequence::create({CallFunc::create([&] { node->stopAllActions(); }),
-                                    CallFunc::create([&] { ++after; })}));
+  node->runAction(Sequence::create(
+      {CallFunc::create([&] { node->stopAllActions(); }), CallFunc::create([&] { ++after; })}));
   node->runAction(MoveBy::create(1, {60, 0}));
   frames(3);
   // The sequence had already started its step; the move was stopped before it began.

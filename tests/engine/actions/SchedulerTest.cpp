@@ -19,7 +19,8 @@ TEST_F(SchedulerTest, IntervalTimersKeepTheirCadenceOverTenMinutes) {
   mb::Scene* scene = runScene();
   Node* n = Node::create();
   scene->addChild(n);
-  const std::vector<std::pair<float, int>> intervals = {{0.1f, 6}, {0.2f, 12}, {1.0f, 60}, {2.0f, 120}};
+  const std::vector<std::pair<float, int>> intervals = {
+      {0.1f, 6}, {0.2f, 12}, {1.0f, 60}, {2.0f, 120}};
   std::map<int, std::vector<long>> firings;
   long frame = 0;
   for (auto [seconds, every] : intervals)
@@ -31,7 +32,8 @@ TEST_F(SchedulerTest, IntervalTimersKeepTheirCadenceOverTenMinutes) {
   for (auto [seconds, every] : intervals) {
     const auto& f = firings[every];
     ASSERT_EQ(f.size(), static_cast<size_t>(36000 / every)) << seconds;
-    for (size_t i = 0; i < f.size(); ++i) ASSERT_EQ(f[i], static_cast<long>((i + 1) * every)) << seconds;
+    for (size_t i = 0; i < f.size(); ++i)
+      ASSERT_EQ(f[i], static_cast<long>((i + 1) * every)) << seconds;
   }
 }
 
@@ -48,7 +50,8 @@ TEST_F(SchedulerTest, OrderWithinAFrameIsActionsThenUpdatesThenTimers) {
   b->scheduleEveryFrame("update-b", [&](float) { seen.push_back("update b"); });
   a->runAction(mb::RepeatForever::create(mb::CallFunc::create([&] { seen.push_back("action"); })));
   frames(1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"action", "update a", "update b", "timer b", "timer a"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"action", "update a", "update b", "timer b", "timer a"}));
 }
 
 TEST_F(SchedulerTest, OnceFiresOnceAndRepeatCountsExtraFirings) {
@@ -57,7 +60,8 @@ TEST_F(SchedulerTest, OnceFiresOnceAndRepeatCountsExtraFirings) {
   scene->addChild(n);
   int once = 0, thrice = 0;
   n->scheduleOnce("once", 1.0f, [&](float) { ++once; });
-  n->schedule("thrice", 0.1f, [&](float) { ++thrice; }, 2, 0.5f);
+  n->schedule(
+      "thrice", 0.1f, [&](float) { ++thrice; }, 2, 0.5f);
   frames(59);
   EXPECT_EQ(once, 0);
   frames(1);

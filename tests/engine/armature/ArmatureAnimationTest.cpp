@@ -96,7 +96,7 @@ TEST_F(ArmaturePlayTest, ABlendFadesFromThePoseAtTheSwitch) {
   EXPECT_LT(own, 90);
   EXPECT_NEAR(arm->getRotation(), 90 + (own - 90) * 0.5f, 1e-4);
   EXPECT_NEAR(body->getPositionY(), 31, 1e-5);  // halfway from 32 to the slash's rest 30
-  anim->advance(3);  // the fade is over: the movement's own pose
+  anim->advance(3);                             // the fade is over: the movement's own pose
   EXPECT_NEAR(arm->getRotation(), slashArm(6), 1e-4);
   EXPECT_FLOAT_EQ(body->getPositionY(), 30);
 }
@@ -187,7 +187,8 @@ TEST_F(ArmatureEventTest, ACallbackMayReplaceTheMovementOrDropTheArmature) {
   AutoreleasePool::shared().drain();
   ASSERT_EQ(knight->referenceCount(), 1);
   Armature* raw = knight.get();
-  raw->getAnimation()->setFrameEventCallback([&](Bone*, const std::string&, int, int) { knight.reset(); });
+  raw->getAnimation()->setFrameEventCallback(
+      [&](Bone*, const std::string&, int, int) { knight.reset(); });
   raw->getAnimation()->advance(25);
   EXPECT_FALSE(knight);
 }
@@ -204,9 +205,11 @@ TEST_F(ArmatureEventTest, MovementEventsReportStartEndAndLoops) {
   anim->play("slash");
   anim->advance(12);
   using T = MovementEventType;
-  std::vector<std::pair<T, std::string>> expected = {
-      {T::Start, "idle"}, {T::LoopComplete, "idle"}, {T::LoopComplete, "idle"},
-      {T::Start, "slash"}, {T::Complete, "slash"}};
+  std::vector<std::pair<T, std::string>> expected = {{T::Start, "idle"},
+                                                     {T::LoopComplete, "idle"},
+                                                     {T::LoopComplete, "idle"},
+                                                     {T::Start, "slash"},
+                                                     {T::Complete, "slash"}};
   EXPECT_EQ(got, expected);
 }
 

@@ -3,9 +3,9 @@
 // file, no armature).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "ArmatureTestSupport.h"
 #include "engine/armature/ArmatureFileParser.h"
@@ -72,7 +72,8 @@ TEST(ArmatureFileParser, OrdersParentsBeforeChildrenWhateverTheFileOrder) {
   ASSERT_NE(file, nullptr) << error;
   const ArmatureData& a = *file->armatures[0];
   std::vector<int> position(a.bones.size());
-  for (size_t i = 0; i < a.parentsFirst.size(); ++i) position[a.parentsFirst[i]] = static_cast<int>(i);
+  for (size_t i = 0; i < a.parentsFirst.size(); ++i)
+    position[a.parentsFirst[i]] = static_cast<int>(i);
   for (size_t b = 0; b < a.bones.size(); ++b) {
     if (a.bones[b].parent >= 0) {
       EXPECT_LT(position[a.bones[b].parent], position[b]) << a.bones[b].name;
@@ -101,7 +102,8 @@ std::string withArmature(const std::string& armature) {
 }
 std::string withMovement(const std::string& movement) {
   return withArmature(R"({"name": "a", "bones": [{"name": "b", "displays": [{"frame": "f.png"}]}],
-                          "movements": [)" + movement + "]}");
+                          "movements": [)" +
+                      movement + "]}");
 }
 
 struct BadFile {
@@ -123,15 +125,18 @@ const std::vector<BadFile>& badFiles() {
        "\"name\" is not a string"},
       {"no bones", withArmature(R"({"name": "a", "bones": []})"), "no bones"},
       {"bones missing", withArmature(R"({"name": "a"})"), "missing \"bones\""},
-      {"position not a number", withArmature(R"({"name": "a", "bones": [{"name": "b", "x": "3"}]})"),
+      {"position not a number",
+       withArmature(R"({"name": "a", "bones": [{"name": "b", "x": "3"}]})"),
        "\"x\" is not a number"},
       {"huge number", withArmature(R"({"name": "a", "bones": [{"name": "b", "y": 1e300}]})"),
        "out of range"},
       {"duplicate bone", withArmature(R"({"name": "a", "bones": [{"name": "b"}, {"name": "b"}]})"),
        "used twice"},
-      {"unknown parent", withArmature(R"({"name": "a", "bones": [{"name": "b", "parent": "ghost"}]})"),
+      {"unknown parent",
+       withArmature(R"({"name": "a", "bones": [{"name": "b", "parent": "ghost"}]})"),
        "unknown parent \"ghost\""},
-      {"own parent", withArmature(R"({"name": "a", "bones": [{"name": "b", "parent": "b"}]})"), "cycle"},
+      {"own parent", withArmature(R"({"name": "a", "bones": [{"name": "b", "parent": "b"}]})"),
+       "cycle"},
       {"cyclic parents",
        withArmature(R"({"name": "a", "bones": [{"name": "r"}, {"name": "x", "parent": "z"},
                     {"name": "y", "parent": "x"}, {"name": "z", "parent": "y"}]})"),
@@ -142,19 +147,25 @@ const std::vector<BadFile>& badFiles() {
       {"picture outside the folder", withArmature(R"({"name": "a", "bones": [{"name": "b",
                     "displays": [{"picture": "../../secret.png"}]}]})"),
        "leaves the file's folder"},
-      {"absolute texture", R"({"textures": ["/etc/x.png"], "armatures": []})", "leaves the file's folder"},
-      {"rest display out of range", withArmature(R"({"name": "a", "bones": [{"name": "b", "display": 0}]})"),
+      {"absolute texture", R"({"textures": ["/etc/x.png"], "armatures": []})",
+       "leaves the file's folder"},
+      {"rest display out of range",
+       withArmature(R"({"name": "a", "bones": [{"name": "b", "display": 0}]})"),
        "\"display\" is 0, outside -1..-1"},
       {"movement without duration", withMovement(R"({"name": "m"})"), "missing \"duration\""},
       {"negative duration", withMovement(R"({"name": "m", "duration": -5})"), "\"duration\" is -5"},
       {"zero duration", withMovement(R"({"name": "m", "duration": 0})"), "\"duration\" is 0"},
-      {"fractional duration", withMovement(R"({"name": "m", "duration": 2.5})"), "not a whole number"},
-      {"negative blend", withMovement(R"({"name": "m", "duration": 5, "blend": -1})"), "\"blend\" is -1"},
-      {"loop not a bool", withMovement(R"({"name": "m", "duration": 5, "loop": 1})"), "not true or false"},
-      {"duplicate movement", withMovement(R"({"name": "m", "duration": 5}, {"name": "m", "duration": 6})"),
-       "used twice"},
+      {"fractional duration", withMovement(R"({"name": "m", "duration": 2.5})"),
+       "not a whole number"},
+      {"negative blend", withMovement(R"({"name": "m", "duration": 5, "blend": -1})"),
+       "\"blend\" is -1"},
+      {"loop not a bool", withMovement(R"({"name": "m", "duration": 5, "loop": 1})"),
+       "not true or false"},
+      {"duplicate movement",
+       withMovement(R"({"name": "m", "duration": 5}, {"name": "m", "duration": 6})"), "used twice"},
       {"track of unknown bone",
-       withMovement(R"({"name": "m", "duration": 5, "tracks": [{"bone": "q", "frames": []}]})"), "no such bone"},
+       withMovement(R"({"name": "m", "duration": 5, "tracks": [{"bone": "q", "frames": []}]})"),
+       "no such bone"},
       {"two tracks for a bone", withMovement(R"({"name": "m", "duration": 5, "tracks": [
                     {"bone": "b", "frames": []}, {"bone": "b", "frames": []}]})"),
        "two tracks"},
@@ -202,7 +213,8 @@ TEST(ArmatureFileParser, SaysWhereInTheFileTheFaultIs) {
   parseArmatureFile(withMovement(R"({"name": "walk", "duration": 5, "tracks": [
                     {"bone": "b", "frames": [{"frame": 0, "opacity": -1}]}]})"),
                     "", error);
-  EXPECT_NE(error.find("armature \"a\", movement \"walk\", track of \"b\""), std::string::npos) << error;
+  EXPECT_NE(error.find("armature \"a\", movement \"walk\", track of \"b\""), std::string::npos)
+      << error;
 }
 
 using ArmatureFileLoading = ArmatureTest;
@@ -210,7 +222,8 @@ using ArmatureFileLoading = ArmatureTest;
 // Each bad file, written to disk and loaded: no armature, and exactly one log line that names
 // the file and the reason.
 TEST_F(ArmatureFileLoading, BadFilesYieldNothingAndOneLogLine) {
-  auto dir = std::filesystem::temp_directory_path() / ("armature-bad-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("armature-bad-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   int n = 0;
   for (const BadFile& c : badFiles()) {

@@ -53,7 +53,8 @@ TEST_F(ArmatureAsyncLoadingTest, CallbacksArriveOnThePollingThreadInRequestOrder
   }
   EXPECT_EQ(ArmatureDataManager::shared().pollCompletions(), 0);
   ASSERT_EQ(deliveries.size(), 3u);
-  const char* order[] = {"spark/spark.ExportJson", "broken/missing.ExportJson", "knight/knight.ExportJson"};
+  const char* order[] = {"spark/spark.ExportJson", "broken/missing.ExportJson",
+                         "knight/knight.ExportJson"};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(deliveries[i].file, order[i]);
     EXPECT_FLOAT_EQ(deliveries[i].progress, (i + 1) / 3.0f);

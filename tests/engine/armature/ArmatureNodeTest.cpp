@@ -53,7 +53,8 @@ TEST_F(ArmatureNodeTest, ABoneFollowsAMirroredAndScaledParent) {
   // Posed: the slash starts with the arm straight out along +x, so the hand is 30 further
   // along: (45, 50) in the armature.
   knight->getAnimation()->play("slash", 0);
-  expectNear(hand->convertToWorldSpace({0, 0}), {100 - 0.7f * 45, 50 + 0.7f * 50}, "start of slash");
+  expectNear(hand->convertToWorldSpace({0, 0}), {100 - 0.7f * 45, 50 + 0.7f * 50},
+             "start of slash");
   holder->removeAllChildren();
 }
 

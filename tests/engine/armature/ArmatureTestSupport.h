@@ -19,9 +19,9 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "tests/support/RecordingRenderer.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace mb::testing {
 

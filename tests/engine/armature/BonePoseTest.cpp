@@ -11,12 +11,15 @@ TEST(BonePose, EaseCurves) {
     float t, expected;
   };
   const Case cases[] = {
-      {Tween::Linear, 0.25f, 0.25f},    {Tween::EaseIn, 0.5f, 0.25f},     {Tween::EaseOut, 0.5f, 0.75f},
-      {Tween::EaseInOut, 0.25f, 0.125f}, {Tween::EaseInOut, 0.75f, 0.875f}, {Tween::None, 0.9f, 0.0f},
-      {Tween::EaseIn, 1.0f, 1.0f},       {Tween::EaseOut, 0.0f, 0.0f},     {Tween::Linear, 2.0f, 1.0f},
+      {Tween::Linear, 0.25f, 0.25f},     {Tween::EaseIn, 0.5f, 0.25f},
+      {Tween::EaseOut, 0.5f, 0.75f},     {Tween::EaseInOut, 0.25f, 0.125f},
+      {Tween::EaseInOut, 0.75f, 0.875f}, {Tween::None, 0.9f, 0.0f},
+      {Tween::EaseIn, 1.0f, 1.0f},       {Tween::EaseOut, 0.0f, 0.0f},
+      {Tween::Linear, 2.0f, 1.0f},
   };
   for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(easeProgress(c.tween, c.t), c.expected) << static_cast<int>(c.tween) << " at " << c.t;
+    EXPECT_FLOAT_EQ(easeProgress(c.tween, c.t), c.expected)
+        << static_cast<int>(c.tween) << " at " << c.t;
 }
 
 BoneData boneAt(float x, float y, float rotation, float scale) {
@@ -56,7 +59,8 @@ TEST(BonePose, KeysAreOffsetsFromTheRestTransform) {
 TEST(BonePose, InterpolatesBetweenKeysAndHoldsOutside) {
   BoneData bone = boneAt(0, 0, 0, 1);
   BoneTrack track;
-  track.keys = {key(4, 0, 0), key(8, 40, 80, Tween::EaseIn), key(12, 0, 0, Tween::None), key(16, 100, 0)};
+  track.keys = {key(4, 0, 0), key(8, 40, 80, Tween::EaseIn), key(12, 0, 0, Tween::None),
+                key(16, 100, 0)};
   track.keys[3].display = 1;
   struct Case {
     float frame, x, rotation;

@@ -78,9 +78,7 @@ TEST_F(AudioEngineTest, RecorderSeesCallsInOrder) {
        },
        {"preloadEffect music/kan1.mp3",
         "playEffect music/kan1.mp3 loop=1 pitch=1.5 pan=-0.5 gain=0.25 -> 1", "stopEffect 1"}},
-      {"stopping nothing is not forwarded",
-       [](AudioEngine& a) { a.stopEffect(0); },
-       {}},
+      {"stopping nothing is not forwarded", [](AudioEngine& a) { a.stopEffect(0); }, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +191,7 @@ TEST_F(AudioEngineTest, EffectSettingsAreBroughtIntoRange) {
     float wantPitch, wantPan, wantGain;
   };
   const Case cases[] = {
-      {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},   {3.0f, 2.0f, 5.0f, 2.0f, 1.0f, 1.0f},
+      {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f},    {3.0f, 2.0f, 5.0f, 2.0f, 1.0f, 1.0f},
       {0.1f, -7.0f, -1.0f, 0.5f, -1.0f, 0.0f}, {-1.0f, 0.3f, 0.5f, 0.5f, 0.3f, 0.5f},
       {nan, nan, nan, 1.0f, 0.0f, 1.0f},
   };
@@ -216,10 +214,10 @@ TEST_F(AudioEngineTest, MissingFileLogsOncePerPathAndPlaysNothing) {
   audio().playBackgroundMusic("music/alsoMissing.MP3");
   audio().playBackgroundMusic("music/alsoMissing.MP3");
 
-  const std::string first = "audio: cannot open " + content.path("music/nothere.mp3") +
-                            ": No such file or directory";
-  const std::string second = "audio: cannot open " + content.path("music/alsoMissing.MP3") +
-                             ": No such file or directory";
+  const std::string first =
+      "audio: cannot open " + content.path("music/nothere.mp3") + ": No such file or directory";
+  const std::string second =
+      "audio: cannot open " + content.path("music/alsoMissing.MP3") + ": No such file or directory";
   EXPECT_EQ(log.count(first), 1u);
   EXPECT_EQ(log.count(second), 1u);
   EXPECT_EQ(log.lines().size(), 2u);

@@ -22,12 +22,16 @@ TEST(RecordingBackend, JsonHoldsTheLastCallsOldestFirst) {
 
   const nlohmann::json all = rec.toJson();
   ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[0], (nlohmann::json{{"call", "playBackgroundMusic"},
-                                    {"path", "music/MainBg.MP3"},
-                                    {"loop", true}}));
-  EXPECT_EQ(all[1], (nlohmann::json{{"call", "playEffect"}, {"path", "music/kan1.mp3"},
-                                    {"loop", false}, {"pitch", 1.0}, {"pan", 0.0},
-                                    {"gain", 0.5}, {"effect", 1}}));
+  EXPECT_EQ(all[0],
+            (nlohmann::json{
+                {"call", "playBackgroundMusic"}, {"path", "music/MainBg.MP3"}, {"loop", true}}));
+  EXPECT_EQ(all[1], (nlohmann::json{{"call", "playEffect"},
+                                    {"path", "music/kan1.mp3"},
+                                    {"loop", false},
+                                    {"pitch", 1.0},
+                                    {"pan", 0.0},
+                                    {"gain", 0.5},
+                                    {"effect", 1}}));
   EXPECT_EQ(all[2], (nlohmann::json{{"call", "stopEffect"}, {"effect", 1}}));
   EXPECT_EQ(all[3], (nlohmann::json{{"call", "stopAllEffects"}}));
 
@@ -46,8 +50,8 @@ TEST(RecordingBackend, KeepsOnlyTheNewestCallsButCountsAll) {
   rec.pauseEffects();
   rec.resumeEffects();
   EXPECT_EQ(rec.totalCalls(), 5u);
-  EXPECT_EQ(rec.describeCalls(),
-            (std::vector<std::string>{"stopBackgroundMusic", "pauseAllEffects", "resumeAllEffects"}));
+  EXPECT_EQ(rec.describeCalls(), (std::vector<std::string>{"stopBackgroundMusic", "pauseAllEffects",
+                                                           "resumeAllEffects"}));
   rec.clearCalls();
   EXPECT_TRUE(rec.calls().empty());
   EXPECT_EQ(rec.totalCalls(), 5u);

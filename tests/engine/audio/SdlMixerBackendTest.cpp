@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,8 +136,10 @@ TEST_F(SdlMixerBackendTest, GainPanAndPitchAreApplied) {
     float pitch, pan, gain;
     int volume;
   };
-  const Case cases[] = {{1.0f, 0.0f, 1.0f, MIX_MAX_VOLUME}, {2.0f, -1.0f, 0.5f, MIX_MAX_VOLUME / 2},
-                        {0.5f, 1.0f, 0.0f, 0}, {1.37f, 0.25f, 0.25f, MIX_MAX_VOLUME / 4}};
+  const Case cases[] = {{1.0f, 0.0f, 1.0f, MIX_MAX_VOLUME},
+                        {2.0f, -1.0f, 0.5f, MIX_MAX_VOLUME / 2},
+                        {0.5f, 1.0f, 0.0f, 0},
+                        {1.37f, 0.25f, 0.25f, MIX_MAX_VOLUME / 4}};
   for (const auto& c : cases) {
     EffectId id = audio().playEffect("music/Tone.MP3", false, c.pitch, c.pan, c.gain);
     int channel = mixer().channelOf(id);
@@ -224,7 +226,8 @@ TEST_F(SdlMixerBackendTest, TheDeviceHearsThePannedAndPitchedTone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     audio().stopAllEffects();
-    auto out = MixCapture::record(frames, [&] { audio().playEffect("music/Tone.MP3", true, c.pitch, c.pan); });
+    auto out = MixCapture::record(
+        frames, [&] { audio().playEffect("music/Tone.MP3", true, c.pitch, c.pan); });
     ASSERT_EQ(out.size(), frames * 2);
     SideLevels m = measure(out);
     EXPECT_EQ(m.left > 1000.0, c.leftHeard) << m.left;
@@ -268,7 +271,10 @@ TEST(SdlMixerBackendFallback, NoSoundDeviceMeansTheRecordingBackend) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   LogCapture log;
   auto backend = SdlMixerBackend::open();
-  if (before) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+  if (before)
+    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
   EXPECT_STREQ(backend->name(), "recording");
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].rfind("audio: no sound device (", 0), 0u) << log.lines()[0];

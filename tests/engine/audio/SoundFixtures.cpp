@@ -62,7 +62,8 @@ void ContentFolder::writeTone(const std::string& relative, double seconds, doubl
   std::vector<unsigned char> mp3(static_cast<size_t>(1.25 * frames + 7200));
   int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), frames, mp3.data(),
                              static_cast<int>(mp3.size()));
-  int tail = n >= 0 ? lame_encode_flush(lame, mp3.data() + n, static_cast<int>(mp3.size()) - n) : -1;
+  int tail =
+      n >= 0 ? lame_encode_flush(lame, mp3.data() + n, static_cast<int>(mp3.size()) - n) : -1;
   if (n < 0 || tail < 0) {
     lame_close(lame);
     throw std::runtime_error("lame encoding failed");

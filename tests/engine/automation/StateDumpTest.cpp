@@ -28,7 +28,8 @@ class StateDumpTest : public ::testing::Test {
 TEST_F(StateDumpTest, TheWholeDumpHoldsTheEnginePartsAndEveryModule) {
   mb::log("state dump test line");
   const nlohmann::json dump = mb::buildStateDump();
-  for (const char* key : {"frame", "scene", "sceneStack", "settings", "log"}) EXPECT_TRUE(dump.contains(key)) << key;
+  for (const char* key : {"frame", "scene", "sceneStack", "settings", "log"})
+    EXPECT_TRUE(dump.contains(key)) << key;
   EXPECT_EQ(dump["alpha"], (nlohmann::json{{"a", 1}}));
   EXPECT_EQ(dump["beta"], (nlohmann::json{{"b", 2}}));
   EXPECT_EQ(dump["log"].back(), "state dump test line");
@@ -55,7 +56,8 @@ TEST_F(StateDumpTest, ACutDownDumpBuildsOnlyTheNamedSections) {
 TEST_F(StateDumpTest, BothFormsAgreeOnWhatTheyShare) {
   const nlohmann::json whole = mb::buildStateDump();
   const nlohmann::json cut = mb::buildStateDump({"alpha", "beta", "settings"});
-  for (const char* key : {"frame", "scene", "sceneStack", "settings", "alpha", "beta"}) EXPECT_EQ(whole[key], cut[key]) << key;
+  for (const char* key : {"frame", "scene", "sceneStack", "settings", "alpha", "beta"})
+    EXPECT_EQ(whole[key], cut[key]) << key;
 }
 
 }  // namespace

@@ -110,8 +110,13 @@ TEST_F(NodeTest, BoundingBoxWithScaleMirrorAndRotation) {
       {"mirrored 0.7 centred", -0.7f, 0.7f, 0, {0.5f, 0.5f}, {86, 43, 28, 14}},
       {"rotated 90 clockwise", 1, 1, 90, {0, 0}, {100, 10, 20, 40}},
       {"rotated 90, mirrored, centred", -1, 1, 90, {0.5f, 0.5f}, {90, 30, 20, 40}},
-      {"rotated 45 centred", 1, 1, 45, {0.5f, 0.5f},
-       {100 - 30 * std::sqrt(2.0f) / 2, 50 - 30 * std::sqrt(2.0f) / 2, 30 * std::sqrt(2.0f), 30 * std::sqrt(2.0f)}},
+      {"rotated 45 centred",
+       1,
+       1,
+       45,
+       {0.5f, 0.5f},
+       {100 - 30 * std::sqrt(2.0f) / 2, 50 - 30 * std::sqrt(2.0f) / 2, 30 * std::sqrt(2.0f),
+        30 * std::sqrt(2.0f)}},
   };
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -73,7 +73,9 @@ TEST_F(JniBridgeTest, TextCrossesAsUtf8BothWays) {
   };
   const Case cases[] = {
       {"Enter Map", u"Enter Map|3"},
-      {"\xC3\x9C" "bung \xE2\x98\x83 \xF0\x9D\x84\x9E", u"\u00DCbung \u2603 \U0001D11E|3"},
+      {"\xC3\x9C"
+       "bung \xE2\x98\x83 \xF0\x9D\x84\x9E",
+       u"\u00DCbung \u2603 \U0001D11E|3"},
       // Bytes that are not UTF-8 arrive as U+FFFD instead of upsetting the VM.
       {"bad \xFF end", u"bad \uFFFD end|3"},
       {"cut \xE2\x98", u"cut \uFFFD\uFFFD|3"},
@@ -90,7 +92,9 @@ TEST_F(JniBridgeTest, TextCrossesAsUtf8BothWays) {
   sendFromJava(u"lone \xD800 half", 13);
   mb::HostInbox::shared().drain();
   ASSERT_EQ(received.size(), 2u);
-  EXPECT_EQ(received[0].text, "\xC3\x9C" "bung \xE2\x98\x83 \xF0\x9D\x84\x9E");
+  EXPECT_EQ(received[0].text,
+            "\xC3\x9C"
+            "bung \xE2\x98\x83 \xF0\x9D\x84\x9E");
   EXPECT_EQ(received[0].number, 12);
   EXPECT_EQ(received[1].text, "lone \xEF\xBF\xBD half");
 }
@@ -139,7 +143,8 @@ TEST_F(JniBridgeTest, MessagesFromAJavaThreadReachTheMainThreadInOrder) {
 
   JNIEnv* env = mainEnv();
   jclass cls = hostClass(env);
-  jmethodID start = env->GetStaticMethodID(cls, "sendFromThread", "(Ljava/lang/String;I)Ljava/lang/Thread;");
+  jmethodID start =
+      env->GetStaticMethodID(cls, "sendFromThread", "(Ljava/lang/String;I)Ljava/lang/Thread;");
   jstring prefix = env->NewStringUTF("hello");
   jobject sender = env->CallStaticObjectMethod(cls, start, prefix, kCount);
   expectNoJavaException(env);

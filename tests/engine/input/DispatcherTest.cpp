@@ -17,7 +17,8 @@ class DispatcherTest : public mbtest::EngineTest {
     scene = runScene();
   }
   // A listener on `node` that claims touches inside `area` and logs what it gets.
-  std::shared_ptr<TouchListener> listen(const std::string& who, Node* node, Rect area, bool swallow) {
+  std::shared_ptr<TouchListener> listen(const std::string& who, Node* node, Rect area,
+                                        bool swallow) {
     auto l = TouchListener::create();
     l->swallowTouches = swallow;
     l->onTouchBegan = [this, who, area](const Touch& t) {
@@ -25,13 +26,19 @@ class DispatcherTest : public mbtest::EngineTest {
       log.push_back(who + (inside ? " began" : " passed"));
       return inside;
     };
-    l->onTouchMoved = [this, who](const Touch& t) { log.push_back(who + " moved " + std::to_string(t.id)); };
-    l->onTouchEnded = [this, who](const Touch& t) { log.push_back(who + " ended " + std::to_string(t.id)); };
+    l->onTouchMoved = [this, who](const Touch& t) {
+      log.push_back(who + " moved " + std::to_string(t.id));
+    };
+    l->onTouchEnded = [this, who](const Touch& t) {
+      log.push_back(who + " ended " + std::to_string(t.id));
+    };
     l->onTouchCancelled = [this, who](const Touch&) { log.push_back(who + " cancelled"); };
     if (node) Director::shared().getEventDispatcher().addTouchListener(l, node);
     return l;
   }
-  void touch(TouchPhase p, int id, float x, float y) { Director::shared().handleTouch(p, id, {x, y}); }
+  void touch(TouchPhase p, int id, float x, float y) {
+    Director::shared().handleTouch(p, id, {x, y});
+  }
 };
 
 TEST_F(DispatcherTest, TopmostNodeIsAskedFirstAndSwallows) {
@@ -45,8 +52,8 @@ TEST_F(DispatcherTest, TopmostNodeIsAskedFirstAndSwallows) {
   touch(TouchPhase::Ended, 1, 50, 50);
   touch(TouchPhase::Began, 2, 500, 50);
   touch(TouchPhase::Ended, 2, 500, 50);
-  EXPECT_EQ(log, (std::vector<std::string>{"front began", "front ended 1", "front passed", "back began",
-                                           "back ended 2"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"front began", "front ended 1", "front passed",
+                                           "back began", "back ended 2"}));
 }
 
 TEST_F(DispatcherTest, NonSwallowingClaimLetsOthersClaimToo) {
@@ -68,14 +75,15 @@ TEST_F(DispatcherTest, TwoFingersAreTrackedEachOnItsOwn) {
   scene->addChild(button);
   listen("stick", stick, {0, 0, 200, 200}, true);
   listen("button", button, {600, 0, 200, 200}, true);
-  touch(TouchPhase::Began, 1, 100, 100);   // thumb on the joystick
+  touch(TouchPhase::Began, 1, 100, 100);  // thumb on the joystick
   touch(TouchPhase::Moved, 1, 120, 100);
-  touch(TouchPhase::Began, 2, 700, 100);   // other thumb taps attack
+  touch(TouchPhase::Began, 2, 700, 100);  // other thumb taps attack
   touch(TouchPhase::Moved, 1, 130, 100);
   touch(TouchPhase::Ended, 2, 700, 100);
   touch(TouchPhase::Ended, 1, 130, 100);
-  std::vector<std::string> expected = {"button passed", "stick began", "stick moved 1", "button began",
-                                       "stick moved 1", "button ended 2", "stick ended 1"};
+  std::vector<std::string> expected = {"button passed", "stick began",   "stick moved 1",
+                                       "button began",  "stick moved 1", "button ended 2",
+                                       "stick ended 1"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(Director::shared().getEventDispatcher().activeTouchCount(), 0u);
 }

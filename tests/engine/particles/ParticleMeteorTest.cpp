@@ -142,7 +142,9 @@ TEST_F(ParticleTest, SoftDotIsABrightCentreFadingToClearEdges) {
   Texture* t = meteor->getTexture();
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(t->hasPixels());
-  auto alpha = [&](int x, int y) { return t->pixels()[static_cast<size_t>(y * t->width() + x) * 4 + 3]; };
+  auto alpha = [&](int x, int y) {
+    return t->pixels()[static_cast<size_t>(y * t->width() + x) * 4 + 3];
+  };
   int c = t->width() / 2;
   EXPECT_GT(alpha(c, c), 200);
   EXPECT_EQ(alpha(0, 0), 0);

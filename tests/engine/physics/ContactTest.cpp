@@ -196,8 +196,8 @@ TEST_F(Contacts, CallbackRefusingHeroEnemyPairsLetsThemPassWhileBothLand) {
   Battlefield b = stageBattle(world, ground);
   int landings = 0;
   world.setContactBeginCallback([&](PhysicsContact& contact) {
-    PhysicsBitmask m = contact.getShapeA()->getContactTestBitmask() |
-                       contact.getShapeB()->getContactTestBitmask();
+    PhysicsBitmask m =
+        contact.getShapeA()->getContactTestBitmask() | contact.getShapeB()->getContactTestBitmask();
     if (m == 17 || m == 16) return false;
     if (m == 4097 || m == 4112) ++landings;
     return true;

@@ -2,10 +2,10 @@
 // and the bot's report go through.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/platform/FileUtils.h"
 

@@ -111,18 +111,17 @@ TEST_F(ReadFileTest, EachKindHasItsOwnCapAndAFileOneByteOverIsRefused) {
   EXPECT_TRUE(mb::readFile(atCap, FileKind::Controls).ok());
   mb::FileRead refused = mb::readFile(over, FileKind::Controls);
   EXPECT_EQ(refused.status, FileReadStatus::Refused);
-  EXPECT_NE(refused.reason.find("larger than " + std::to_string(cap) + " bytes"), std::string::npos) << refused.reason;
+  EXPECT_NE(refused.reason.find("larger than " + std::to_string(cap) + " bytes"), std::string::npos)
+      << refused.reason;
   EXPECT_TRUE(mb::readFile(over, FileKind::Layout).ok());
   // A sparse file claims a huge size without using the disk: refused before a byte is read.
   const std::string huge = (dir / "huge.png").string();
-  {
-    std::ofstream(huge, std::ios::binary) << "x";
-  }
+  { std::ofstream(huge, std::ios::binary) << "x"; }
   fs::resize_file(huge, std::uintmax_t{8} << 30);
   EXPECT_EQ(mb::readFile(huge, FileKind::Picture).status, FileReadStatus::Refused);
-  for (FileKind kind : {FileKind::Settings, FileKind::Controls, FileKind::Script, FileKind::Manifest, FileKind::Layout,
-                        FileKind::Animation, FileKind::Sheet, FileKind::Picture, FileKind::Sound, FileKind::Music,
-                        FileKind::Font})
+  for (FileKind kind : {FileKind::Settings, FileKind::Controls, FileKind::Script,
+                        FileKind::Manifest, FileKind::Layout, FileKind::Animation, FileKind::Sheet,
+                        FileKind::Picture, FileKind::Sound, FileKind::Music, FileKind::Font})
     EXPECT_GE(mb::maxFileBytes(kind), std::size_t{64} << 10) << mb::fileKindName(kind);
 }
 
@@ -148,7 +147,8 @@ TEST_F(ReadFileTest, TheLoggedReadWritesOneLinePerRefusalAndNoneForAMissingFile)
   EXPECT_FALSE(mb::readFileLogged((dir / "folder").string(), FileKind::Sheet));
   EXPECT_FALSE(mb::readFileLogged(pipe, FileKind::Sound));
   ASSERT_EQ(log.lines().size(), 2u);
-  EXPECT_NE(log.lines()[0].find("sheet file \"" + (dir / "folder").string() + "\" refused: not a regular file"),
+  EXPECT_NE(log.lines()[0].find("sheet file \"" + (dir / "folder").string() +
+                                "\" refused: not a regular file"),
             std::string::npos)
       << log.lines()[0];
   EXPECT_NE(log.lines()[1].find(pipe), std::string::npos);

@@ -23,9 +23,15 @@ Texture* layer() {
       std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
       const int dx = x - 40, dy = y - 30;
       if (y >= 64) {
-        p[0] = 90; p[1] = static_cast<std::uint8_t>(x); p[2] = 30; p[3] = 255;
+        p[0] = 90;
+        p[1] = static_cast<std::uint8_t>(x);
+        p[2] = 30;
+        p[3] = 255;
       } else if (dx * dx + dy * dy < 100) {
-        p[0] = 250; p[1] = 200; p[2] = 10; p[3] = static_cast<std::uint8_t>(255 - (dx * dx + dy * dy) * 2);
+        p[0] = 250;
+        p[1] = 200;
+        p[2] = 10;
+        p[3] = static_cast<std::uint8_t>(255 - (dx * dx + dy * dy) * 2);
       }
     }
   return Texture::create(w, h, std::move(px));
@@ -145,7 +151,8 @@ TEST_F(DrawShortcutsTest, AVeryLargePictureIsUploadedOnlyWhereItIsDrawn) {
     return q;
   };
   const long before = r.stats().uploads;
-  FramePixels shown = draw(DrawShortcuts{}, {frameAt(3000, 1900, 10, 10), frameAt(500, 700, 300, 200)});
+  FramePixels shown =
+      draw(DrawShortcuts{}, {frameAt(3000, 1900, 10, 10), frameAt(500, 700, 300, 200)});
   EXPECT_EQ(r.stats().uploads - before, 2);
   draw(DrawShortcuts{}, {frameAt(3000, 1900, 10, 10), frameAt(3000, 1900, 150, 50)});
   EXPECT_EQ(r.stats().uploads - before, 2) << "a source drawn again, elsewhere, reuses its region";

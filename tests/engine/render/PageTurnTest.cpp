@@ -18,7 +18,10 @@ Scene* paintedScene(Color fill) {
   auto solid = [](Color c) {
     std::vector<std::uint8_t> px(8 * 8 * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
-      px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = 255;
+      px[i] = c.r;
+      px[i + 1] = c.g;
+      px[i + 2] = c.b;
+      px[i + 3] = 255;
     }
     return Texture::create(8, 8, std::move(px));
   };
@@ -40,7 +43,9 @@ int differences(const FramePixels& a, const FramePixels& b, int tolerance = 24) 
   for (int y = 0; y < a.height; y += 8)
     for (int x = 0; x < a.width; x += 8) {
       Color p = a.at(x, y), q = b.at(x, y);
-      if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance) ++n;
+      if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+          std::abs(p.b - q.b) > tolerance)
+        ++n;
     }
   return n;
 }

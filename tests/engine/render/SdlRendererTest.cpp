@@ -25,7 +25,10 @@ Texture* solid(int w, int h, Color c, std::optional<Color> left = std::nullopt) 
     for (int x = 0; x < w; ++x) {
       Color k = (left && x < w / 2) ? *left : c;
       std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-      p[0] = k.r; p[1] = k.g; p[2] = k.b; p[3] = k.a;
+      p[0] = k.r;
+      p[1] = k.g;
+      p[2] = k.b;
+      p[3] = k.a;
     }
   return Texture::create(w, h, std::move(px));
 }
@@ -44,7 +47,8 @@ Quad box(float x, float y, float w, float h, Color c, const Texture* t = nullptr
 
 // Design (x, y) with y up to the canvas pixel with y down.
 Color designPixel(const FramePixels& px, float x, float y) {
-  return px.at(static_cast<int>(x * px.width / 800.0f), static_cast<int>((480 - y) * px.height / 480.0f));
+  return px.at(static_cast<int>(x * px.width / 800.0f),
+               static_cast<int>((480 - y) * px.height / 480.0f));
 }
 
 void expectNear(Color got, Color want, int tolerance = 8) {
@@ -71,9 +75,9 @@ TEST_F(SdlRendererTest, FilledAndTexturedQuadsLandWhereTheDesignPutsThem) {
   Texture* green = solid(8, 8, {0, 255, 0, 255});
   SdlRenderer& r = canvas->renderer();
   r.beginFrame();
-  r.drawQuad(box(0, 0, 100, 100, {255, 0, 0, 255}));           // bottom-left: red fill
+  r.drawQuad(box(0, 0, 100, 100, {255, 0, 0, 255}));                 // bottom-left: red fill
   r.drawQuad(box(700, 380, 100, 100, {255, 255, 255, 255}, green));  // top-right: green picture
-  r.drawQuad(box(300, 200, 200, 80, {0, 0, 255, 128}));        // half-transparent blue
+  r.drawQuad(box(300, 200, 200, 80, {0, 0, 255, 128}));              // half-transparent blue
   r.endFrame();
   FramePixels px = canvas->pixels();
   ASSERT_EQ(px.width, 800);
@@ -138,8 +142,8 @@ TEST_F(SdlRendererTest, AFlashLightsThePicturesShapeEvenlyAndLeavesItsClearPixel
   r.drawQuad(half);
   r.endFrame();
   FramePixels px = canvas->pixels();
-  expectNear(designPixel(px, 100, 240), {40, 40, 40, 255});    // clear: the floor only
-  expectNear(designPixel(px, 300, 240), {255, 255, 255, 255}); // full white flash
+  expectNear(designPixel(px, 100, 240), {40, 40, 40, 255});     // clear: the floor only
+  expectNear(designPixel(px, 300, 240), {255, 255, 255, 255});  // full white flash
   expectNear(designPixel(px, 500, 240), {40, 40, 40, 255});
   expectNear(designPixel(px, 700, 240), {228, 20, 15, 255}, 12);  // red added at half strength
   // Without a flash the picture draws as ever.

@@ -19,7 +19,8 @@ class SoftwareSheetsTest : public mbtest::EngineTest {};
 
 TEST_F(SoftwareSheetsTest, EveryRealFrameDrawsInEveryPose) {
   const std::string content = std::string(MB_BINARY_DIR) + "/content";
-  if (!std::filesystem::exists(content + "/map/map.plist")) GTEST_SKIP() << "no generated content in " << content;
+  if (!std::filesystem::exists(content + "/map/map.plist"))
+    GTEST_SKIP() << "no generated content in " << content;
   mb::FileUtils::shared().setContentRoot(content);
   mb::TextureCache::shared().setDecodePixels(true);
   auto canvas = mb::PixelCanvas::create(800, 480);
@@ -34,8 +35,9 @@ TEST_F(SoftwareSheetsTest, EveryRealFrameDrawsInEveryPose) {
     struct Pose {
       float x, y, scaleX, scaleY, rotation;
     };
-    const Pose poses[] = {{400, 240, 1, 1, 0},   {400, 240, -1, 1, 0}, {0, 0, 1, 1, 0},      {800, 480, -0.7f, 0.7f, 0},
-                          {200, 240, 1, -1, 0},  {400, 240, 1, 1, 30}, {-300, 100, 1, 1, 0}, {1000, 100, -1, 1, 0}};
+    const Pose poses[] = {{400, 240, 1, 1, 0},        {400, 240, -1, 1, 0}, {0, 0, 1, 1, 0},
+                          {800, 480, -0.7f, 0.7f, 0}, {200, 240, 1, -1, 0}, {400, 240, 1, 1, 30},
+                          {-300, 100, 1, 1, 0},       {1000, 100, -1, 1, 0}};
     for (const auto& frame : sheet->frames) {
       SCOPED_TRACE(frame.name);
       mb::Sprite* sprite = mb::Sprite::createWithSpriteFrameName(frame.name);

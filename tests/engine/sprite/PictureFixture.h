@@ -15,9 +15,9 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "tests/support/RecordingRenderer.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace mb::test {
 
@@ -76,9 +76,11 @@ class PictureTest : public ::testing::Test {
   }
 
   // Writes RGBA pixels as a real PNG or JPEG file through SDL_image.
-  void writePicture(const std::string& rel, int w, int h, std::vector<std::uint8_t> pixels, bool jpeg = false) const {
+  void writePicture(const std::string& rel, int w, int h, std::vector<std::uint8_t> pixels,
+                    bool jpeg = false) const {
     std::filesystem::create_directories((dir_ / rel).parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr) << SDL_GetError();
     int rc = jpeg ? IMG_SaveJPG(s, pathOf(rel).c_str(), 90) : IMG_SavePNG(s, pathOf(rel).c_str());
     SDL_FreeSurface(s);

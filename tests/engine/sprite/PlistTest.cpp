@@ -52,7 +52,9 @@ TEST(Plist, ReadsEveryValueKind) {
 }
 
 TEST(Plist, RepeatedKeyTheLastOneCounts) {
-  auto root = parsePlist("<plist><dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict></plist>");
+  auto root = parsePlist(
+      "<plist><dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict></"
+      "plist>");
   ASSERT_TRUE(root);
   EXPECT_EQ(root->find("a")->asInteger(), 2);
 }
@@ -103,32 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EmptyPlist", "<plist/>", "empty plist"},
         BadCase{"Mismatched", "<plist><string>a</plist>", "expected </string>"},
         BadCase{"UnclosedDict", "<plist><dict><key>a</key><true/>", "unexpected end of file"},
-        BadCase{"KeyWithoutValue", "<plist><dict><key>a</key></dict></plist>", "unexpected </dict>"},
-        BadCase{"ValueWithoutKey", "<plist><dict><string>x</string></dict></plist>", "expected <key>"},
+        BadCase{"KeyWithoutValue", "<plist><dict><key>a</key></dict></plist>",
+                "unexpected </dict>"},
+        BadCase{"ValueWithoutKey", "<plist><dict><string>x</string></dict></plist>",
+                "expected <key>"},
         BadCase{"LetterInInteger", "<plist><integer>12x</integer></plist>", "malformed integer"},
         BadCase{"EmptyInteger", "<plist><integer></integer></plist>", "malformed integer"},
-        BadCase{"HugeInteger", "<plist><integer>99999999999999999999999</integer></plist>", "integer out of range"},
+        BadCase{"HugeInteger", "<plist><integer>99999999999999999999999</integer></plist>",
+                "integer out of range"},
         BadCase{"HugeReal", "<plist><real>1e999</real></plist>", "real out of range"},
         BadCase{"NotANumber", "<plist><real>nan</real></plist>", "real out of range"},
         BadCase{"DeepNesting", nested(200), "nesting too deep"},
-        BadCase{"UnsupportedElement", "<plist><data>AAAA</data></plist>", "unsupported element <data>"},
+        BadCase{"UnsupportedElement", "<plist><data>AAAA</data></plist>",
+                "unsupported element <data>"},
         BadCase{"UnknownEntity", "<plist><string>&nbsp;</string></plist>", "unknown entity"},
-        BadCase{"BadCharacterReference", "<plist><string>&#xD800;</string></plist>", "malformed character reference"},
+        BadCase{"BadCharacterReference", "<plist><string>&#xD800;</string></plist>",
+                "malformed character reference"},
         BadCase{"ElementInString", "<plist><string>a<b/></string></plist>", "expected </string>"},
         BadCase{"TrailingText", "<plist><true/></plist>junk", "text after </plist>"},
         BadCase{"UnterminatedComment", "<plist><!-- never closed", "unterminated comment"},
-        BadCase{"UnterminatedCdata", "<plist><string><![CDATA[x</string></plist>", "unterminated CDATA"},
+        BadCase{"UnterminatedCdata", "<plist><string><![CDATA[x</string></plist>",
+                "unterminated CDATA"},
         BadCase{"BrokenAttribute", "<plist version=1.0><true/></plist>", "malformed attribute"},
         BadCase{"TrueWithContent", "<plist><true>yes</true></plist>", "expected </true>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Plist, NestingJustInsideTheLimitIsRead) {
-  EXPECT_TRUE(parsePlist(nested(31)));
-}
+TEST(Plist, NestingJustInsideTheLimitIsRead) { EXPECT_TRUE(parsePlist(nested(31))); }
 
 TEST(Plist, ErrorNamesTheLine) {
   std::string error;
-  EXPECT_FALSE(parsePlist("<plist>\n<dict>\n<key>a</key>\n<integer>x</integer>\n</dict>\n</plist>", &error));
+  EXPECT_FALSE(
+      parsePlist("<plist>\n<dict>\n<key>a</key>\n<integer>x</integer>\n</dict>\n</plist>", &error));
   EXPECT_EQ(error.rfind("line 4:", 0), 0u) << error;
 }
 

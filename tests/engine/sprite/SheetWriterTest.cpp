@@ -10,7 +10,8 @@ namespace {
 using test::patternPixels;
 
 TEST(PackSheet, PlacesEveryPictureInsideWithoutOverlap) {
-  std::vector<Size> sizes = {{100, 30}, {20, 80}, {64, 64}, {1, 1}, {250, 10}, {0, 0}, {33.5f, 12.2f}, {90, 80}};
+  std::vector<Size> sizes = {{100, 30}, {20, 80}, {64, 64},       {1, 1},
+                             {250, 10}, {0, 0},   {33.5f, 12.2f}, {90, 80}};
   const int maxWidth = 256, padding = 2;
   auto packed = packSheet(sizes, maxWidth, padding);
   ASSERT_TRUE(packed);
@@ -49,7 +50,8 @@ class SheetWriterTest : public test::PictureTest {};
 TEST_F(SheetWriterTest, WrittenFilesLoadThroughTheCaches) {
   auto pixels = patternPixels(20, 10);
   ASSERT_TRUE(writeTextureContainer(pathOf("t.pvr.ccz"), 20, 10, pixels));
-  ASSERT_TRUE(writeSpritePlist(pathOf("t.plist"), "t.pvr.ccz", {20, 10}, {{"a.png", {0, 0, 20, 10}, false, {}, {20, 10}}}));
+  ASSERT_TRUE(writeSpritePlist(pathOf("t.plist"), "t.pvr.ccz", {20, 10},
+                               {{"a.png", {0, 0, 20, 10}, false, {}, {20, 10}}}));
   ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("t.plist"));
   SpriteFrame* f = SpriteFrameCache::shared().getSpriteFrameByName("a.png");
   ASSERT_NE(f, nullptr);

@@ -12,8 +12,8 @@ using test::patternPixels;
 class SpriteFrameCacheTest : public test::PictureTest {
  protected:
   // A 64 x 32 sheet with two frames, written with the content writers.
-  void writeSheet(const std::string& plist, const std::string& textureName, const std::string& textureFile,
-                  const TextureKey* key = nullptr) {
+  void writeSheet(const std::string& plist, const std::string& textureName,
+                  const std::string& textureFile, const TextureKey* key = nullptr) {
     std::filesystem::create_directories((dir_ / textureFile).parent_path());
     ASSERT_TRUE(writeTextureContainer(pathOf(textureFile), 64, 32, patternPixels(64, 32), key));
     std::vector<SheetFrame> frames = {
@@ -85,11 +85,13 @@ TEST_F(SpriteFrameCacheTest, MissingFrameIsNullWithOneLineNamingIt) {
 TEST_F(SpriteFrameCacheTest, LaterSheetReplacesAFrameOfTheSameName) {
   writeSheet("a.plist", "a.pvr.ccz", "a.pvr.ccz");
   ASSERT_TRUE(writeTextureContainer(pathOf("b.pvr.ccz"), 8, 8, patternPixels(8, 8)));
-  ASSERT_TRUE(writeSpritePlist(pathOf("b.plist"), "b.pvr.ccz", {8, 8}, {{"music.png", {0, 0, 8, 8}, false, {}, {8, 8}}}));
+  ASSERT_TRUE(writeSpritePlist(pathOf("b.plist"), "b.pvr.ccz", {8, 8},
+                               {{"music.png", {0, 0, 8, 8}, false, {}, {8, 8}}}));
   SpriteFrameCache& frames = SpriteFrameCache::shared();
   ASSERT_TRUE(frames.addSpriteFramesWithFile("a.plist"));
   ASSERT_TRUE(frames.addSpriteFramesWithFile("b.plist"));
-  EXPECT_EQ(frames.getSpriteFrameByName("music.png")->getTexture(), TextureCache::shared().textureForKey("b.pvr.ccz"));
+  EXPECT_EQ(frames.getSpriteFrameByName("music.png")->getTexture(),
+            TextureCache::shared().textureForKey("b.pvr.ccz"));
   EXPECT_EQ(frames.count(), 2u);
 }
 
@@ -99,12 +101,14 @@ struct BadSheetFile {
   const char* reason;
 };
 
-class SpriteFrameCacheRejects : public test::PictureTest, public ::testing::WithParamInterface<BadSheetFile> {};
+class SpriteFrameCacheRejects : public test::PictureTest,
+                                public ::testing::WithParamInterface<BadSheetFile> {};
 
-std::string oneFrameSheet(const std::string& textureName, const std::string& rect, const std::string& meta = "") {
-  return "<plist><dict><key>frames</key><dict><key>f.png</key><dict><key>frame</key><string>" + rect +
-         "</string></dict></dict><key>metadata</key><dict>" + meta + "<key>textureFileName</key><string>" +
-         textureName + "</string></dict></dict></plist>";
+std::string oneFrameSheet(const std::string& textureName, const std::string& rect,
+                          const std::string& meta = "") {
+  return "<plist><dict><key>frames</key><dict><key>f.png</key><dict><key>frame</key><string>" +
+         rect + "</string></dict></dict><key>metadata</key><dict>" + meta +
+         "<key>textureFileName</key><string>" + textureName + "</string></dict></dict></plist>";
 }
 
 TEST_P(SpriteFrameCacheRejects, AddsNothingAndLogsOneLine) {
@@ -127,15 +131,22 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, SpriteFrameCacheRejects,
     ::testing::Values(
         BadSheetFile{"MissingDescriptor", "", "file not found"},
-        BadSheetFile{"TruncatedXml", oneFrameSheet("t.pvr.ccz", "{{0,0},{4,4}}").substr(0, 60), "line 1"},
-        BadSheetFile{"WrongType", "<plist><dict><key>frames</key><string>x</string></dict></plist>", "not a dict"},
-        BadSheetFile{"NoTextureNamed", "<plist><dict><key>frames</key><dict/></dict></plist>", "no texture named"},
+        BadSheetFile{"TruncatedXml", oneFrameSheet("t.pvr.ccz", "{{0,0},{4,4}}").substr(0, 60),
+                     "line 1"},
+        BadSheetFile{"WrongType", "<plist><dict><key>frames</key><string>x</string></dict></plist>",
+                     "not a dict"},
+        BadSheetFile{"NoTextureNamed", "<plist><dict><key>frames</key><dict/></dict></plist>",
+                     "no texture named"},
         BadSheetFile{"MissingTexture", oneFrameSheet("gone.pvr.ccz", "{{0,0},{4,4}}"),
                      "texture \"sheets/gone.pvr.ccz\": file not found"},
-        BadSheetFile{"ClimbsOutOfFolder", oneFrameSheet("../outside.pvr.ccz", "{{0,0},{4,4}}"), "leaves the sheet's folder"},
-        BadSheetFile{"AbsoluteTexturePath", oneFrameSheet("/etc/passwd", "{{0,0},{4,4}}"), "leaves the sheet's folder"},
-        BadSheetFile{"FrameOutsideRealTexture", oneFrameSheet("t.pvr.ccz", "{{10,10},{8,8}}"), "lies outside texture"},
-        BadSheetFile{"HugeNumbers", oneFrameSheet("t.pvr.ccz", "{{0,0},{99999999999,4}}"), "malformed \"frame\""}),
+        BadSheetFile{"ClimbsOutOfFolder", oneFrameSheet("../outside.pvr.ccz", "{{0,0},{4,4}}"),
+                     "leaves the sheet's folder"},
+        BadSheetFile{"AbsoluteTexturePath", oneFrameSheet("/etc/passwd", "{{0,0},{4,4}}"),
+                     "leaves the sheet's folder"},
+        BadSheetFile{"FrameOutsideRealTexture", oneFrameSheet("t.pvr.ccz", "{{10,10},{8,8}}"),
+                     "lies outside texture"},
+        BadSheetFile{"HugeNumbers", oneFrameSheet("t.pvr.ccz", "{{0,0},{99999999999,4}}"),
+                     "malformed \"frame\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     Transforms, SpriteUnderParent,
     ::testing::Values(
         ParentCase{"Plain", {0, 0}, 1, 1, 0, {{80, 40}, {120, 40}, {120, 60}, {80, 60}}},
-        ParentCase{"MovedAndScaled", {10, 20}, 2, 2, 0, {{170, 100}, {250, 100}, {250, 140}, {170, 140}}},
+        ParentCase{
+            "MovedAndScaled", {10, 20}, 2, 2, 0, {{170, 100}, {250, 100}, {250, 140}, {170, 140}}},
         ParentCase{"Mirrored", {400, 0}, -1, 1, 0, {{320, 40}, {280, 40}, {280, 60}, {320, 60}}},
         // Clockwise quarter turn: (x, y) goes to (y, -x).
         ParentCase{"Rotated", {0, 0}, 1, 1, 90, {{40, -80}, {40, -120}, {60, -120}, {60, -80}}}),

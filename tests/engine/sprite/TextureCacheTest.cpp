@@ -73,10 +73,10 @@ TEST_F(TextureCacheTest, SizeOnlyModeReadsHeadersOfRealFiles) {
 
 TEST_F(TextureCacheTest, SizeOnlyJpegFindsTheFrameHeaderPastOtherSegments) {
   // SOI, an APP1 segment, fill bytes, a DQT-like segment, then SOF2 (progressive) with the size.
-  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 'E', 'x', 'i', 'f',
-                                    0xFF, 0xFF, 0xFF, 0xDB, 0x00, 0x03, 0x00,
-                                    0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x01, 0x2C, 0x02, 0x58, 0x03, 0, 0, 0,
-                                    0xFF, 0xD9};
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 'E',  'x',
+                                    'i',  'f',  0xFF, 0xFF, 0xFF, 0xDB, 0x00, 0x03,
+                                    0x00, 0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x01, 0x2C,
+                                    0x02, 0x58, 0x03, 0,    0,    0,    0xFF, 0xD9};
   writeBytes("p.jpg", jpeg);
   TextureCache::shared().setDecodePixels(false);
   Texture* t = TextureCache::shared().addImage("p.jpg");
@@ -91,7 +91,8 @@ struct BadFile {
   const char* reason;
 };
 
-class TextureCacheRejects : public test::PictureTest, public ::testing::WithParamInterface<BadFile> {};
+class TextureCacheRejects : public test::PictureTest,
+                            public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(TextureCacheRejects, WithNullAndOneLogLine) {
   const BadFile& c = GetParam();
@@ -105,7 +106,8 @@ TEST_P(TextureCacheRejects, WithNullAndOneLogLine) {
   EXPECT_EQ(TextureCache::shared().count(), 0u);
 }
 
-const std::vector<std::uint8_t> kPngStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+const std::vector<std::uint8_t> kPngStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
 
 std::vector<std::uint8_t> pngHeader(std::uint32_t w, std::uint32_t h) {
   auto b = kPngStart;
@@ -122,16 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TruncatedPngHeader", kPngStart, true, "truncated PNG header"},
         BadFile{"ZeroSizedPng", pngHeader(0, 5), true, "bad size"},
         BadFile{"GiantPng", pngHeader(100000, 5), true, "bad size"},
-        BadFile{"PngWithoutData", pngHeader(4, 4), false, "a PNG chunk runs past the end of the file"},
+        BadFile{"PngWithoutData", pngHeader(4, 4), false,
+                "a PNG chunk runs past the end of the file"},
         BadFile{"JpegWithoutFrame", {0xFF, 0xD8, 0xFF, 0xD9}, true, "no JPEG frame header"},
-        BadFile{"JpegSegmentRunsOff", {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 1, 2}, true, "no JPEG frame header"}),
+        BadFile{"JpegSegmentRunsOff",
+                {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 1, 2},
+                true,
+                "no JPEG frame header"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextureCacheTest, MissingFileYieldsNullAndOneLine) {
   LogCapture log;
   EXPECT_EQ(TextureCache::shared().addImage("nowhere/none.png"), nullptr);
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find("\"nowhere/none.png\": file not found"), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[0].find("\"nowhere/none.png\": file not found"), std::string::npos)
+      << log.lines()[0];
 }
 
 TEST_F(TextureCacheTest, EnciphersNeedTheKeyCallAndTheKeyIsNeverLogged) {
@@ -268,9 +275,9 @@ class TextureBudgetTest : public test::PictureTest {
 TEST_F(TextureBudgetTest, AFileThatWouldPassTheBudgetIsRefusedBeforeItIsDecoded) {
   TextureCache& cache = TextureCache::shared();
   cache.removeAll();
-  writePicture("a.png", 16, 16, test::patternPixels(16, 16));     // 1024 bytes of pixels
+  writePicture("a.png", 16, 16, test::patternPixels(16, 16));  // 1024 bytes of pixels
   writePicture("b.png", 16, 16, test::patternPixels(16, 16));
-  writePicture("small.png", 4, 4, test::patternPixels(4, 4));     // 64 bytes
+  writePicture("small.png", 4, 4, test::patternPixels(4, 4));  // 64 bytes
   cache.setDecodedBudget(2048 + 32);
   ASSERT_NE(cache.addImage("a.png"), nullptr);
   ASSERT_NE(cache.addImage("b.png"), nullptr);

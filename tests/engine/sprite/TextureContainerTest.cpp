@@ -104,7 +104,8 @@ struct Corruption {
 };
 
 void putU32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 class TextureContainerRejects : public ::testing::TestWithParam<Corruption> {};
@@ -127,14 +128,21 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"UnknownFlag", [](auto& b) { b[6] |= 4; }, "unknown flags"},
         Corruption{"ZeroWidth", [](auto& b) { putU32(b, 8, 0); }, "bad size"},
         Corruption{"HugeHeight", [](auto& b) { putU32(b, 12, 0x7fffffff); }, "bad size"},
-        Corruption{"SizeBeyondPayload", [](auto& b) { putU32(b, 8, 4096); putU32(b, 12, 4096); }, "payload too short"},
-        Corruption{"SideBeyondTheLargestSheet", [](auto& b) { putU32(b, 8, 4097); }, "larger than 4096 x 4096"},
+        Corruption{"SizeBeyondPayload",
+                   [](auto& b) {
+                     putU32(b, 8, 4096);
+                     putU32(b, 12, 4096);
+                   },
+                   "payload too short"},
+        Corruption{"SideBeyondTheLargestSheet", [](auto& b) { putU32(b, 8, 4097); },
+                   "larger than 4096 x 4096"},
         Corruption{"TruncatedPayload", [](auto& b) { b.pop_back(); }, "payload size mismatch"},
         Corruption{"ExtraBytes", [](auto& b) { b.push_back(0); }, "payload size mismatch"},
         Corruption{"LengthLies", [](auto& b) { putU32(b, 16, 5); }, "payload size mismatch"},
         Corruption{"WrongChecksum", [](auto& b) { b[20] ^= 1; }, "checksum mismatch"},
         Corruption{"DamagedStreamTrailer", [](auto& b) { b.back() ^= 0x55; }, "corrupt payload"},
-        Corruption{"WidthDisagreesWithPayload", [](auto& b) { putU32(b, 8, 4); }, "corrupt payload"}),
+        Corruption{"WidthDisagreesWithPayload", [](auto& b) { putU32(b, 8, 4); },
+                   "corrupt payload"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Picture, FormatIsToldByContentNotName) {

@@ -1,8 +1,8 @@
 // A batch of sets reaches the file once, whole, when the outermost batch ends.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sys/stat.h>
+#include <memory>
 
 #include "engine/store/SettingsStore.h"
 #include "tests/engine/store/StoreTestSupport.h"

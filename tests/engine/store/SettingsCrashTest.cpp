@@ -64,8 +64,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 struct SharedProgress {
   SharedProgress() {
-    void* p = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
-                     MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* p = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                     -1, 0);
     if (p != MAP_FAILED) progress = new (p) Progress;
   }
   ~SharedProgress() {
@@ -85,9 +85,12 @@ struct SharedProgress {
     bool ok = std::visit(
         [&](auto v) {
           using T = decltype(v);
-          if constexpr (std::is_same_v<T, int>) return store.setInt(name, v);
-          else if constexpr (std::is_same_v<T, float>) return store.setFloat(name, v);
-          else return store.setBool(name, v);
+          if constexpr (std::is_same_v<T, int>)
+            return store.setInt(name, v);
+          else if constexpr (std::is_same_v<T, float>)
+            return store.setFloat(name, v);
+          else
+            return store.setBool(name, v);
         },
         value);
     if (!ok) ::_exit(11);
@@ -177,8 +180,9 @@ TEST_P(SettingsCrashTest, AKilledWriterAlwaysLeavesOneCompleteWrite) {
   }
 
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::printf("%d kills in %s: %d during the writes, %d with the write in progress in place, %.2f s\n",
-              plan.rounds, plan.parent, killedMidway, inFlightLanded, seconds);
+  std::printf(
+      "%d kills in %s: %d during the writes, %d with the write in progress in place, %.2f s\n",
+      plan.rounds, plan.parent, killedMidway, inFlightLanded, seconds);
   // The kill is meant to land among the writes, not after the last one; on a busy machine the
   // child may run ahead of the parent's reaction now and then.
   EXPECT_GE(killedMidway, plan.rounds / 2);

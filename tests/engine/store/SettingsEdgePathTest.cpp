@@ -161,7 +161,9 @@ TEST_F(SettingsEdgePathTest, ASecondProcessOnTheSameSaveIsKeptFromWritingIt) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     SettingsStore second;
-    ::_exit(second.open(path) && second.getInt("heroSoul") == 1234 && second.setInt("heroSoul", 5) ? 0 : 1);
+    ::_exit(second.open(path) && second.getInt("heroSoul") == 1234 && second.setInt("heroSoul", 5)
+                ? 0
+                : 1);
   }
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -49,9 +49,9 @@ TEST(SettingsFormat, EveryKindOfBitPatternReadsBackExact) {
 
 TEST(SettingsFormat, FloatsAreWrittenAsReadableDecimals) {
   const std::pair<float, const char*> cases[] = {
-      {0.1f, "0.1"},     {1.2f, "1.2"},   {140.0f, "140"},
-      {-0.0f, "-0"},     {0.0f, "0"},     {std::numeric_limits<float>::infinity(), "inf"},
-      {-2.5f, "-2.5"},   {1e-45f, "1e-45"}};
+      {0.1f, "0.1"},   {1.2f, "1.2"},    {140.0f, "140"},
+      {-0.0f, "-0"},   {0.0f, "0"},      {std::numeric_limits<float>::infinity(), "inf"},
+      {-2.5f, "-2.5"}, {1e-45f, "1e-45"}};
   for (auto [f, text] : cases) EXPECT_EQ(formatFloat(f), text);
   EXPECT_TRUE(std::isnan(*parseFloat(formatFloat(std::numeric_limits<float>::quiet_NaN()))));
 }
@@ -66,10 +66,20 @@ TEST(SettingsFormat, FloatTextMustBeAWholeNumberInRange) {
 TEST(SettingsFormat, AnyKeyEncodesToOneSafeToken) {
   std::string allBytes;
   for (int c = 1; c < 256; ++c) allBytes += static_cast<char>(c);
-  const std::string keys[] = {"heroHp",       "TiaoXiaKanSkillDamege", "two words",
-                              "line\nbreak",  "tab\there",             "100%",
-                              "%41",          "#not-a-comment",        "end",
-                              "\xc3\xbc" "ber",  mb::testing::bytes("nul\0in"), allBytes};  // NOLINT(bugprone-suspicious-missing-comma): one key, split to end the escape
+  const std::string keys[] = {
+      "heroHp",
+      "TiaoXiaKanSkillDamege",
+      "two words",
+      "line\nbreak",
+      "tab\there",
+      "100%",
+      "%41",
+      "#not-a-comment",
+      "end",
+      "\xc3\xbc"
+      "ber",
+      mb::testing::bytes("nul\0in"),
+      allBytes};  // NOLINT(bugprone-suspicious-missing-comma): one key, split to end the escape
   for (const std::string& key : keys) {
     std::string encoded = encodeKey(key);
     for (char c : encoded) {
@@ -91,8 +101,8 @@ TEST(SettingsFormat, MalformedKeysAreRefused) {
 }
 
 TEST(SettingsFormat, WritesTheDocumentedLayout) {
-  Values values{{"heroHp", 200}, {"skill1SkillDamage", 1.2f}, {"comboLock6", true},
-                {"odd key", -7}};
+  Values values{
+      {"heroHp", 200}, {"skill1SkillDamage", 1.2f}, {"comboLock6", true}, {"odd key", -7}};
   EXPECT_EQ(formatValues(values),
             "moonblade-settings 1\n"
             "bool comboLock6 true\n"
@@ -142,7 +152,8 @@ TEST(SettingsFormat, HandEditedFilesWithCommentsAndSpacingAreRead) {
 }
 
 TEST(SettingsFormat, FilesAsEditorsSaveThemRead) {
-  const std::string lines[] = {"moonblade-settings 1", "int heroHp 200", "bool comboLock6 false", "end"};
+  const std::string lines[] = {"moonblade-settings 1", "int heroHp 200", "bool comboLock6 false",
+                               "end"};
   const struct {
     const char* name;
     std::string prefix;
@@ -168,12 +179,14 @@ TEST(SettingsFormat, FilesAsEditorsSaveThemRead) {
   Parsed mixed = parseValues("moonblade-settings 1\r\nint a 1\rint b 2\nend");
   ASSERT_TRUE(mixed.ok()) << mixed.error;
   EXPECT_EQ(std::get<int>(mixed.values.at("b")), 2);
-  EXPECT_EQ(parseValues("moonblade-settings 1\r\nint a x\r\nend\r\n").error, "line 2: bad int value");
+  EXPECT_EQ(parseValues("moonblade-settings 1\r\nint a x\r\nend\r\n").error,
+            "line 2: bad int value");
 }
 
 TEST(SettingsFormat, AnIntWrittenAsADecimalIsKeptNotFatal) {
   const std::string head = "moonblade-settings 1\n";
-  Parsed parsed = parseValues(head + "int whole 200.0\nint exp 2e2\nint half 1.5\nint huge 99999999999\nend\n");
+  Parsed parsed =
+      parseValues(head + "int whole 200.0\nint exp 2e2\nint half 1.5\nint huge 99999999999\nend\n");
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   // A whole number becomes the int it names; anything else stays the decimal it is, for the
   // store to convert or report.
@@ -194,7 +207,7 @@ TEST(SettingsFormat, AnyFaultyLineMakesTheWholeFileUnsound) {
       {"moonblade-settings\nend\n", "line 1: not a settings file"},
       {"moonblade-settings one\nend\n", "line 1: bad version"},
       {"moonblade-settings 2\nend\n", "line 1: unsupported version 2"},
-      {head, "no end line"},                       // cut at a line boundary
+      {head, "no end line"},  // cut at a line boundary
       {head + "int heroBl", "line 3: expected a kind, a key and a value"},  // cut mid-line
       {head + "int heroBlood", "line 3: expected a kind, a key and a value"},
       {head + "int heroBlood 1 2\nend\n", "line 3: expected a kind, a key and a value"},
@@ -208,7 +221,9 @@ TEST(SettingsFormat, AnyFaultyLineMakesTheWholeFileUnsound) {
       {head + "int heroHp 300\nend\n", "line 3: key appears twice"},
       {head + "end\nint heroAtk 3\n", "line 4: text after the end line"},
       {head + mb::testing::bytes("int \x00\x01\xfe\xff 1\nend\n"), "line 3: bad key"},
-      {mb::testing::bytes("\x7f" "ELF\x02\x01\x01\x00\x00\n\xff\xfe"), "line 1: not a settings file"},
+      {mb::testing::bytes("\x7f"
+                          "ELF\x02\x01\x01\x00\x00\n\xff\xfe"),
+       "line 1: not a settings file"},
       {head + mb::testing::bytes("\x00\x00 key 1\n") + "end\n", "line 3: unknown kind"},
       {head + mb::testing::bytes("\x00\x00\x00\x00\n") + "end\n", "line 3: expected a kind"},
   };

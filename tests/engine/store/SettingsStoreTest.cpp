@@ -122,8 +122,10 @@ TEST_F(SettingsStoreTest, AKeyOfAnotherKindIsConvertedWhenNothingIsLostElseRepor
   EXPECT_FALSE(store.getBool("two", false));
   EXPECT_EQ(store.getFloat("on", 7.5f), 7.5f);
   ASSERT_EQ(log.lines().size(), 4u);
-  EXPECT_NE(log.lines()[0].find("half holds a float, not an int"), std::string::npos) << log.lines()[0];
-  EXPECT_NE(log.lines()[2].find("two holds an int, not a bool"), std::string::npos) << log.lines()[2];
+  EXPECT_NE(log.lines()[0].find("half holds a float, not an int"), std::string::npos)
+      << log.lines()[0];
+  EXPECT_NE(log.lines()[2].find("two holds an int, not a bool"), std::string::npos)
+      << log.lines()[2];
 }
 
 TEST_F(SettingsStoreTest, SettingAnotherKindReplacesTheValue) {
@@ -226,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"CutAtLineEnd", "moonblade-settings 1\nint heroHp 200\n"},
         DamagedCase{"BadKind", "moonblade-settings 1\ndouble heroHp 200\nend\n"},
         DamagedCase{"BadValue", "moonblade-settings 1\nbool comboLock6 maybe\nend\n"},
-        DamagedCase{"BinaryJunk", mb::testing::bytes("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe")},
+        DamagedCase{"BinaryJunk",
+                    mb::testing::bytes("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe")},
         DamagedCase{"JunkAfterHeader",
                     mb::testing::bytes("moonblade-settings 1\n\x00\x13\x37 \xde\xad \xbe\xef\n")},
-        DamagedCase{"Empty", ""},
-        DamagedCase{"NewerVersion", "moonblade-settings 7\nend\n"}),
+        DamagedCase{"Empty", ""}, DamagedCase{"NewerVersion", "moonblade-settings 7\nend\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, LaterDamagedFilesGetNumberedNamesAndKeepEarlierOnes) {

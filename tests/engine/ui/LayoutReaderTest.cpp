@@ -22,7 +22,8 @@ TEST_F(UiTest, LoadsTheWidgetTreeWithNamesTagsAndPlaces) {
   // Children in z-order: comboPic and hint (0), attack (1), topBar (2), pauseButton (3).
   std::vector<std::string> names;
   for (Node* child : root->getChildren()) names.push_back(child->getName());
-  EXPECT_EQ(names, (std::vector<std::string>{"hint", "comboPic", "attack", "topBar", "pauseButton"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"hint", "comboPic", "attack", "topBar", "pauseButton"}));
 
   auto* topBar = dynamic_cast<Layout*>(root->getChildByName("topBar"));
   ASSERT_NE(topBar, nullptr);
@@ -177,42 +178,59 @@ TEST_F(MalformedLayoutTest, YieldsNullAndOneLineWithTheFileAndTheReason) {
        "not supported"},
       {"missing_root", R"({"format": "moonblade-layout", "version": 1, "designSize": [1, 1]})",
        "missing \"root\""},
-      {"unknown_type", document(R"({"type": "Slider", "name": "s"})"), "unknown widget type \"Slider\""},
+      {"unknown_type", document(R"({"type": "Slider", "name": "s"})"),
+       "unknown widget type \"Slider\""},
       {"missing_type", document(R"({"name": "x"})"), "missing \"type\""},
       {"type_not_string", document(R"({"type": 3})"), "\"type\" must be a string"},
-      {"tag_string", document(R"({"type": "Panel", "tag": "7"})"), "\"tag\" must be a whole number"},
-      {"tag_fraction", document(R"({"type": "Panel", "tag": 1.5})"), "\"tag\" must be a whole number"},
+      {"tag_string", document(R"({"type": "Panel", "tag": "7"})"),
+       "\"tag\" must be a whole number"},
+      {"tag_fraction", document(R"({"type": "Panel", "tag": 1.5})"),
+       "\"tag\" must be a whole number"},
       {"tag_huge", document(R"({"type": "Panel", "tag": 99999999999})"), "\"tag\" is out of range"},
       {"position_three", document(R"({"type": "Panel", "position": [1, 2, 3]})"), "\"position\""},
-      {"number_overflow", document(R"({"type": "Panel", "position": [1e999, 0]})"), "not valid JSON"},
-      {"negative_size", document(R"({"type": "Panel", "size": [-1, 5]})"), "\"size\" is out of range"},
-      {"opacity_300", document(R"({"type": "Panel", "opacity": 300})"), "\"opacity\" is out of range"},
-      {"visible_number", document(R"({"type": "Panel", "visible": 1})"), "\"visible\" must be true or false"},
-      {"misspelt_field", document(R"({"type": "Panel", "positon": [1, 2]})"), "unknown field \"positon\""},
-      {"children_object", document(R"({"type": "Panel", "children": {}})"), "\"children\" must be an array"},
+      {"number_overflow", document(R"({"type": "Panel", "position": [1e999, 0]})"),
+       "not valid JSON"},
+      {"negative_size", document(R"({"type": "Panel", "size": [-1, 5]})"),
+       "\"size\" is out of range"},
+      {"opacity_300", document(R"({"type": "Panel", "opacity": 300})"),
+       "\"opacity\" is out of range"},
+      {"visible_number", document(R"({"type": "Panel", "visible": 1})"),
+       "\"visible\" must be true or false"},
+      {"misspelt_field", document(R"({"type": "Panel", "positon": [1, 2]})"),
+       "unknown field \"positon\""},
+      {"children_object", document(R"({"type": "Panel", "children": {}})"),
+       "\"children\" must be an array"},
       {"child_not_object", document(R"({"type": "Panel", "children": [7]})"), "children[0]"},
       {"atlas_no_cells",
        document(R"({"type": "LabelAtlas", "atlas": {"name": "digits.png"}, "startChar": "0"})"),
        "missing \"cellSize\""},
       {"atlas_zero_cells",
-       document(R"({"type": "LabelAtlas", "atlas": {"name": "digits.png"}, "cellSize": [0, 20], "startChar": "0"})"),
+       document(
+           R"({"type": "LabelAtlas", "atlas": {"name": "digits.png"}, "cellSize": [0, 20], "startChar": "0"})"),
        "\"cellSize\" must be positive"},
       {"atlas_long_start",
-       document(R"({"type": "LabelAtlas", "atlas": {"name": "digits.png"}, "cellSize": [10, 20], "startChar": "01"})"),
+       document(
+           R"({"type": "LabelAtlas", "atlas": {"name": "digits.png"}, "cellSize": [10, 20], "startChar": "01"})"),
        "\"startChar\""},
-      {"atlas_no_picture", document(R"({"type": "LabelAtlas", "cellSize": [10, 20], "startChar": "0"})"),
+      {"atlas_no_picture",
+       document(R"({"type": "LabelAtlas", "cellSize": [10, 20], "startChar": "0"})"),
        "missing \"atlas\""},
-      {"picture_string", document(R"({"type": "ImageView", "picture": "a.png"})"), "\"picture\" must be an object"},
-      {"picture_no_name", document(R"({"type": "ImageView", "picture": {"sheet": true}})"), "\"name\""},
-      {"sheet_flag_string", document(R"({"type": "ImageView", "picture": {"name": "a", "sheet": "yes"}})"),
-       "\"sheet\""},
+      {"picture_string", document(R"({"type": "ImageView", "picture": "a.png"})"),
+       "\"picture\" must be an object"},
+      {"picture_no_name", document(R"({"type": "ImageView", "picture": {"sheet": true}})"),
+       "\"name\""},
+      {"sheet_flag_string",
+       document(R"({"type": "ImageView", "picture": {"name": "a", "sheet": "yes"}})"), "\"sheet\""},
       {"bar_direction", document(R"({"type": "LoadingBar", "direction": "up"})"), "\"direction\""},
-      {"colour_range", document(R"({"type": "Panel", "backgroundColor": [0, 0, 256]})"), "\"backgroundColor\""},
-      {"font_size_zero", document(R"({"type": "Text", "fontSize": 0})"), "\"fontSize\" is out of range"},
+      {"colour_range", document(R"({"type": "Panel", "backgroundColor": [0, 0, 256]})"),
+       "\"backgroundColor\""},
+      {"font_size_zero", document(R"({"type": "Text", "fontSize": 0})"),
+       "\"fontSize\" is out of range"},
       {"sized_text", document(R"({"type": "Text", "text": "x", "size": [10, 10]})"), "\"size\""},
       {"deep", document(nested(33)), "nested deeper than 32"},
       {"deep_child_error",
-       document(R"({"type": "Panel", "children": [{"type": "Panel", "name": "a", "children": [{"type": "Button", "name": "b", "zoomOnPress": "big"}]}]})"),
+       document(
+           R"({"type": "Panel", "children": [{"type": "Panel", "name": "a", "children": [{"type": "Button", "name": "b", "zoomOnPress": "big"}]}]})"),
        "children[0] (Panel \"a\") > children[0] (Button \"b\"): \"zoomOnPress\" must be a number"},
   };
   for (const Case& c : cases) {
@@ -243,8 +261,7 @@ TEST_F(MalformedLayoutTest, NestingUpToTheLimitIsRead) {
 }
 
 TEST_F(MalformedLayoutTest, AMissingPictureStillGivesTheTreeAndNamesThePicture) {
-  std::string path = write("missing_picture.ExportJson",
-                           document(R"({"type": "Panel", "children": [
+  std::string path = write("missing_picture.ExportJson", document(R"({"type": "Panel", "children": [
                              {"type": "ImageView", "name": "logo", "picture": {"name": "gone.png"}}]})"));
   LogCapture capture;
   Widget* root = LayoutReader::widgetFromFile(path);
@@ -266,7 +283,8 @@ namespace {
 
 // The example in the format's documentation must stay a file the reader takes.
 TEST_F(UiTest, TheDocumentedExampleIsAValidLayout) {
-  std::optional<std::string> doc = FileUtils::shared().readText(MB_SOURCE_DIR "/docs/formats/layout.md", FileKind::Layout);
+  std::optional<std::string> doc =
+      FileUtils::shared().readText(MB_SOURCE_DIR "/docs/formats/layout.md", FileKind::Layout);
   ASSERT_TRUE(doc.has_value());
   size_t heading = doc->find("## A complete example");
   ASSERT_NE(heading, std::string::npos);

@@ -35,7 +35,7 @@ class TouchTest : public UiTest {
   std::vector<TouchEventType> events;
   int belowBegan = 0;
 
-  static constexpr Vec2 kInside{700, 80};   // the button covers 660..740 x 60..100
+  static constexpr Vec2 kInside{700, 80};  // the button covers 660..740 x 60..100
   static constexpr Vec2 kEdge{740, 100};
   static constexpr Vec2 kOutside{600, 80};
 };

@@ -11,9 +11,9 @@
 #include "engine/director/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
-#include "tests/support/RecordingRenderer.h"
 #include "engine/sprite/TextureCache.h"
 #include "engine/ui/UI.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace mb::testing {
 

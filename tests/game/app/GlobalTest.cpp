@@ -111,7 +111,12 @@ TEST_F(GlobalTest, EachSaveWritesExactlyItsGroupAndTheFileKeepsIt) {
   };
   const Case cases[] = {
       {"hero",
-       [](Global& g) { g.heroHp = 215; g.heroBlood = 110; g.heroAtk = 11; g.heroSoul = 77; },
+       [](Global& g) {
+         g.heroHp = 215;
+         g.heroBlood = 110;
+         g.heroAtk = 11;
+         g.heroSoul = 77;
+       },
        [](Global& g) { g.saveHeroData(); },
        {"heroHp", "heroBlood", "heroAtk", "heroSoul"},
        [](const Global& g) {
@@ -122,11 +127,21 @@ TEST_F(GlobalTest, EachSaveWritesExactlyItsGroupAndTheFileKeepsIt) {
        }},
       {"skills",
        [](Global& g) {
-         g.xiaKanSkillLevel = 2; g.tiaoXiaKanSkillLevel = 3; g.skill1SkillLevel = 4;
-         g.skill2SkillLevel = 5; g.skill3SkillLevel = 6; g.skill4SkillLevel = 7;
-         g.xiaKanSkillDamage = 1.3f; g.tiaoXiaKanSkillDamage = 1.5f; g.skill1SkillDamage = 1.8f;
-         g.skill2SkillDamage = 2.0f; g.skill3SkillDamage = 1.8f; g.skill4SkillDamage = 2.6f;
-         g.skill1CoolingTime = 125; g.skill2CoolingTime = 120; g.skill3CoolingTime = 75;
+         g.xiaKanSkillLevel = 2;
+         g.tiaoXiaKanSkillLevel = 3;
+         g.skill1SkillLevel = 4;
+         g.skill2SkillLevel = 5;
+         g.skill3SkillLevel = 6;
+         g.skill4SkillLevel = 7;
+         g.xiaKanSkillDamage = 1.3f;
+         g.tiaoXiaKanSkillDamage = 1.5f;
+         g.skill1SkillDamage = 1.8f;
+         g.skill2SkillDamage = 2.0f;
+         g.skill3SkillDamage = 1.8f;
+         g.skill4SkillDamage = 2.6f;
+         g.skill1CoolingTime = 125;
+         g.skill2CoolingTime = 120;
+         g.skill3CoolingTime = 75;
          g.skill4CoolingTime = 150;
        },
        [](Global& g) { g.saveHeroSkillData(); },
@@ -153,7 +168,11 @@ TEST_F(GlobalTest, EachSaveWritesExactlyItsGroupAndTheFileKeepsIt) {
          EXPECT_EQ(g.skill4CoolingTime, 150.0f);
        }},
       {"combo",
-       [](Global& g) { g.comboLock6 = false; g.comboLock7 = false; g.comboLock12 = false; },
+       [](Global& g) {
+         g.comboLock6 = false;
+         g.comboLock7 = false;
+         g.comboLock12 = false;
+       },
        [](Global& g) { g.saveHeroComboData(); },
        {"comboLock6", "comboLock7", "comboLock8", "comboLock9", "comboLock10", "comboLock11",
         "comboLock12"},
@@ -315,8 +334,8 @@ TEST_F(GlobalTest, EnemyStrengthsAreFixedAtCreation) {
     int hp;
     int atk;
   };
-  const Expected expected[] = {{1, 155, 8},   {2, 135, 5},    {3, 305, 10}, {4, 800, 10},
-                               {5, 2500, 20}, {6, 5000, 30},  {7, 505, 15}, {8, 405, 20}};
+  const Expected expected[] = {{1, 155, 8},   {2, 135, 5},   {3, 305, 10}, {4, 800, 10},
+                               {5, 2500, 20}, {6, 5000, 30}, {7, 505, 15}, {8, 405, 20}};
   Global* g = Global::init();
   g->currentTollgate = 30;
   for (const auto& e : expected) {
@@ -341,7 +360,7 @@ TEST_F(GlobalTest, SkillRowsPricesAndLevelUpSteps) {
     int firstPrice;  // from level 1; then +200 per level up to level 6
     bool hasCooling;
   };
-  const Expected expected[] = {{1, 1200, true}, {2, 1200, true}, {3, 1400, true},
+  const Expected expected[] = {{1, 1200, true}, {2, 1200, true},  {3, 1400, true},
                                {4, 1600, true}, {5, 1300, false}, {6, 1300, false}};
   for (const auto& e : expected) {
     const SkillRow* row = skillRowFor(e.row);

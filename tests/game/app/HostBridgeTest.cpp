@@ -44,10 +44,14 @@ class RecordingReceiver : public HostMessageReceiver {
 
 TEST_F(HostBridgeTest, EventTableHoldsTheHostsTextsAndNumbers) {
   const std::pair<HostEvent, std::pair<const char*, int>> expected[] = {
-      {HostEvent::EnterMainMenu, {"Enter MainMenu", 0}}, {HostEvent::EnterStatus, {"Enter Status", 1}},
-      {HostEvent::EnterSkill, {"Enter Skill", 2}},       {HostEvent::EnterMap, {"Enter Map", 3}},
-      {HostEvent::EnterGame, {"Enter Game", 4}},         {HostEvent::Pause, {"Pause", 5}},
-      {HostEvent::Resume, {"Resume", 6}},                {HostEvent::GameOver, {"Game Over", 7}},
+      {HostEvent::EnterMainMenu, {"Enter MainMenu", 0}},
+      {HostEvent::EnterStatus, {"Enter Status", 1}},
+      {HostEvent::EnterSkill, {"Enter Skill", 2}},
+      {HostEvent::EnterMap, {"Enter Map", 3}},
+      {HostEvent::EnterGame, {"Enter Game", 4}},
+      {HostEvent::Pause, {"Pause", 5}},
+      {HostEvent::Resume, {"Resume", 6}},
+      {HostEvent::GameOver, {"Game Over", 7}},
       {HostEvent::Exit, {"Exit", 8}},
   };
   for (const auto& [event, info] : expected) {
@@ -78,11 +82,13 @@ TEST_F(HostBridgeTest, DesktopHostKeepsOnlyTheLatestEventsForLongRuns) {
   // A long autoplay run sends a few events per battle; the record must not grow with it.
   const size_t sent = mb::DesktopHostBridge::kKept * 3 + 7;
   mb::LogCapture log;
-  for (size_t i = 0; i < sent; ++i) mb::HostBridge::current()->callStatic("C", "m", "event", static_cast<int>(i));
+  for (size_t i = 0; i < sent; ++i)
+    mb::HostBridge::current()->callStatic("C", "m", "event", static_cast<int>(i));
   EXPECT_EQ(log.lines().size(), sent);
   EXPECT_EQ(desktop_->totalCalls(), sent);
   ASSERT_EQ(desktop_->calls().size(), mb::DesktopHostBridge::kKept);
-  EXPECT_EQ(desktop_->calls().front().number, static_cast<int>(sent - mb::DesktopHostBridge::kKept));
+  EXPECT_EQ(desktop_->calls().front().number,
+            static_cast<int>(sent - mb::DesktopHostBridge::kKept));
   EXPECT_EQ(desktop_->calls().back().number, static_cast<int>(sent - 1));
   nlohmann::json dumped = mb::dumpHostEvents();
   ASSERT_EQ(dumped.size(), mb::DesktopHostBridge::kKept);

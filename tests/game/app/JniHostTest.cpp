@@ -65,7 +65,9 @@ TEST_F(JniHostTest, MessagesFromJavaReachTheReceiverAtTheNextDrain) {
   sendFromJava(u"ping", 13);
   EXPECT_TRUE(receiver.messages.empty());
   mb::HostInbox::shared().drain();
-  EXPECT_EQ(receiver.messages, (std::vector<std::string>{"\xC3\x9C" "bung|12", "ping|13"}));
+  EXPECT_EQ(receiver.messages, (std::vector<std::string>{"\xC3\x9C"
+                                                         "bung|12",
+                                                         "ping|13"}));
 }
 
 TEST_F(JniHostTest, HostMessagesWithoutReceiverOrWithNullTextAreDropped) {

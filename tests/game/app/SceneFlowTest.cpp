@@ -76,7 +76,8 @@ TEST_F(SceneFlowTest, EveryRouteLeadsToItsScreenThroughItsTransition) {
 TEST_F(SceneFlowTest, DialogsPopBackToTheSameSkillScreenObject) {
   show(Screen::Skill);
   Node* skillLayer = Director::shared().getRunningScene()->layer();
-  for (auto [trigger, dialog] : {std::pair{"levelupButton", "LevelUpScene"}, std::pair{"comboLock", "ComboUnlockScene"}}) {
+  for (auto [trigger, dialog] :
+       {std::pair{"levelupButton", "LevelUpScene"}, std::pair{"comboLock", "ComboUnlockScene"}}) {
     ASSERT_TRUE(followRoute(Screen::Skill, trigger, 3));
     frames(1);
     EXPECT_EQ(running(), dialog);
@@ -92,10 +93,11 @@ TEST_F(SceneFlowTest, DialogsPopBackToTheSameSkillScreenObject) {
 }
 
 TEST_F(SceneFlowTest, EntryEventsAreSentAsEachScreenIsBuilt) {
-  const std::pair<Screen, const char*> cases[] = {
-      {Screen::MainMenu, "Enter MainMenu 0"}, {Screen::Attribute, "Enter Status 1"},
-      {Screen::Skill, "Enter Skill 2"},       {Screen::Map, "Enter Map 3"},
-      {Screen::Game, "Enter Game 4"}};
+  const std::pair<Screen, const char*> cases[] = {{Screen::MainMenu, "Enter MainMenu 0"},
+                                                  {Screen::Attribute, "Enter Status 1"},
+                                                  {Screen::Skill, "Enter Skill 2"},
+                                                  {Screen::Map, "Enter Map 3"},
+                                                  {Screen::Game, "Enter Game 4"}};
   for (auto [screen, event] : cases) {
     size_t before = host->calls().size();
     mb::Scene* scene = createScreenScene(screen);

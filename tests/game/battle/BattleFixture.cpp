@@ -39,20 +39,42 @@ struct Movement {
 };
 
 const std::vector<Movement> kHeroMovements = [] {
-  std::vector<Movement> m = {{"zhunbei", 30, true}, {"run", 20, false}, {"tiao", 30, true},
-                             {"jizhong", kActionFrames, false}, {"dao", kActionFrames, false}};
-  for (const char* name : {"kan1", "kan2", "kan3", "kan4", "kan5", "kan6", "kan7", "kan8", "kan9",
-                           "kan10", "kan11", "kan12", "runkan", "feralswipe", "lunarpounce",
-                           "savagefang", "soultempest", "rabidcyclone", "risingmoonslash",
-                           "kongzhongkan1", "kongzhongkan2", "kongzhongkan3", "kongzhongkan4"})
+  std::vector<Movement> m = {{"zhunbei", 30, true},
+                             {"run", 20, false},
+                             {"tiao", 30, true},
+                             {"jizhong", kActionFrames, false},
+                             {"dao", kActionFrames, false}};
+  for (const char* name : {"kan1",
+                           "kan2",
+                           "kan3",
+                           "kan4",
+                           "kan5",
+                           "kan6",
+                           "kan7",
+                           "kan8",
+                           "kan9",
+                           "kan10",
+                           "kan11",
+                           "kan12",
+                           "runkan",
+                           "feralswipe",
+                           "lunarpounce",
+                           "savagefang",
+                           "soultempest",
+                           "rabidcyclone",
+                           "risingmoonslash",
+                           "kongzhongkan1",
+                           "kongzhongkan2",
+                           "kongzhongkan3",
+                           "kongzhongkan4"})
     m.push_back({name, kActionFrames, false});
   return m;
 }();
 
 const std::vector<Movement> kEnemyMovements = [] {
-  std::vector<Movement> m = {{"zhunbei", 30, true},          {"zhunbei2", 30, true},
-                             {"run", 20, true},              {"run2", 20, true},
-                             {"tiao", 30, true},             {"kongzhongzhunbei", 30, true}};
+  std::vector<Movement> m = {{"zhunbei", 30, true}, {"zhunbei2", 30, true},
+                             {"run", 20, true},     {"run2", 20, true},
+                             {"tiao", 30, true},    {"kongzhongzhunbei", 30, true}};
   for (const char* name : {"kan1", "kan2", "kan3", "kan4", "shoot", "kongzhongkan", "jizhong",
                            "jidao", "xuanzhuan", "dao", "yinshen"})
     m.push_back({name, kActionFrames, false});
@@ -67,7 +89,8 @@ void addFrame(const std::string& name, float w, float h) {
 }
 
 void addPicture(const std::string& name, float w, float h) {
-  mb::TextureCache::shared().addTexture(name, mb::Texture::create(static_cast<int>(w), static_cast<int>(h)));
+  mb::TextureCache::shared().addTexture(
+      name, mb::Texture::create(static_cast<int>(w), static_cast<int>(h)));
 }
 
 // One armature of one bone showing the frame `picture`, with the given movements.
@@ -76,12 +99,11 @@ void writeArmature(const std::filesystem::path& file, const std::string& name,
   nlohmann::json movementList = nlohmann::json::array();
   for (const Movement& m : movements)
     movementList.push_back({{"name", m.name}, {"duration", m.frames}, {"loop", m.loop}});
-  nlohmann::json doc = {
-      {"version", 1},
-      {"armatures",
-       {{{"name", name},
-         {"bones", {{{"name", "body"}, {"displays", {{{"frame", picture}}}}}}},
-         {"movements", movementList}}}}};
+  nlohmann::json doc = {{"version", 1},
+                        {"armatures",
+                         {{{"name", name},
+                           {"bones", {{{"name", "body"}, {"displays", {{{"frame", picture}}}}}}},
+                           {"movements", movementList}}}}};
   std::ofstream(file) << doc.dump(1);
 }
 
@@ -93,7 +115,8 @@ struct ArmatureDesc {
 
 std::vector<ArmatureDesc> armatureDescs() {
   std::vector<ArmatureDesc> descs = {{"hero", kHeroPictureW, kHeroPictureH, &kHeroMovements}};
-  for (const char* enemy : {"enemy1", "enemy2", "zhizhu", "BOSS1", "BOSS2", "BOSS3", "enemy7", "enemy8"})
+  for (const char* enemy :
+       {"enemy1", "enemy2", "zhizhu", "BOSS1", "BOSS2", "BOSS3", "enemy7", "enemy8"})
     descs.push_back({enemy, kEnemyPictureW, kEnemyPictureH, &kEnemyMovements});
   for (const char* effect :
        {"swordLight", "explosionHit", "explosionHitHero", "HeroBeenHitEffect", "JumpUp", "JumpDown",
@@ -123,7 +146,8 @@ void BattleTest::SetUp() {
   for (int set = 1; set <= 5; ++set) {
     const std::string prefix = "map" + std::to_string(set);
     addFrame(prefix + "_5.png", 800, 480);
-    for (const char* layer : {"_4.png", "_3.png", "_2.png", "_1.png"}) addFrame(prefix + layer, kMapWidth, 480);
+    for (const char* layer : {"_4.png", "_3.png", "_2.png", "_1.png"})
+      addFrame(prefix + layer, kMapWidth, 480);
   }
   addFrame("control_joystick.png", 60, 60);
   addFrame("control_baseboard.png", 120, 120);
@@ -203,8 +227,8 @@ Enemy* BattleTest::placeEnemy(int kind, mb::Vec2 at) {
 }
 
 mb::Sprite* BattleTest::addDart(mb::Vec2 at, mb::Size size) {
-  mb::Sprite* dart = mb::Sprite::createWithTexture(mb::Texture::create(static_cast<int>(size.width),
-                                                                       static_cast<int>(size.height)));
+  mb::Sprite* dart = mb::Sprite::createWithTexture(
+      mb::Texture::create(static_cast<int>(size.width), static_cast<int>(size.height)));
   battle->addChild(dart, 0);
   dart->setPosition(at);
   battle->dartList.push_back(dart);
@@ -246,19 +270,22 @@ mb::Vec2 BattleTest::centreOf(mb::Node* node) {
 int BattleTest::countPanels(const std::string& path) const {
   int n = 0;
   for (mb::Node* child : battle->getChildren())
-    if (auto* widget = dynamic_cast<mb::Widget*>(child); widget && widget->layoutFile() == path) ++n;
+    if (auto* widget = dynamic_cast<mb::Widget*>(child); widget && widget->layoutFile() == path)
+      ++n;
   return n;
 }
 
 mb::Widget* BattleTest::panel(const std::string& path) const {
   for (mb::Node* child : battle->getChildren())
-    if (auto* widget = dynamic_cast<mb::Widget*>(child); widget && widget->layoutFile() == path) return widget;
+    if (auto* widget = dynamic_cast<mb::Widget*>(child); widget && widget->layoutFile() == path)
+      return widget;
   return nullptr;
 }
 
 std::vector<std::string> BattleTest::hostEvents() const {
   std::vector<std::string> out;
-  for (const auto& call : host->calls()) out.push_back(call.text + " " + std::to_string(call.number));
+  for (const auto& call : host->calls())
+    out.push_back(call.text + " " + std::to_string(call.number));
   return out;
 }
 
@@ -272,7 +299,8 @@ std::vector<std::string> BattleTest::soundsPlayed() const {
 std::vector<std::string> BattleTest::musicStarted() const {
   std::vector<std::string> out;
   for (const mb::AudioCall& call : audio->calls())
-    if (call.call == "playBackgroundMusic") out.push_back(call.path + (call.loop ? " loop=1" : " loop=0"));
+    if (call.call == "playBackgroundMusic")
+      out.push_back(call.path + (call.loop ? " loop=1" : " loop=0"));
   return out;
 }
 

@@ -25,13 +25,13 @@ constexpr const char* kPausePanel = "PauseScene_1/PauseScene_1.ExportJson";
 }  // namespace
 
 TEST(StarRating, ScoresAndStars) {
-  EXPECT_EQ(starsFor(1.0f, 20), 2);                     // 2.0 + 0.5
-  EXPECT_EQ(starsFor(140.0f / 200.0f, 40), 3);          // exactly 0.7 and exactly 40
-  EXPECT_EQ(starsFor(59.0f / 200.0f, 59), 1);           // 0 + 1.5
-  EXPECT_EQ(starsFor(0.5f, 40), 3);                     // 1.5 + 1.5
-  EXPECT_EQ(starsFor(0.3f, 40), 2);                     // 1.0 + 1.5
-  EXPECT_EQ(starsFor(0.29f, 60), 2);                    // 0 + 2.0
-  EXPECT_EQ(starsFor(0.69f, 19), 1);                    // 1.5 + 0
+  EXPECT_EQ(starsFor(1.0f, 20), 2);             // 2.0 + 0.5
+  EXPECT_EQ(starsFor(140.0f / 200.0f, 40), 3);  // exactly 0.7 and exactly 40
+  EXPECT_EQ(starsFor(59.0f / 200.0f, 59), 1);   // 0 + 1.5
+  EXPECT_EQ(starsFor(0.5f, 40), 3);             // 1.5 + 1.5
+  EXPECT_EQ(starsFor(0.3f, 40), 2);             // 1.0 + 1.5
+  EXPECT_EQ(starsFor(0.29f, 60), 2);            // 0 + 2.0
+  EXPECT_EQ(starsFor(0.69f, 19), 1);            // 1.5 + 0
   EXPECT_EQ(starsFor(1.0f, 60), 3);
   EXPECT_FLOAT_EQ(lifeScore(0.5f), 1.5f);
   EXPECT_FLOAT_EQ(lifeScore(0.4999f), 1.0f);

@@ -111,10 +111,12 @@ TEST_F(FrameLoop, PairsCoverTheScreenAfterTenThousandFramesEitherWay) {
       const int speed = f % 9;
       const int steps[4] = {speed / 4, speed / 2, (2 * speed) / 3, speed};
       const int step = steps[f % 4];
-      if (r.direction(f) > 0) battle->MapRightMove(a, b, step);
-      else battle->MapLeftMove(a, b, step);
-      ASSERT_TRUE(covers(a, b, kMapWidth, 800)) << r.name << " frame " << f << ": " << a->getPositionX()
-                                                << ", " << b->getPositionX();
+      if (r.direction(f) > 0)
+        battle->MapRightMove(a, b, step);
+      else
+        battle->MapLeftMove(a, b, step);
+      ASSERT_TRUE(covers(a, b, kMapWidth, 800))
+          << r.name << " frame " << f << ": " << a->getPositionX() << ", " << b->getPositionX();
       ASSERT_FLOAT_EQ(a->getPositionY(), 240);
     }
   }
@@ -126,7 +128,8 @@ TEST_F(FrameLoop, RunStepDrivesEachPairByItsFraction) {
   const struct {
     float speed;
     std::vector<float> steps;  // far pair first
-  } cases[] = {{7.5f, {1, 3, 4, 7}}, {2.0f, {0, 1, 1, 2}}, {1.0f, {0, 0, 0, 1}}, {8.0f, {2, 4, 5, 8}}};
+  } cases[] = {
+      {7.5f, {1, 3, 4, 7}}, {2.0f, {0, 1, 1, 2}}, {1.0f, {0, 0, 0, 1}}, {8.0f, {2, 4, 5, 8}}};
   holdStick({50, 0});
   frame();  // the joystick picks the stick up, the hero starts running
   for (const auto& c : cases) {
@@ -136,7 +139,8 @@ TEST_F(FrameLoop, RunStepDrivesEachPairByItsFraction) {
     frame();
     EXPECT_EQ(battle->runStep, static_cast<int>(c.speed));
     const std::vector<float> after = layerXs();
-    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(before[i] - after[i], c.steps[i]) << c.speed << " pair " << i;
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_FLOAT_EQ(before[i] - after[i], c.steps[i]) << c.speed << " pair " << i;
   }
 }
 
@@ -354,14 +358,19 @@ TEST_F(FrameLoop, EnemyLandingRules) {
     int stopAdded;
     const char* movement;
   };
-  const Case cases[] = {{ENEMY_DEAD, false, 0, "dao"}, {ENEMY_HURT, true, 5, "jidao"}, {ENEMY_JUMP, true, 5, "zhunbei"}};
+  const Case cases[] = {{ENEMY_DEAD, false, 0, "dao"},
+                        {ENEMY_HURT, true, 5, "jidao"},
+                        {ENEMY_JUMP, true, 5, "zhunbei"}};
   std::vector<Enemy*> enemies;
   for (size_t i = 0; i < 3; ++i) {
     Enemy* e = placeEnemy(1, {300.0f + 150 * static_cast<float>(i), 260});
     const Case& c = cases[i];
-    if (c.state == ENEMY_DEAD) e->playDao();
-    else if (c.state == ENEMY_HURT) e->playJiZhong();
-    else e->playTiao();
+    if (c.state == ENEMY_DEAD)
+      e->playDao();
+    else if (c.state == ENEMY_HURT)
+      e->playJiZhong();
+    else
+      e->playTiao();
     e->atkKind = 2;
     e->setAlreadyBeHurt(true);
     e->setAlreadyHit(true);

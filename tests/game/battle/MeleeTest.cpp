@@ -23,7 +23,8 @@ namespace {
 std::vector<std::string> splashes(mb::Node* layer) {
   std::vector<std::string> out;
   for (mb::Node* child : layer->getChildren())
-    if (auto* blood = dynamic_cast<enemyBeenHitBlood*>(child)) out.push_back(blood->getArmatureName());
+    if (auto* blood = dynamic_cast<enemyBeenHitBlood*>(child))
+      out.push_back(blood->getArmatureName());
   return out;
 }
 
@@ -75,24 +76,15 @@ TEST_F(Melee, EveryStrokeOfTheDamageTable) {
   };
   const auto S = [](int n) { return "enemyBeenHitBlood" + std::to_string(n); };
   const Row rows[] = {
-      {2, 10, "jizhong", 0, 1, {}, 80, 0},
-      {3, 10, "jizhong", 0, 1, {}, 80, 0},
-      {4, 10, "jizhong", 0, 1, {}, 80, 0},
-      {5, 13, "jidao", 0, 1, {S(5)}, 70, 0},
-      {6, 14, "jidao", 1, 1, {S(4)}, 80, 0},
-      {7, 10, "jizhong", 0, 1, {}, 80, 0},
-      {8, 10, "jizhong", 0, 1, {}, 80, 0},
-      {9, 12, "jidao", 1, 1, {S(6)}, 80, 0},
-      {10, 12, "jizhong", 0, 1, {S(5)}, 90, 0},
-      {11, 18, "jidao", 1, 1, {S(6)}, 120, 0},
-      {12, 22, "xuanzhuan", 1, 1, {S(3)}, 60, 800},
-      {13, 20, "jidao", 1, 1, {S(6)}, 150, 0},
-      {14, 15, "xuanzhuan", 0, 1, {S(2)}, 50, 800},
-      {15, 17, "jidao", 1, 1, {S(3)}, 150, 0},
-      {16, 20, "xuanzhuan", 0, 0, {S(2)}, 0, 800},
-      {17, 25, "jidao", 1, 1, {S(6)}, 200, 0},
-      {18, 8, "jizhong", 0, 1, {}, 70, 0},
-      {19, 14, "jizhong", 1, 1, {S(4)}, 60, 0},
+      {2, 10, "jizhong", 0, 1, {}, 80, 0},          {3, 10, "jizhong", 0, 1, {}, 80, 0},
+      {4, 10, "jizhong", 0, 1, {}, 80, 0},          {5, 13, "jidao", 0, 1, {S(5)}, 70, 0},
+      {6, 14, "jidao", 1, 1, {S(4)}, 80, 0},        {7, 10, "jizhong", 0, 1, {}, 80, 0},
+      {8, 10, "jizhong", 0, 1, {}, 80, 0},          {9, 12, "jidao", 1, 1, {S(6)}, 80, 0},
+      {10, 12, "jizhong", 0, 1, {S(5)}, 90, 0},     {11, 18, "jidao", 1, 1, {S(6)}, 120, 0},
+      {12, 22, "xuanzhuan", 1, 1, {S(3)}, 60, 800}, {13, 20, "jidao", 1, 1, {S(6)}, 150, 0},
+      {14, 15, "xuanzhuan", 0, 1, {S(2)}, 50, 800}, {15, 17, "jidao", 1, 1, {S(3)}, 150, 0},
+      {16, 20, "xuanzhuan", 0, 0, {S(2)}, 0, 800},  {17, 25, "jidao", 1, 1, {S(6)}, 200, 0},
+      {18, 8, "jizhong", 0, 1, {}, 70, 0},          {19, 14, "jizhong", 1, 1, {S(4)}, 60, 0},
   };
   for (const Row& row : rows) {
     Enemy* enemy = enemyOnHero();
@@ -106,11 +98,14 @@ TEST_F(Melee, EveryStrokeOfTheDamageTable) {
 
     EXPECT_EQ(hp - enemy->getHp(), row.damage) << "atkType " << row.atkType;
     EXPECT_EQ(enemy->movement(), row.reaction) << "atkType " << row.atkType;
-    EXPECT_EQ(childrenOf(battle, isExplosion) - explosionsBefore, row.explosions) << "atkType " << row.atkType;
-    EXPECT_EQ(splashes(enemy), std::vector<std::string>(static_cast<size_t>(row.enemyBlood), "enemyBeenHitBlood1"))
+    EXPECT_EQ(childrenOf(battle, isExplosion) - explosionsBefore, row.explosions)
+        << "atkType " << row.atkType;
+    EXPECT_EQ(splashes(enemy),
+              std::vector<std::string>(static_cast<size_t>(row.enemyBlood), "enemyBeenHitBlood1"))
         << "atkType " << row.atkType;
     const std::vector<std::string> after = splashes(battle);
-    const std::vector<std::string> added(after.begin() + static_cast<long>(splashBefore.size()), after.end());
+    const std::vector<std::string> added(after.begin() + static_cast<long>(splashBefore.size()),
+                                         after.end());
     EXPECT_EQ(added, row.splash) << "atkType " << row.atkType;
     const mb::Vec2 v = enemy->getBody()->getVelocity();
     EXPECT_FLOAT_EQ(v.x, row.pushX * 2.5f) << "atkType " << row.atkType;
@@ -280,7 +275,9 @@ TEST_F(Melee, ABlowHurtsTheHeroOnceAndBreaksTheCombo) {
     hero->hp = 200;
     battle->comboNum = 9;
     battle->controller->comboKan = 5;
-    const auto isExplosion = [](mb::Node* n) { return dynamic_cast<ExplosionHitHero*>(n) != nullptr; };
+    const auto isExplosion = [](mb::Node* n) {
+      return dynamic_cast<ExplosionHitHero*>(n) != nullptr;
+    };
     const int before = childrenOf(battle, isExplosion);
     mb::LogCapture log;
     battle->CollisionDetection(0.1f);

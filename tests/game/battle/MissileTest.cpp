@@ -67,7 +67,7 @@ TEST_F(Missiles, DartsFarFromTheHeroAreDropped) {
     mb::Vec2 offset;
     bool dropped;
   };
-  const Case cases[] = {{{w + 1, 0}, true}, {{-w - 1, 0}, true}, {{0, h + 1}, true},
+  const Case cases[] = {{{w + 1, 0}, true},  {{-w - 1, 0}, true},  {{0, h + 1}, true},
                         {{w - 1, 0}, false}, {{-w + 1, 0}, false}, {{0, h - 1}, false}};
   for (const Case& c : cases) {
     mb::RefPtr<mb::Sprite> dart = addDart(at + c.offset);
@@ -140,7 +140,8 @@ TEST_F(Missiles, SwordsCutDartsAndSilkAndDropBeyondOneAndAHalfWidths) {
 
 TEST_F(Missiles, ASwordHurtsAnEnemyAtEveryPassItOverlaps) {
   // The passes on their own timer: 0.6 s over a standing enemy.
-  battle->schedule("battle.SwordFlyCollision", 0.2f, [this](float dt) { battle->SwordFlyCollision(dt); });
+  battle->schedule("battle.SwordFlyCollision", 0.2f,
+                   [this](float dt) { battle->SwordFlyCollision(dt); });
   Enemy* enemy = placeEnemy(1, {500, 140});
   enemy->getBody()->setDynamic(false);
   mb::Sprite* sword = addSword(enemy->getPosition() + mb::Vec2(20, 30));

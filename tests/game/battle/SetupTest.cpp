@@ -35,7 +35,8 @@ int expectedMapSet(int t) {
 }
 
 bool showsFrame(mb::Sprite* sprite, const std::string& name) {
-  return sprite && sprite->getSpriteFrame() == mb::SpriteFrameCache::shared().getSpriteFrameByName(name);
+  return sprite &&
+         sprite->getSpriteFrame() == mb::SpriteFrameCache::shared().getSpriteFrameByName(name);
 }
 
 }  // namespace
@@ -52,9 +53,10 @@ TEST(BattleTables, KindCountsStopAtTheEndMarker) {
   EXPECT_EQ(kindCountOf(EnemyKindRow{1, 2, 3, 1, 2, 3, 1, 2, 3, 1}), 10);
   // Only the ordinary kinds are ever listed; the bosses come from addBoss.
   for (const EnemyKindRow& row : enemyKindTable)
-    for (int i = 0; i < kindCountOf(row); ++i) EXPECT_TRUE(row[static_cast<size_t>(i)] == 1 || row[static_cast<size_t>(i)] == 2 ||
-                                                           row[static_cast<size_t>(i)] == 3 || row[static_cast<size_t>(i)] == 7 ||
-                                                           row[static_cast<size_t>(i)] == 8);
+    for (int i = 0; i < kindCountOf(row); ++i)
+      EXPECT_TRUE(row[static_cast<size_t>(i)] == 1 || row[static_cast<size_t>(i)] == 2 ||
+                  row[static_cast<size_t>(i)] == 3 || row[static_cast<size_t>(i)] == 7 ||
+                  row[static_cast<size_t>(i)] == 8);
 }
 
 TEST(BattleTables, BossesByTollgate) {
@@ -90,7 +92,8 @@ TEST_F(BattleSetup, EveryTollgateDrawsItsMapSetAndPlaysItsMusic) {
     EXPECT_TRUE(showsFrame(battle->mapLayer1B, prefix + "_1.png")) << t;
 
     const bool boss = t == 9 || t == 29 || t == 44;
-    const std::string music = boss ? "music/BossBg.MP3" : "music/GameBg" + std::to_string(set) + ".mp3";
+    const std::string music =
+        boss ? "music/BossBg.MP3" : "music/GameBg" + std::to_string(set) + ".mp3";
     EXPECT_EQ(musicStarted(), std::vector<std::string>{music + " loop=1"}) << t;
   }
 }
@@ -120,7 +123,8 @@ TEST_F(BattleSetup, LayersHeroAndControlsArePlacedAsTheBattleNeedsThem) {
   EXPECT_FLOAT_EQ(battle->rocker->radius, 60);
   EXPECT_EQ(battle->mapLayer1A->getLocalZOrder(), 100);
   EXPECT_EQ(battle->mapLayer2A->getLocalZOrder(), 0);
-  for (mb::Sprite* layer : {battle->mapLayer4A, battle->mapLayer4B, battle->mapLayer1A, battle->mapLayer1B})
+  for (mb::Sprite* layer :
+       {battle->mapLayer4A, battle->mapLayer4B, battle->mapLayer1A, battle->mapLayer1B})
     EXPECT_EQ(layer->getPosition(), mb::Vec2(200, 240));
   // The hero's body is in the battle's world.
   EXPECT_EQ(battle->physicsWorld->bodyOf(battle->hero), battle->hero->getPhysicsBody());
@@ -162,7 +166,7 @@ TEST_F(BattleSetup, TheHeroFallsOntoTheFloorAtNinety) {
 
 // The frames (counted from the battle's first) at which `fired` turns true after `prepare`.
 std::vector<int> BattleSetup::firings(int frames, const std::function<void()>& prepare,
-                                     const std::function<bool()>& fired) {
+                                      const std::function<bool()>& fired) {
   std::vector<int> at;
   for (int f = 2; f <= frames; ++f) {
     prepare();
@@ -189,7 +193,8 @@ TEST_F(BattleSetup, TimersRunAtTheirCadence) {
   hero->hp = hero->maxHp / 2;
 
   std::vector<int> bars = firings(
-      100, [&] { battle->hpBar->setPercent(0); }, [&] { return battle->hpBar->getPercent() == 50; });
+      100, [&] { battle->hpBar->setPercent(0); },
+      [&] { return battle->hpBar->getPercent() == 50; });
   expectCadence(bars, 12, "bars and counters every 0.2 s");
 
   startBattle(2);
@@ -204,13 +209,18 @@ TEST_F(BattleSetup, TimersRunAtTheirCadence) {
   startBattle(2);
   int spawned = 0;
   std::vector<int> spawns = firings(
-      400, [&] { spawned = battle->spawnedEnemyNum; }, [&] { return battle->spawnedEnemyNum > spawned; });
+      400, [&] { spawned = battle->spawnedEnemyNum; },
+      [&] { return battle->spawnedEnemyNum > spawned; });
   expectCadence(spawns, 120, "spawner every 2.0 s");
 
   startBattle(2);
   battle->unschedule("battle.addEnemy");
   std::vector<int> darts = firings(
-      100, [&] { addDart({battle->hero->getPositionX() + 900, 200}); }, [&] { return battle->dartList.empty(); });
+      100,
+      [&] {
+        addDart({battle->hero->getPositionX() + 900, 200});
+      },
+      [&] { return battle->dartList.empty(); });
   expectCadence(darts, 12, "missile passes every 0.2 s");
 
   startBattle(2);
@@ -226,7 +236,8 @@ TEST_F(BattleSetup, TimersRunAtTheirCadence) {
   size_t lines = 0;
   mb::LogCapture log;
   std::vector<int> melee = firings(
-      120, [&] { lines = log.count("herpAtkState: 0"); }, [&] { return log.count("herpAtkState: 0") > lines; });
+      120, [&] { lines = log.count("herpAtkState: 0"); },
+      [&] { return log.count("herpAtkState: 0") > lines; });
   expectCadence(melee, 6, "melee every 0.1 s");
 }
 

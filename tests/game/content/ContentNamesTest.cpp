@@ -56,7 +56,8 @@ TEST_F(ContentNamesTest, TheLoadingScreensFilesPicturesAndSheets) {
     EXPECT_TRUE(exists(file)) << file;
     EXPECT_TRUE(mb::ArmatureDataManager::shared().isFileLoaded(file)) << file;
   }
-  for (const char* picture : LoadingSceneContent::kPictures) EXPECT_TRUE(exists(picture)) << picture;
+  for (const char* picture : LoadingSceneContent::kPictures)
+    EXPECT_TRUE(exists(picture)) << picture;
   for (const auto& sheet : LoadingSceneContent::kSheets) {
     EXPECT_TRUE(exists(sheet.descriptor)) << sheet.descriptor;
     EXPECT_TRUE(exists(sheet.texture)) << sheet.texture;
@@ -66,20 +67,22 @@ TEST_F(ContentNamesTest, TheLoadingScreensFilesPicturesAndSheets) {
 }
 
 TEST_F(ContentNamesTest, EveryScreensLayoutHasTheWidgetsItLooksUp) {
-  expectWidgets(MainMenuContent::kLayout, {MainMenuContent::kLogo, MainMenuContent::kPlay, MainMenuContent::kMusic,
-                                           MainMenuContent::kSound});
+  expectWidgets(MainMenuContent::kLayout, {MainMenuContent::kLogo, MainMenuContent::kPlay,
+                                           MainMenuContent::kMusic, MainMenuContent::kSound});
   std::vector<std::string> map = {MapSceneContent::kReturn, MapSceneContent::kSkillButton,
-                                  MapSceneContent::kStatusButton, MapSceneContent::kMapButton, MapSceneContent::kMap};
+                                  MapSceneContent::kStatusButton, MapSceneContent::kMapButton,
+                                  MapSceneContent::kMap};
   for (int n = 1; n <= 44; ++n) map.push_back(MapSceneContent::tollgate(n));
   expectWidgets(MapSceneContent::kLayout, map);
   expectWidgets(AttributeSceneContent::kLayout,
-                {AttributeSceneContent::kBack, AttributeSceneContent::kStatusButton, AttributeSceneContent::kSkillButton,
-                 AttributeSceneContent::kMapButton, AttributeSceneContent::kSoul, AttributeSceneContent::kStatusLan,
-                 AttributeSceneContent::kHeroShow, AttributeSceneContent::kLifeAdd, AttributeSceneContent::kBloodAdd,
-                 AttributeSceneContent::kAtkAdd});
-  std::vector<std::string> skill = {SkillSceneContent::kBackButton, SkillSceneContent::kStatusButton,
-                                    SkillSceneContent::kMapButton, SkillSceneContent::kSkillMarker,
-                                    SkillSceneContent::kSoulNum};
+                {AttributeSceneContent::kBack, AttributeSceneContent::kStatusButton,
+                 AttributeSceneContent::kSkillButton, AttributeSceneContent::kMapButton,
+                 AttributeSceneContent::kSoul, AttributeSceneContent::kStatusLan,
+                 AttributeSceneContent::kHeroShow, AttributeSceneContent::kLifeAdd,
+                 AttributeSceneContent::kBloodAdd, AttributeSceneContent::kAtkAdd});
+  std::vector<std::string> skill = {SkillSceneContent::kBackButton,
+                                    SkillSceneContent::kStatusButton, SkillSceneContent::kMapButton,
+                                    SkillSceneContent::kSkillMarker, SkillSceneContent::kSoulNum};
   for (int row = 1; row <= 6; ++row) {
     skill.push_back(SkillSceneContent::skillButton(row));
     skill.push_back(SkillSceneContent::levelLabel(row));
@@ -88,18 +91,22 @@ TEST_F(ContentNamesTest, EveryScreensLayoutHasTheWidgetsItLooksUp) {
   for (int step = 1; step <= 12; ++step) skill.push_back(SkillSceneContent::comboButton(step));
   for (int step = 6; step <= 12; ++step) skill.push_back(SkillSceneContent::comboLock(step));
   expectWidgets(SkillSceneContent::kLayout, skill);
-  expectWidgets(LevelUpSceneContent::kLayout,
-                {LevelUpSceneContent::kYes, LevelUpSceneContent::kNo, LevelUpSceneContent::kLevelLeft,
-                 LevelUpSceneContent::kDamageLeft, LevelUpSceneContent::kCdLeft, LevelUpSceneContent::kLevelRight,
-                 LevelUpSceneContent::kDamageRight, LevelUpSceneContent::kCdRight, LevelUpSceneContent::kCost,
-                 LevelUpSceneContent::kLvRight});
-  expectWidgets(ComboUnlockSceneContent::kLayout, {ComboUnlockSceneContent::kComboNum, ComboUnlockSceneContent::kCost,
-                                                   ComboUnlockSceneContent::kYes, ComboUnlockSceneContent::kNo});
-  std::vector<std::string> controls(ControllerScene::kButtonNames.begin(), ControllerScene::kButtonNames.end());
-  controls.insert(controls.end(), ControllerScene::kBarNames.begin(), ControllerScene::kBarNames.end());
+  expectWidgets(
+      LevelUpSceneContent::kLayout,
+      {LevelUpSceneContent::kYes, LevelUpSceneContent::kNo, LevelUpSceneContent::kLevelLeft,
+       LevelUpSceneContent::kDamageLeft, LevelUpSceneContent::kCdLeft,
+       LevelUpSceneContent::kLevelRight, LevelUpSceneContent::kDamageRight,
+       LevelUpSceneContent::kCdRight, LevelUpSceneContent::kCost, LevelUpSceneContent::kLvRight});
+  expectWidgets(ComboUnlockSceneContent::kLayout,
+                {ComboUnlockSceneContent::kComboNum, ComboUnlockSceneContent::kCost,
+                 ComboUnlockSceneContent::kYes, ComboUnlockSceneContent::kNo});
+  std::vector<std::string> controls(ControllerScene::kButtonNames.begin(),
+                                    ControllerScene::kButtonNames.end());
+  controls.insert(controls.end(), ControllerScene::kBarNames.begin(),
+                  ControllerScene::kBarNames.end());
   expectWidgets(ControllerScene::kLayoutFile, controls);
-  for (const char* panel : {BattleContent::kHudLayout, BattleContent::kDefeatLayout, BattleContent::kWinLayout,
-                            BattleContent::kPauseLayout})
+  for (const char* panel : {BattleContent::kHudLayout, BattleContent::kDefeatLayout,
+                            BattleContent::kWinLayout, BattleContent::kPauseLayout})
     EXPECT_NE(mb::LayoutReader::widgetFromFile(panel), nullptr) << panel;
 }
 
@@ -110,7 +117,8 @@ TEST_F(ContentNamesTest, SheetFramesTheScreensSwapIn) {
                             SkillSceneContent::kSwordFrame})
     EXPECT_TRUE(frames.hasSpriteFrame(frame)) << frame;
   for (int mapIndex = 1; mapIndex <= 5; ++mapIndex)
-    for (const std::string& frame : mapFrameNames(mapIndex)) EXPECT_TRUE(frames.hasSpriteFrame(frame)) << frame;
+    for (const std::string& frame : mapFrameNames(mapIndex))
+      EXPECT_TRUE(frames.hasSpriteFrame(frame)) << frame;
 }
 
 TEST_F(ContentNamesTest, TheHerosMovementsAndEverySound) {
@@ -118,7 +126,8 @@ TEST_F(ContentNamesTest, TheHerosMovementsAndEverySound) {
   ASSERT_NE(hero, nullptr);
   std::set<std::string> sounds;
   for (const HeroAction& action : kHeroActions) {
-    EXPECT_GE(hero->movementIndex(action.movement), 0) << action.operation << " plays " << action.movement;
+    EXPECT_GE(hero->movementIndex(action.movement), 0)
+        << action.operation << " plays " << action.movement;
     for (const char* sound : action.sounds)
       if (sound) sounds.insert(sound);
   }

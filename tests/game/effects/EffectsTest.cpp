@@ -58,20 +58,48 @@ struct Expect {
   const char* armature;
   float life;
 };
-template <class T> Expect expected();
-template <> Expect expected<SwordLight>() { return {"swordLight", 1.5f}; }
-template <> Expect expected<ExplosionHit>() { return {"explosionHit", 1.0f}; }
-template <> Expect expected<ExplosionHitHero>() { return {"explosionHitHero", 1.0f}; }
-template <> Expect expected<HeroBeenHitEffect>() { return {"HeroBeenHitEffect", 1.0f}; }
-template <> Expect expected<JumpUpEffect>() { return {"JumpUp", 1.0f}; }
-template <> Expect expected<JumpDownEffect>() { return {"JumpDown", 1.0f}; }
-template <> Expect expected<TiaoXiaKanEffect>() { return {"TiaoXiaKan", 1.0f}; }
-template <> Expect expected<enemyShowAir>() { return {"enemyShowAir", 1.0f}; }
-template <> Expect expected<enemyShowLand>() { return {"enemyShowLand", 2.0f}; }
+template <class T>
+Expect expected();
+template <>
+Expect expected<SwordLight>() {
+  return {"swordLight", 1.5f};
+}
+template <>
+Expect expected<ExplosionHit>() {
+  return {"explosionHit", 1.0f};
+}
+template <>
+Expect expected<ExplosionHitHero>() {
+  return {"explosionHitHero", 1.0f};
+}
+template <>
+Expect expected<HeroBeenHitEffect>() {
+  return {"HeroBeenHitEffect", 1.0f};
+}
+template <>
+Expect expected<JumpUpEffect>() {
+  return {"JumpUp", 1.0f};
+}
+template <>
+Expect expected<JumpDownEffect>() {
+  return {"JumpDown", 1.0f};
+}
+template <>
+Expect expected<TiaoXiaKanEffect>() {
+  return {"TiaoXiaKan", 1.0f};
+}
+template <>
+Expect expected<enemyShowAir>() {
+  return {"enemyShowAir", 1.0f};
+}
+template <>
+Expect expected<enemyShowLand>() {
+  return {"enemyShowLand", 2.0f};
+}
 
-using OneShots = ::testing::Types<SwordLight, ExplosionHit, ExplosionHitHero, HeroBeenHitEffect,
-                                  JumpUpEffect, JumpDownEffect, TiaoXiaKanEffect, enemyShowAir,
-                                  enemyShowLand>;
+using OneShots =
+    ::testing::Types<SwordLight, ExplosionHit, ExplosionHitHero, HeroBeenHitEffect, JumpUpEffect,
+                     JumpDownEffect, TiaoXiaKanEffect, enemyShowAir, enemyShowLand>;
 TYPED_TEST_SUITE(OneShotTest, OneShots);
 
 // The stand-in movements loop: the effect goes at the end of its life all the same.
@@ -123,7 +151,8 @@ TEST_F(EffectsTest, SwordLightIsAlwaysTurnedOneToThreeSixtyDegrees) {
 }
 
 TEST_F(EffectsTest, EnemyBodyOfEachKind) {
-  const char* names[] = {"enemy1", "enemy2", "zhizhu", "BOSS1", "BOSS2", "BOSS3", "enemy7", "enemy8"};
+  const char* names[] = {"enemy1", "enemy2", "zhizhu", "BOSS1",
+                         "BOSS2",  "BOSS3",  "enemy7", "enemy8"};
   for (int kind = 1; kind <= 8; ++kind) {
     mb::RefPtr<mb::Armature> node = start(enemyAnim::create(kind));
     ASSERT_TRUE(node);

@@ -22,9 +22,15 @@ class BossTest : public EnemyBattle {
   Enemy* boss(int id, float dx, float y = -1) {
     Enemy* b = nullptr;
     switch (id) {
-      case 4: b = spawn<enemyBoss1>(id, kHeroX + dx, y); break;
-      case 5: b = spawn<enemyBoss2>(id, kHeroX + dx, y); break;
-      default: b = spawn<enemyBoss3>(id, kHeroX + dx, y); break;
+      case 4:
+        b = spawn<enemyBoss1>(id, kHeroX + dx, y);
+        break;
+      case 5:
+        b = spawn<enemyBoss2>(id, kHeroX + dx, y);
+        break;
+      default:
+        b = spawn<enemyBoss3>(id, kHeroX + dx, y);
+        break;
     }
     b->stopCount = 1000;
     return b;
@@ -59,11 +65,13 @@ TEST_F(BossTest, NoBossEverLeavesTheStageItTeleportsInstead) {
     b->AIConduct(0);
     EXPECT_TRUE(inBattle(b));
     // Height 170, or standing on the floor for a boss taller than that (the first and third).
-    EXPECT_EQ(b->getPosition(), mb::Vec2(x, std::max(170.0f, standingY(b->getContentSize().height))));
+    EXPECT_EQ(b->getPosition(),
+              mb::Vec2(x, std::max(170.0f, standingY(b->getContentSize().height))));
     EXPECT_EQ(b->state, ENEMY_READY);
     bool landed = false;
     for (mb::Node* child : battle->getChildren())
-      if (auto* land = dynamic_cast<enemyShowLand*>(child)) landed |= land->getPosition() == mb::Vec2(x, 150);
+      if (auto* land = dynamic_cast<enemyShowLand*>(child))
+        landed |= land->getPosition() == mb::Vec2(x, 150);
     EXPECT_TRUE(landed);
     EXPECT_EQ(battle->spawnedEnemyNum, id - 3);
   }
@@ -148,7 +156,8 @@ TEST_F(BossTest, ReactionsToEachHurtTypeAfterTheCoinFlip) {
       EXPECT_EQ(b->movement(), "zhunbei");  // the coin said no
       srand48(reacting);
       b->getHurt(1, hurtType);
-      EXPECT_EQ(b->movement(), hurtType <= 3 ? movements[static_cast<size_t>(hurtType - 1)] : "zhunbei");
+      EXPECT_EQ(b->movement(),
+                hurtType <= 3 ? movements[static_cast<size_t>(hurtType - 1)] : "zhunbei");
       b->recycling2();
     }
   }
@@ -208,7 +217,7 @@ TEST_F(BossTest, DrawTablesOfTheThreeBosses) {
   };
   struct Table {
     int id;
-    float dx;       // into the band
+    float dx;  // into the band
     bool reseeds;
     int n;
     std::vector<Row> rows;
@@ -216,16 +225,52 @@ TEST_F(BossTest, DrawTablesOfTheThreeBosses) {
   // Short bands: BOSS1 85..195 (placed 100 farther, as its turn brings it closer), BOSS2
   // 180..448, BOSS3 247..539.
   const Table tables[] = {
-      {4, 250, true, 10, {{1, "kan3", -400}, {4, "kan3", -400}, {5, "kan4", -400}, {6, "kan4", -400}, {7, "run", 0}, {10, "run", 0}}},
+      {4,
+       250,
+       true,
+       10,
+       {{1, "kan3", -400},
+        {4, "kan3", -400},
+        {5, "kan4", -400},
+        {6, "kan4", -400},
+        {7, "run", 0},
+        {10, "run", 0}}},
       {4, 160, false, 5, {{1, "kan1", 0}, {2, "kan2", 0}, {3, "kan3", -400}, {5, "kan3", -400}}},
-      {5, 300, true, 10, {{1, "kan4", -400}, {4, "kan4", -400}, {5, "kan2", -400}, {8, "kan2", -400}, {9, "tiao", 0}, {10, "tiao", 0}}},
-      {5, 100, false, 5, {{1, "kan3", 0}, {2, "kan3", 0}, {3, "kan4", -400}, {4, "kan4", -400}, {5, "tiao", 0}}},
-      {6, 400, true, 10, {{1, "kan1", -400}, {4, "kan1", -400}, {5, "run", 0}, {8, "run", 0}, {9, "zhunbei", 0}, {10, "zhunbei", 0}}},
-      {6, 100, false, 5, {{1, "kan4", -150}, {2, "kan4", -150}, {3, "kan1", -300}, {5, "kan1", -300}}},
+      {5,
+       300,
+       true,
+       10,
+       {{1, "kan4", -400},
+        {4, "kan4", -400},
+        {5, "kan2", -400},
+        {8, "kan2", -400},
+        {9, "tiao", 0},
+        {10, "tiao", 0}}},
+      {5,
+       100,
+       false,
+       5,
+       {{1, "kan3", 0}, {2, "kan3", 0}, {3, "kan4", -400}, {4, "kan4", -400}, {5, "tiao", 0}}},
+      {6,
+       400,
+       true,
+       10,
+       {{1, "kan1", -400},
+        {4, "kan1", -400},
+        {5, "run", 0},
+        {8, "run", 0},
+        {9, "zhunbei", 0},
+        {10, "zhunbei", 0}}},
+      {6,
+       100,
+       false,
+       5,
+       {{1, "kan4", -150}, {2, "kan4", -150}, {3, "kan1", -300}, {5, "kan1", -300}}},
   };
   for (const Table& t : tables) {
     for (const Row& row : t.rows) {
-      SCOPED_TRACE("boss " + std::to_string(t.id) + " dx " + std::to_string(t.dx) + " r " + std::to_string(row.r));
+      SCOPED_TRACE("boss " + std::to_string(t.id) + " dx " + std::to_string(t.dx) + " r " +
+                   std::to_string(row.r));
       long seed = 1;
       while (draw(seed, t.n) != row.r) ++seed;
       Enemy* b = settled(t.id, t.dx);

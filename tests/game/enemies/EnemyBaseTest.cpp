@@ -1,8 +1,8 @@
 // The base behaviour every kind shares, through real enemies (mostly black ninjas) in a real
 // battle layer: set-up, bands, the state guards, hits and the soul reward, death and removal,
 // wandering off, vanishing and the boxes.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -34,9 +34,9 @@ struct KindCase {
   Factory make;
   int Global::*hp;
   int Global::*atk;
-  mb::Size size;          // the fixture armature's content size
+  mb::Size size;  // the fixture armature's content size
   mb::Vec2 armatureScale;
-  mb::Vec2 armatureAt;    // where the set-up places the armature
+  mb::Vec2 armatureAt;  // where the set-up places the armature
 };
 
 class EnemyBaseTest : public EnemyBattle {
@@ -53,14 +53,56 @@ class EnemyBaseTest : public EnemyBattle {
 
 TEST_F(EnemyBaseTest, EveryKindIsSetUpWithItsArmatureStrengthBodyAndPlacement) {
   const KindCase cases[] = {
-      {1, enemyBlackNinja::myCraete, &Global::blackNinjaHp, &Global::blackNinjaAtk, {100, 140}, {-1, 1}, {50, 35}},
-      {2, enemyShootNinja::myCraete, &Global::shootNinjaHp, &Global::shootNinjaAtk, {100, 140}, {-1, 1}, {50, 35}},
-      {3, enemyZhiZhu::myCraete, &Global::spiderHp, &Global::spiderAtk, {120, 80}, {-1, 1}, {48, 20}},
+      {1,
+       enemyBlackNinja::myCraete,
+       &Global::blackNinjaHp,
+       &Global::blackNinjaAtk,
+       {100, 140},
+       {-1, 1},
+       {50, 35}},
+      {2,
+       enemyShootNinja::myCraete,
+       &Global::shootNinjaHp,
+       &Global::shootNinjaAtk,
+       {100, 140},
+       {-1, 1},
+       {50, 35}},
+      {3,
+       enemyZhiZhu::myCraete,
+       &Global::spiderHp,
+       &Global::spiderAtk,
+       {120, 80},
+       {-1, 1},
+       {48, 20}},
       {4, enemyBoss1::myCraete, &Global::boss1Hp, &Global::boss1Atk, {200, 240}, {-1, 1}, {40, 60}},
-      {5, enemyBoss2::myCraete, &Global::boss2Hp, &Global::boss2Atk, {160, 200}, {1.8f, 1.8f}, {115.2f, 90}},
-      {6, enemyBoss3::myCraete, &Global::boss3Hp, &Global::boss3Atk, {220, 260}, {-1, 0.8f}, {70.4f, 52}},
-      {7, enemyWhiteNinja::myCraete, &Global::whiteNinjaHp, &Global::whiteNinjaAtk, {100, 140}, {-1, 1}, {50, 35}},
-      {8, enemyGirlNinja::myCraete, &Global::girlNinjaHp, &Global::girlNinjaAtk, {90, 150}, {1.7f, 1.7f}, {32.4f, 67.5f}},
+      {5,
+       enemyBoss2::myCraete,
+       &Global::boss2Hp,
+       &Global::boss2Atk,
+       {160, 200},
+       {1.8f, 1.8f},
+       {115.2f, 90}},
+      {6,
+       enemyBoss3::myCraete,
+       &Global::boss3Hp,
+       &Global::boss3Atk,
+       {220, 260},
+       {-1, 0.8f},
+       {70.4f, 52}},
+      {7,
+       enemyWhiteNinja::myCraete,
+       &Global::whiteNinjaHp,
+       &Global::whiteNinjaAtk,
+       {100, 140},
+       {-1, 1},
+       {50, 35}},
+      {8,
+       enemyGirlNinja::myCraete,
+       &Global::girlNinjaHp,
+       &Global::girlNinjaAtk,
+       {90, 150},
+       {1.7f, 1.7f},
+       {32.4f, 67.5f}},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.id));
@@ -107,24 +149,38 @@ TEST_F(EnemyBaseTest, BandThresholdsFallIntoTheNearerBand) {
   // (120), BOSS1 84.0000033 / 195.9999967 (200, single-precision factors), BOSS2 179.2 / 448
   // (160), BOSS3 246.4 / 539 (220); two screen widths are 1600.
   const BandCase cases[] = {
-      {1, enemyBlackNinja::myCraete, 0, DIST_NEAR},    {1, enemyBlackNinja::myCraete, 105, DIST_NEAR},
-      {1, enemyBlackNinja::myCraete, 106, DIST_SHORT}, {1, enemyBlackNinja::myCraete, 210, DIST_SHORT},
-      {1, enemyBlackNinja::myCraete, 211, DIST_LONG},  {1, enemyBlackNinja::myCraete, 1600, DIST_LONG},
+      {1, enemyBlackNinja::myCraete, 0, DIST_NEAR},
+      {1, enemyBlackNinja::myCraete, 105, DIST_NEAR},
+      {1, enemyBlackNinja::myCraete, 106, DIST_SHORT},
+      {1, enemyBlackNinja::myCraete, 210, DIST_SHORT},
+      {1, enemyBlackNinja::myCraete, 211, DIST_LONG},
+      {1, enemyBlackNinja::myCraete, 1600, DIST_LONG},
       {1, enemyBlackNinja::myCraete, 1601, DIST_TOO_LONG},
-      {3, enemyZhiZhu::myCraete, 84, DIST_NEAR},       {3, enemyZhiZhu::myCraete, 85, DIST_SHORT},
-      {3, enemyZhiZhu::myCraete, 336, DIST_SHORT},     {3, enemyZhiZhu::myCraete, 337, DIST_LONG},
-      {3, enemyZhiZhu::myCraete, 1600, DIST_LONG},     {3, enemyZhiZhu::myCraete, 1601, DIST_TOO_LONG},
-      {4, enemyBoss1::myCraete, 84, DIST_NEAR},        {4, enemyBoss1::myCraete, 85, DIST_SHORT},
-      {4, enemyBoss1::myCraete, 195, DIST_SHORT},      {4, enemyBoss1::myCraete, 196, DIST_LONG},
+      {3, enemyZhiZhu::myCraete, 84, DIST_NEAR},
+      {3, enemyZhiZhu::myCraete, 85, DIST_SHORT},
+      {3, enemyZhiZhu::myCraete, 336, DIST_SHORT},
+      {3, enemyZhiZhu::myCraete, 337, DIST_LONG},
+      {3, enemyZhiZhu::myCraete, 1600, DIST_LONG},
+      {3, enemyZhiZhu::myCraete, 1601, DIST_TOO_LONG},
+      {4, enemyBoss1::myCraete, 84, DIST_NEAR},
+      {4, enemyBoss1::myCraete, 85, DIST_SHORT},
+      {4, enemyBoss1::myCraete, 195, DIST_SHORT},
+      {4, enemyBoss1::myCraete, 196, DIST_LONG},
       {4, enemyBoss1::myCraete, 100000, DIST_LONG},
-      {5, enemyBoss2::myCraete, 179, DIST_NEAR},       {5, enemyBoss2::myCraete, 180, DIST_SHORT},
-      {5, enemyBoss2::myCraete, 448, DIST_SHORT},      {5, enemyBoss2::myCraete, 449, DIST_LONG},
+      {5, enemyBoss2::myCraete, 179, DIST_NEAR},
+      {5, enemyBoss2::myCraete, 180, DIST_SHORT},
+      {5, enemyBoss2::myCraete, 448, DIST_SHORT},
+      {5, enemyBoss2::myCraete, 449, DIST_LONG},
       {5, enemyBoss2::myCraete, 100000, DIST_LONG},
-      {6, enemyBoss3::myCraete, 246, DIST_NEAR},       {6, enemyBoss3::myCraete, 247, DIST_SHORT},
-      {6, enemyBoss3::myCraete, 539, DIST_SHORT},      {6, enemyBoss3::myCraete, 540, DIST_LONG},
+      {6, enemyBoss3::myCraete, 246, DIST_NEAR},
+      {6, enemyBoss3::myCraete, 247, DIST_SHORT},
+      {6, enemyBoss3::myCraete, 539, DIST_SHORT},
+      {6, enemyBoss3::myCraete, 540, DIST_LONG},
       {6, enemyBoss3::myCraete, 100000, DIST_LONG},
-      {7, enemyWhiteNinja::myCraete, 210, DIST_SHORT}, {7, enemyWhiteNinja::myCraete, 211, DIST_LONG},
-      {8, enemyGirlNinja::myCraete, 94, DIST_NEAR},    {8, enemyGirlNinja::myCraete, 95, DIST_SHORT},
+      {7, enemyWhiteNinja::myCraete, 210, DIST_SHORT},
+      {7, enemyWhiteNinja::myCraete, 211, DIST_LONG},
+      {8, enemyGirlNinja::myCraete, 94, DIST_NEAR},
+      {8, enemyGirlNinja::myCraete, 95, DIST_SHORT},
       {2, enemyShootNinja::myCraete, 1601, DIST_TOO_LONG},
   };
   for (const BandCase& c : cases) {
@@ -217,7 +273,8 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
       {"playJiZhong3", &Enemy::playJiZhong3, ENEMY_HURT, -1, "xuanzhuan"},
       {"playDao", &Enemy::playDao, ENEMY_DEAD, -1, "dao"},
       {"playYinShen", &Enemy::playYinShen, ENEMY_VANISH, -1, "yinshen"},
-      {"playKongZhongZhunBei", &Enemy::playKongZhongZhunBei, ENEMY_AIR_READY, 0, "kongzhongzhunbei"},
+      {"playKongZhongZhunBei", &Enemy::playKongZhongZhunBei, ENEMY_AIR_READY, 0,
+       "kongzhongzhunbei"},
       {"playMove", &Enemy::playMove, ENEMY_MOVE, -1, "run"},
   };
   for (const GuardCase& c : cases) {
@@ -271,7 +328,7 @@ TEST_F(EnemyBaseTest, ASurvivedHitReactsByHurtTypeAndPaysTheHeroFourBlood) {
     int state;
   };
   const HitCase cases[] = {
-      {1, "jizhong", ENEMY_HURT}, {2, "jidao", ENEMY_HURT}, {3, "xuanzhuan", ENEMY_HURT},
+      {1, "jizhong", ENEMY_HURT},  {2, "jidao", ENEMY_HURT},    {3, "xuanzhuan", ENEMY_HURT},
       {0, "zhunbei", ENEMY_READY}, {4, "zhunbei", ENEMY_READY},
   };
   for (const HitCase& c : cases) {
@@ -345,7 +402,10 @@ TEST_F(EnemyBaseTest, AFatalHitPaysTheKillSoulAndSendsTheSoulToTheHero) {
 // The options screen's soul gain: Classic pays the kind's own souls, Relaxed three times them.
 TEST_F(EnemyBaseTest, TheSoulGainChoiceScalesWhatAKillPays) {
   const PlayerChoices saved = playerChoices();
-  struct Case { SoulGain gain; int paid; };
+  struct Case {
+    SoulGain gain;
+    int paid;
+  };
   for (Case c : {Case{SoulGain::Classic, 14}, Case{SoulGain::Relaxed, 42}}) {
     playerChoices().soulGain = c.gain;
     global->currentTollgate = 12;
@@ -439,7 +499,8 @@ TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwent
 }
 
 TEST_F(EnemyBaseTest, TheAiStepLeavesBusyEnemiesAlone) {
-  for (void (Enemy::*busy)() : {&Enemy::playKan1, &Enemy::playJiZhong, &Enemy::playYinShen, &Enemy::playDao}) {
+  for (void (Enemy::*busy)() :
+       {&Enemy::playKan1, &Enemy::playJiZhong, &Enemy::playYinShen, &Enemy::playDao}) {
     enemyBlackNinja* enemy = ninja(400, 300);  // the long band would make it run
     (enemy->*busy)();
     const int state = enemy->state;
@@ -526,7 +587,8 @@ TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
     enemy->playYinShen();  // no sound of its own
     enemy->playZhunbei();
     enemy->playDao();
-    EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{c.attack, "music/enemyHurt.mp3", c.death}));
+    EXPECT_EQ(effectsPlayed(),
+              (std::vector<std::string>{c.attack, "music/enemyHurt.mp3", c.death}));
   }
   global->soundOn = false;
   mb::RefPtr<Enemy> quiet(enemyBlackNinja::myCraete(1, hero));
@@ -540,7 +602,8 @@ TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
 
 TEST_F(EnemyBaseTest, BaseBoxesByAttackKind) {
   mb::RefPtr<Enemy> enemy(enemyBlackNinja::myCraete(1, hero));
-  const mb::Size expected[] = {{0, 0}, {100, 140}, {100, 140}, {100, 140}, {130, 140}, {0, 0}, {100, 140}};
+  const mb::Size expected[] = {{0, 0},     {100, 140}, {100, 140}, {100, 140},
+                               {130, 140}, {0, 0},     {100, 140}};
   for (int kind = 0; kind <= 6; ++kind) {
     enemy->atkKind = kind;
     EXPECT_EQ(enemy->getAtkContentSize(), expected[kind]) << "atkKind " << kind;
@@ -604,8 +667,9 @@ TEST_F(EnemyBaseTest, TheDumpShowsTheEnemysState) {
 TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
   // All eight kinds on one stage, hit now and then, until most have died and left: every
   // state they pass through is one of the known ones and the counters stay consistent.
-  const Factory kinds[] = {enemyBlackNinja::myCraete, enemyShootNinja::myCraete, enemyZhiZhu::myCraete,
-                           enemyBoss1::myCraete,      enemyBoss2::myCraete,      enemyBoss3::myCraete,
+  const Factory kinds[] = {enemyBlackNinja::myCraete, enemyShootNinja::myCraete,
+                           enemyZhiZhu::myCraete,     enemyBoss1::myCraete,
+                           enemyBoss2::myCraete,      enemyBoss3::myCraete,
                            enemyWhiteNinja::myCraete, enemyGirlNinja::myCraete};
   int id = 1;
   for (const Factory& make : kinds) {
@@ -620,7 +684,7 @@ TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
     ++battle->aliveEnemyNum;
     ++id;
   }
-  const std::set<int> known = {ENEMY_READY, ENEMY_ATTACK, ENEMY_MOVE, ENEMY_JUMP,
+  const std::set<int> known = {ENEMY_READY, ENEMY_ATTACK, ENEMY_MOVE,   ENEMY_JUMP,
                                ENEMY_HURT,  ENEMY_DEAD,   ENEMY_VANISH, ENEMY_AIR_READY};
   std::set<int> seen;
   for (int frame = 0; frame < 1200; ++frame) {
@@ -650,7 +714,8 @@ TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
 TEST_F(EnemyBaseTest, EnemyBodiesMakeNoContactsAmongThemselvesButMeetTheHeroAndTheGround) {
   int enemyPairs = 0, heroPairs = 0, groundPairs = 0;
   world->setContactBeginCallback([&](mb::PhysicsContact& c) {
-    const mb::PhysicsBitmask pair = c.getShapeA()->getContactTestBitmask() | c.getShapeB()->getContactTestBitmask();
+    const mb::PhysicsBitmask pair =
+        c.getShapeA()->getContactTestBitmask() | c.getShapeB()->getContactTestBitmask();
     if (pair == Enemy::kContactMask) ++enemyPairs;
     if (pair == (Enemy::kContactMask | 1)) ++heroPairs;
     if (pair == (Enemy::kContactMask | 4096)) ++groundPairs;

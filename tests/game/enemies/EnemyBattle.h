@@ -68,8 +68,8 @@ class EnemyBattle : public mbtest::EngineTest {
     mb::ArmatureDataManager::shared().removeAll();
     mb::ArmatureDataManager::shared().setDisplayFactory(nullptr);
     // The pictures of the fixture armatures are blank frames of the sizes they stand for.
-    for (auto [w, h] : {std::pair{100, 140}, {90, 150}, {120, 80}, {200, 240}, {160, 200},
-                        {220, 260}, {60, 120}})
+    for (auto [w, h] :
+         {std::pair{100, 140}, {90, 150}, {120, 80}, {200, 240}, {160, 200}, {220, 260}, {60, 120}})
       addFrame("body" + std::to_string(w) + "x" + std::to_string(h) + ".png", w, h);
     addFrame("hand.png", 10, 10);
     addFrame("darts.png", 20, 20);
@@ -90,7 +90,8 @@ class EnemyBattle : public mbtest::EngineTest {
     battle->physicsWorld = world;
     battle->visibleSize = mb::Director::shared().getVisibleSize();
     battle->addEdge();
-    world->setContactBeginCallback([this](mb::PhysicsContact& c) { return battle->contactBegin(c); });
+    world->setContactBeginCallback(
+        [this](mb::PhysicsContact& c) { return battle->contactBegin(c); });
     scene->addChild(battle);
     battle->scheduleEveryFrame("test.physics", [this](float) { world->step(0.02f); });
 

@@ -104,9 +104,10 @@ TEST_F(NinjaTest, TwoBlackNinjasInOneSecondChooseAlike) {
 TEST_F(NinjaTest, BlackNinjaNearDrawsWithoutReseeding) {
   // r 1..2 kan1, 3 kan2, 4 kan4, 5 vanish, 6..7 jump.
   const std::map<int, Outcome> table = {
-      {1, {ENEMY_ATTACK, "kan1", 0}}, {2, {ENEMY_ATTACK, "kan1", 0}}, {3, {ENEMY_ATTACK, "kan2", 0}},
-      {4, {ENEMY_ATTACK, "kan4", 0}}, {5, {ENEMY_VANISH, "yinshen", 0}},
-      {6, {ENEMY_JUMP, "tiao", 0}},   {7, {ENEMY_JUMP, "tiao", 0}}};
+      {1, {ENEMY_ATTACK, "kan1", 0}},    {2, {ENEMY_ATTACK, "kan1", 0}},
+      {3, {ENEMY_ATTACK, "kan2", 0}},    {4, {ENEMY_ATTACK, "kan4", 0}},
+      {5, {ENEMY_VANISH, "yinshen", 0}}, {6, {ENEMY_JUMP, "tiao", 0}},
+      {7, {ENEMY_JUMP, "tiao", 0}}};
   std::set<int> seen;
   for (long seed = 1; seen.size() < 7 && seed < 500; ++seed) {
     const int r = nextDraw(seed, 7);
@@ -163,8 +164,9 @@ TEST_F(NinjaTest, AJumpingNinjaOnlyEverStartsTheAirSlash) {
 
 TEST_F(NinjaTest, DartNinjaDrawTables) {
   const std::map<int, Outcome> shortTable = {
-      {1, {ENEMY_ATTACK, "shoot", 0}}, {6, {ENEMY_ATTACK, "shoot", 0}}, {7, {ENEMY_JUMP, "tiao", 0}},
-      {8, {ENEMY_JUMP, "tiao", 0}},    {9, {ENEMY_VANISH, "yinshen", 0}}, {10, {ENEMY_VANISH, "yinshen", 0}}};
+      {1, {ENEMY_ATTACK, "shoot", 0}},   {6, {ENEMY_ATTACK, "shoot", 0}},
+      {7, {ENEMY_JUMP, "tiao", 0}},      {8, {ENEMY_JUMP, "tiao", 0}},
+      {9, {ENEMY_VANISH, "yinshen", 0}}, {10, {ENEMY_VANISH, "yinshen", 0}}};
   const std::map<int, Outcome> nearTable = {
       {1, {ENEMY_ATTACK, "kan1", 0}}, {2, {ENEMY_ATTACK, "kan2", 0}}, {3, {ENEMY_JUMP, "tiao", 0}}};
   struct Band {
@@ -288,7 +290,7 @@ TEST_F(NinjaTest, TheGirlComesBackOnTheHeroMidSlash) {
 
 TEST_F(NinjaTest, TheGirlFacesTheOtherWayAndSlidesAwayWhileSlashing) {
   enemyGirlNinja* girl = settled<enemyGirlNinja>(8, 60);  // the hero is on her left
-  EXPECT_TRUE(girl->faceRight);  // for her: facing -x, toward the hero
+  EXPECT_TRUE(girl->faceRight);                           // for her: facing -x, toward the hero
   girl->stopCount = 1000;
   girl->setPositionX(kHeroX - 60);
   frames(1);
@@ -298,8 +300,9 @@ TEST_F(NinjaTest, TheGirlFacesTheOtherWayAndSlidesAwayWhileSlashing) {
   frames(1);
   ASSERT_TRUE(girl->faceRight);
   // Near draws: r 1 kan1, 2..4 kan4 sliding +150 (away from the hero), 5 vanish.
-  const std::map<int, Outcome> table = {
-      {1, {ENEMY_ATTACK, "kan1", 0}}, {2, {ENEMY_ATTACK, "kan4", 150}}, {5, {ENEMY_VANISH, "yinshen", 0}}};
+  const std::map<int, Outcome> table = {{1, {ENEMY_ATTACK, "kan1", 0}},
+                                        {2, {ENEMY_ATTACK, "kan4", 150}},
+                                        {5, {ENEMY_VANISH, "yinshen", 0}}};
   std::set<int> seen;
   for (long seed = 1; seed < 300 && seen.size() < table.size(); ++seed) {
     const int r = nextDraw(seed, 5);
@@ -334,7 +337,8 @@ TEST_F(NinjaTest, TheGirlFlinchesFromASpinHitAndHasNoLowLifeLooks) {
     int hurtType;
     const char* movement;
   };
-  for (const Case& c : {Case{1, "jizhong"}, Case{2, "jidao"}, Case{3, "jizhong"}, Case{9, "zhunbei"}}) {
+  for (const Case& c :
+       {Case{1, "jizhong"}, Case{2, "jidao"}, Case{3, "jizhong"}, Case{9, "zhunbei"}}) {
     mb::RefPtr<Enemy> girl(enemyGirlNinja::myCraete(8, hero));
     girl->getHurt(1, c.hurtType);
     EXPECT_EQ(girl->movement(), c.movement) << "hurtType " << c.hurtType;

@@ -114,8 +114,8 @@ TEST_F(SpiderTest, AtExactlyFourHundredItDescendsOnceThenClimbs) {
 
 TEST_F(SpiderTest, OnTheGroundTheDrawsFromTheClockChooseJumpWalkOrBite) {
   struct Case {
-    float dx;        // short band (85..336) or near band (up to 84)
-    int jumpOn;      // the draw that jumps
+    float dx;    // short band (85..336) or near band (up to 84)
+    int jumpOn;  // the draw that jumps
     const char* otherwise;
   };
   for (const Case& c : {Case{200, 0, "run"}, Case{60, 3, "kan4"}}) {
@@ -155,7 +155,8 @@ TEST_F(SpiderTest, FarAwayItTeleportsToTheGroundEvenWhileHanging) {
   EXPECT_FALSE(s->alreadyHit);
   bool landed = false;
   for (mb::Node* child : battle->getChildren())
-    if (auto* land = dynamic_cast<enemyShowLand*>(child)) landed = land->getPosition() == mb::Vec2(x, 150);
+    if (auto* land = dynamic_cast<enemyShowLand*>(child))
+      landed = land->getPosition() == mb::Vec2(x, 150);
   EXPECT_TRUE(landed);
   EXPECT_TRUE(inBattle(s));
 }

@@ -52,8 +52,8 @@ mb::Rect drawnBox(mb::Armature* armature) {
 }
 
 std::string describe(const mb::Rect& r) {
-  return "(" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + ") " + std::to_string(r.size.width) +
-         " x " + std::to_string(r.size.height);
+  return "(" + std::to_string(r.minX()) + ", " + std::to_string(r.minY()) + ") " +
+         std::to_string(r.size.width) + " x " + std::to_string(r.size.height);
 }
 
 class FigureFitTest : public mbtest::EngineTest {
@@ -106,10 +106,13 @@ class FigureFitTest : public mbtest::EngineTest {
     ASSERT_GT(drawn.size.width, 0);
     EXPECT_NEAR(drawn.minY(), kFloor, 12.0f) << "the drawn feet stand on the floor line";
     EXPECT_TRUE(hurt->rect.containsPoint(drawn.center()))
-        << "the hurt box sits on the drawn body: hurt " << describe(hurt->rect) << ", drawn " << describe(drawn);
+        << "the hurt box sits on the drawn body: hurt " << describe(hurt->rect) << ", drawn "
+        << describe(drawn);
     // Most of the hurt box is figure, not air.
-    float overlapW = std::min(hurt->rect.maxX(), drawn.maxX()) - std::max(hurt->rect.minX(), drawn.minX());
-    float overlapH = std::min(hurt->rect.maxY(), drawn.maxY()) - std::max(hurt->rect.minY(), drawn.minY());
+    float overlapW =
+        std::min(hurt->rect.maxX(), drawn.maxX()) - std::max(hurt->rect.minX(), drawn.minX());
+    float overlapH =
+        std::min(hurt->rect.maxY(), drawn.maxY()) - std::max(hurt->rect.minY(), drawn.minY());
     float hurtArea = hurt->rect.size.width * hurt->rect.size.height;
     EXPECT_GT(std::max(0.0f, overlapW) * std::max(0.0f, overlapH), 0.5f * hurtArea);
   }

@@ -117,7 +117,8 @@ TEST_F(ControllerTest, ComboStopsAtTheFirstLockedStep) {
   openCombo(6);
   std::vector<std::string> played;
   for (int i = 0; i < 8; ++i) played.push_back(attackAndWait());
-  EXPECT_EQ(played, (std::vector<std::string>{"kan1", "kan2", "kan3", "kan4", "kan5", "kan6", "", "kan1"}));
+  EXPECT_EQ(played,
+            (std::vector<std::string>{"kan1", "kan2", "kan3", "kan4", "kan5", "kan6", "", "kan1"}));
 }
 
 TEST_F(ControllerTest, ComboSlashesCarryTheirSounds) {

@@ -82,9 +82,9 @@ TEST_F(HRockerTest, DeadZonesAndDirectionCodes) {
     int horizontal, vertical;
   };
   const Case cases[] = {
-      {{110, 100}, 0, 0},  {{111, 100}, 2, 0},   {{89.5f, 100}, 0, 0}, {{89, 100}, 1, 0},
-      {{100, 126}, 0, 3},  {{100, 125}, 0, 0},   {{100, 74}, 0, 4},    {{100, 74.5f}, 0, 0},
-      {{130, 140}, 2, 3},  {{70, 60}, 1, 4},     {{100, 100}, 0, 0},
+      {{110, 100}, 0, 0}, {{111, 100}, 2, 0}, {{89.5f, 100}, 0, 0}, {{89, 100}, 1, 0},
+      {{100, 126}, 0, 3}, {{100, 125}, 0, 0}, {{100, 74}, 0, 4},    {{100, 74.5f}, 0, 0},
+      {{130, 140}, 2, 3}, {{70, 60}, 1, 4},   {{100, 100}, 0, 0},
   };
   HRocker* r = addRocker(false);
   int id = 1;
@@ -188,7 +188,10 @@ TEST_F(HRockerTest, TouchesTheStickTakesStillReachListenersBehindIt) {
   addRocker(false);
   int seen = 0;
   auto behind = mb::TouchListener::create();
-  behind->onTouchBegan = [&seen](const mb::Touch&) { ++seen; return true; };
+  behind->onTouchBegan = [&seen](const mb::Touch&) {
+    ++seen;
+    return true;
+  };
   mb::Director::shared().getEventDispatcher().addTouchListener(behind, 1);
   touch(TouchPhase::Began, {120, 100});
   EXPECT_EQ(seen, 1);

@@ -79,11 +79,11 @@ TEST_F(HeroModelTest, AttackReachOfEveryCode) {
     int atkType;
     float w, h;
   };
-  const Reach table[] = {{0, 0, 0},      {1, 1.6f, 1},    {2, 1.4f, 1},    {3, 1.4f, 1},
-                         {4, 1.4f, 1},   {5, 1.6f, 1},    {6, 1.6f, 1.2f}, {7, 1.4f, 1},
-                         {8, 1.6f, 1},   {9, 1.6f, 1.2f}, {10, 1.8f, 1.2f}, {11, 2.5f, 1.2f},
-                         {12, 1.6f, 2},  {13, 1.6f, 1.5f}, {14, 1.4f, 1.2f}, {15, 1.5f, 1},
-                         {16, 1.5f, 1.2f}, {17, 1.5f, 1},  {18, 1.2f, 1},   {19, 1.5f, 1}};
+  const Reach table[] = {{0, 0, 0},        {1, 1.6f, 1},     {2, 1.4f, 1},     {3, 1.4f, 1},
+                         {4, 1.4f, 1},     {5, 1.6f, 1},     {6, 1.6f, 1.2f},  {7, 1.4f, 1},
+                         {8, 1.6f, 1},     {9, 1.6f, 1.2f},  {10, 1.8f, 1.2f}, {11, 2.5f, 1.2f},
+                         {12, 1.6f, 2},    {13, 1.6f, 1.5f}, {14, 1.4f, 1.2f}, {15, 1.5f, 1},
+                         {16, 1.5f, 1.2f}, {17, 1.5f, 1},    {18, 1.2f, 1},    {19, 1.5f, 1}};
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
   const float W = kHeroW, H = kHeroH;
@@ -278,7 +278,8 @@ TEST_F(HeroModelTest, JumpDownSlashCodeTakesTheBlowWithoutReaction) {
 }
 
 TEST_F(HeroModelTest, DamageToExactlyZeroFellsFromAnyState) {
-  for (void (Hero::*enter)() : {&Hero::playRun, &Hero::playKan1, &Hero::playTiao, &Hero::playTiaoXiaKan}) {
+  for (void (Hero::*enter)() :
+       {&Hero::playRun, &Hero::playKan1, &Hero::playTiao, &Hero::playTiaoXiaKan}) {
     Hero* hero = addHero();
     ASSERT_NE(hero, nullptr);
     (hero->*enter)();
@@ -334,10 +335,26 @@ TEST_F(HeroModelTest, DumpNamesEveryMember) {
   hero->playKan2();
   hero->blood = 33;
   const nlohmann::json dump = hero->toJson();
-  for (const char* key : {"atkType", "faceRight", "jumpLocked", "downPressed", "maxHp", "hp",
-                          "maxBlood", "blood", "atk", "skill1Cooling", "skill2Cooling",
-                          "skill3Cooling", "skill4Cooling", "state", "armature", "x", "y", "vx",
-                          "vy", "movement"})
+  for (const char* key : {"atkType",
+                          "faceRight",
+                          "jumpLocked",
+                          "downPressed",
+                          "maxHp",
+                          "hp",
+                          "maxBlood",
+                          "blood",
+                          "atk",
+                          "skill1Cooling",
+                          "skill2Cooling",
+                          "skill3Cooling",
+                          "skill4Cooling",
+                          "state",
+                          "armature",
+                          "x",
+                          "y",
+                          "vx",
+                          "vy",
+                          "movement"})
     EXPECT_TRUE(dump.contains(key)) << key;
   EXPECT_EQ(dump["movement"], "kan2");
   EXPECT_EQ(dump["state"], 1);

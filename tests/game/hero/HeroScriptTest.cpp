@@ -41,7 +41,8 @@ class HeroStage : public mb::Layer, public BattleField {
 class HeroScriptTest : public herotest::HeroTest {
  protected:
   void TearDown() override {
-    for (const char* key : {"hero", "rocker", "controller", "sounds"}) mb::DumpRegistry::shared().remove(key);
+    for (const char* key : {"hero", "rocker", "controller", "sounds"})
+      mb::DumpRegistry::shared().remove(key);
     HeroTest::TearDown();
   }
   static nlohmann::json readJson(const std::string& path) {
@@ -59,8 +60,8 @@ TEST_F(HeroScriptTest, ScriptDrivesTheHeroAndTheDumpShowsIt) {
   ControllerScene* controller = ControllerScene::create();
   stage->addChild(controller, 100);
   controller->setHero(hero);
-  HRocker* rocker = HRocker::HRockerWithCenter({100, 100}, 60, mb::Sprite::create(),
-                                               mb::Sprite::create(), false);
+  HRocker* rocker =
+      HRocker::HRockerWithCenter({100, 100}, 60, mb::Sprite::create(), mb::Sprite::create(), false);
   stage->addChild(rocker, 101);
   controller->setJoysticj(rocker);
   stage->wire(world.get(), hero, controller, rocker);
@@ -75,11 +76,15 @@ TEST_F(HeroScriptTest, ScriptDrivesTheHeroAndTheDumpShowsIt) {
   const std::string second = dir + "hero_script_2.json";
   mb::ParsedScript script = mb::parseScript(
       "at 2 tap attack\n"
-      "at 4 dump " + first + "\n"
+      "at 4 dump " +
+      first +
+      "\n"
       "at 30 touch 1 begin 100 100\n"
       "at 31 touch 1 move 100 30\n"
       "at 33 tap attack\n"
-      "at 35 dump " + second + "\n"
+      "at 35 dump " +
+      second +
+      "\n"
       "at 36 touch 1 end 100 30\n"
       "at 40 quit\n");
   ASSERT_TRUE(script.ok()) << script.error;

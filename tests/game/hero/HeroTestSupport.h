@@ -43,7 +43,8 @@ class HeroTest : public mbtest::EngineTest {
     mb::FileUtils::shared().setContentRoot(kHeroFixtureRoot);
     mb::ArmatureDataManager::shared().removeAll();
     ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo("hero/hero.ExportJson"));
-    ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo("effect/JumpUp/JumpUp.ExportJson"));
+    ASSERT_TRUE(
+        mb::ArmatureDataManager::shared().addArmatureFileInfo("effect/JumpUp/JumpUp.ExportJson"));
     auto backend = std::make_unique<mb::RecordingBackend>();
     audio = backend.get();
     mb::AudioEngine::shared().setBackend(std::move(backend));

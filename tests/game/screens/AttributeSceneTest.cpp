@@ -1,10 +1,10 @@
 // The attribute screen on the fixture layout: the three purchases with their price, what
 // they save, the add buttons that hide below one purchase, the spark, the slide-in and the
 // navigation.
+#include "ScreenTestSupport.h"
 #include "engine/particles/ParticleMeteor.h"
 #include "engine/sprite/Sprite.h"
 #include "game/screens/AttributeScene.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -168,7 +168,9 @@ TEST_F(AttributeSceneTest, NavigationButtonsDisableThemselvesAndLeaveOnce) {
     const char* screen;
     bool fades;
   };
-  const Case cases[] = {{"back", "MainMenu", true}, {"skillButton", "SkillScene", false}, {"mapButton", "MapScene", false}};
+  const Case cases[] = {{"back", "MainMenu", true},
+                        {"skillButton", "SkillScene", false},
+                        {"mapButton", "MapScene", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     restartEngine();

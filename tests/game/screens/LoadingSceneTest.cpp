@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScreenTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/sprite/SheetWriter.h"
 #include "game/screens/ContentManifest.h"
 #include "game/screens/LoadingScene.h"
 #include "game/screens/ScreenContent.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST_F(LoadingSceneTest, PicturesAndSheetsAreInPlaceBeforeTheFirstFileArrives) {
   EXPECT_EQ(mb::ArmatureDataManager::shared().pendingCount(), 27u);
   for (const char* picture : LoadingSceneContent::kPictures)
     EXPECT_NE(mb::TextureCache::shared().textureForKey(picture), nullptr) << picture;
-  for (const char* frame : {"dartsShow.png", "swordFly.png", "music_ban.png", "sound_ban.png", "mapMark.png"})
+  for (const char* frame :
+       {"dartsShow.png", "swordFly.png", "music_ban.png", "sound_ban.png", "mapMark.png"})
     EXPECT_TRUE(mb::SpriteFrameCache::shared().hasSpriteFrame(frame)) << frame;
 }
 
@@ -60,7 +61,8 @@ TEST_F(LoadingSceneTest, TheBarStepsWithEachArrivalAndHandsOverOnceOnTheLast) {
   // The broken file counted like the others, and the screen named it.
   EXPECT_EQ(log.count("LoadingScene: \"enemy/enemy8/enemy8.ExportJson\" did not load"), 1u);
   EXPECT_EQ(mb::ArmatureDataManager::shared().getArmatureData("enemy8"), nullptr);
-  for (const char* armature : {"hero", "zhizhu", "BOSS2", "daggerAnimation", "BossPortraitAnimation"})
+  for (const char* armature :
+       {"hero", "zhizhu", "BOSS2", "daggerAnimation", "BossPortraitAnimation"})
     EXPECT_NE(mb::ArmatureDataManager::shared().getArmatureData(armature), nullptr) << armature;
 }
 
@@ -114,7 +116,8 @@ TEST(ManifestTextureKey, ReadsAnEmptyKeyAsNoneAndRefusesMalformedOnes) {
     EXPECT_EQ(!error.empty(), c.error) << error;
   }
   std::string error;
-  auto key = parseManifestTextureKey(R"({"textureKey": "0123456789abcdefFEDCBA9876543210"})", error);
+  auto key =
+      parseManifestTextureKey(R"({"textureKey": "0123456789abcdefFEDCBA9876543210"})", error);
   ASSERT_TRUE(key);
   EXPECT_EQ(key->parts[0], 0x01234567u);
   EXPECT_EQ(key->parts[1], 0x89abcdefu);
@@ -132,7 +135,8 @@ class EncipheredContentTest : public ScreenTest {
     fs::copy(screentest::kFixtureRoot, root_, fs::copy_options::recursive);
     std::vector<std::uint8_t> rgba(128 * 128 * 4, 200);
     const mb::TextureKey key{{0x01234567u, 0x89abcdefu, 0xfedcba98u, 0x76543210u}};
-    ASSERT_TRUE(mb::writeTextureContainer((root_ / "normal.pvr.ccz").string(), 128, 128, rgba, &key));
+    ASSERT_TRUE(
+        mb::writeTextureContainer((root_ / "normal.pvr.ccz").string(), 128, 128, rgba, &key));
     mb::FileUtils::shared().setContentRoot(root_.string());
   }
   void writeManifest(const std::string& text) { std::ofstream(root_ / "manifest.json") << text; }
@@ -144,7 +148,8 @@ TEST_F(EncipheredContentTest, TheManifestsKeyOpensTheSheets) {
   mb::LogCapture log;
   ASSERT_NE(LoadingScene::createScene(), nullptr);
   EXPECT_TRUE(mb::SpriteFrameCache::shared().hasSpriteFrame("dartsShow.png"));
-  for (const std::string& line : log.lines()) EXPECT_EQ(line.find("01234567"), std::string::npos) << line;
+  for (const std::string& line : log.lines())
+    EXPECT_EQ(line.find("01234567"), std::string::npos) << line;
 }
 
 TEST_F(EncipheredContentTest, WithoutAKeyTheSheetIsRefusedAndTheScreenStillLoads) {

@@ -1,7 +1,7 @@
 // The main menu on the fixture layout: its intro, the music and sound switches and what they
 // do to the track that is playing, the "play" button and the back key.
-#include "game/screens/MainMenu.h"
 #include "ScreenTestSupport.h"
+#include "game/screens/MainMenu.h"
 
 namespace {
 
@@ -134,7 +134,8 @@ TEST_F(MainMenuTest, EachReleaseOfTheBackKeyAsksTheHostOnceAndStays) {
     mb::Director::shared().handleKey(false, mb::KeyCode::kBack + 1);
     frames(1);
   }
-  EXPECT_EQ(hostEvents(), (std::vector<std::string>{"Enter MainMenu 0", "Exit 8", "Exit 8", "Exit 8"}));
+  EXPECT_EQ(hostEvents(),
+            (std::vector<std::string>{"Enter MainMenu 0", "Exit 8", "Exit 8", "Exit 8"}));
   EXPECT_EQ(running(), "MainMenu");
 }
 

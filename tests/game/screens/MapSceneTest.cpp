@@ -1,16 +1,16 @@
 // The tollgate map on the fixture layout: which tollgates carry a marker, the tap-or-drag
 // rule on the markers, the choice of a tollgate and the navigation buttons.
+#include "ScreenTestSupport.h"
 #include "engine/armature/Armature.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/effects/LastingAnimations.h"
 #include "game/screens/MapScene.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 
-using screentest::ScreenTest;
 using mb::TouchPhase;
+using screentest::ScreenTest;
 
 class MapSceneTest : public ScreenTest {
  protected:
@@ -140,8 +140,9 @@ TEST_F(MapSceneTest, NavigationButtonsDisableThemselvesAndLeaveOnce) {
     const char* screen;
     bool fades;
   };
-  const Case cases[] = {
-      {"return", "MainMenu", true}, {"skillButton", "SkillScene", false}, {"statusButton", "AttributeScene", false}};
+  const Case cases[] = {{"return", "MainMenu", true},
+                        {"skillButton", "SkillScene", false},
+                        {"statusButton", "AttributeScene", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     restartEngine();
@@ -185,12 +186,14 @@ TEST(MapTouchRule, IsDragCutsEachDifferenceToWholePointsFirst) {
     bool drag;
   };
   const Case cases[] = {
-      {{100, 100}, {149.99f, 100}, false}, {{100, 100}, {150, 100}, true},  {{100, 100}, {50, 100}, true},
-      {{100, 100}, {50.01f, 100}, false},  {{100, 100}, {100, 150}, true},  {{100, 100}, {140, 140}, false},
+      {{100, 100}, {149.99f, 100}, false}, {{100, 100}, {150, 100}, true},
+      {{100, 100}, {50, 100}, true},       {{100, 100}, {50.01f, 100}, false},
+      {{100, 100}, {100, 150}, true},      {{100, 100}, {140, 140}, false},
       {{0.5f, 0}, {50.4f, 0}, false},      {{0.4f, 0}, {-49.7f, 0}, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(MapScene::isDrag(c.start, c.now), c.drag) << c.start.x << "," << c.start.y << " -> " << c.now.x << "," << c.now.y;
+    EXPECT_EQ(MapScene::isDrag(c.start, c.now), c.drag)
+        << c.start.x << "," << c.start.y << " -> " << c.now.x << "," << c.now.y;
 }
 
 }  // namespace
@@ -202,7 +205,8 @@ class MapStatesTest : public MapSceneTest {
   // Children of the map picture called `name`.
   static int spritesOf(MapScene* map, const std::string& name) {
     int n = 0;
-    for (mb::Node* child : map->map->getChildren()) n += dynamic_cast<mb::Sprite*>(child) && child->getName() == name;
+    for (mb::Node* child : map->map->getChildren())
+      n += dynamic_cast<mb::Sprite*>(child) && child->getName() == name;
     return n;
   }
 };
@@ -237,7 +241,8 @@ TEST_F(MapStatesTest, ALockedTollgateIsDimmedAndATapOnItOnlyShakesIt) {
   ASSERT_FALSE(locked->getChildren().empty());
   EXPECT_EQ(locked->getChildren().back()->getName(), "lock");
   const mb::Vec2 home = locked->getPosition();
-  tapAt(locked->convertToWorldSpace({locked->getContentSize().width / 2, locked->getContentSize().height / 2}));
+  tapAt(locked->convertToWorldSpace(
+      {locked->getContentSize().width / 2, locked->getContentSize().height / 2}));
   EXPECT_EQ(map->lockedTaps(), 1);
   EXPECT_FALSE(map->tollgateChosen);
   frames(3);

@@ -1,7 +1,7 @@
 // What the state dump shows of the screen on top, for scripted runs.
+#include "ScreenTestSupport.h"
 #include "engine/automation/StateDump.h"
 #include "game/screens/ScreenDump.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 

@@ -79,9 +79,9 @@ class ScreenTest : public mbtest::EngineTest {
   static void preload() {
     for (const char* sheet : {"normal.plist", "map/map.plist"})
       ASSERT_TRUE(mb::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet)) << sheet;
-    for (const char* file : {"effect/daggerAnimation/daggerAnimation.ExportJson",
-                             "effect/BossPortraitAnimation/BossPortraitAnimation.ExportJson",
-                             "hero/hero.ExportJson"})
+    for (const char* file :
+         {"effect/daggerAnimation/daggerAnimation.ExportJson",
+          "effect/BossPortraitAnimation/BossPortraitAnimation.ExportJson", "hero/hero.ExportJson"})
       ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo(file)) << file;
   }
 
@@ -113,7 +113,9 @@ class ScreenTest : public mbtest::EngineTest {
     return dynamic_cast<mb::TransitionScene*>(mb::Director::shared().getRunningScene());
   }
 
-  void touch(mb::TouchPhase phase, mb::Vec2 at, int id = 0) { mb::Director::shared().handleTouch(phase, id, at); }
+  void touch(mb::TouchPhase phase, mb::Vec2 at, int id = 0) {
+    mb::Director::shared().handleTouch(phase, id, at);
+  }
   void tapAt(mb::Vec2 at) {
     touch(mb::TouchPhase::Began, at);
     touch(mb::TouchPhase::Ended, at);

@@ -1,10 +1,10 @@
 // The level-up and combo-unlock dialogs, opened the way a player opens them: from the buttons
 // of the skill screen, with the dialog pushed over it and popped back.
+#include "ScreenTestSupport.h"
 #include "engine/core/Log.h"
 #include "game/screens/ComboUnlockScene.h"
 #include "game/screens/LevelUpScene.h"
 #include "game/screens/SkillScene.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -51,14 +51,14 @@ TEST_F(SkillDialogTest, TheDialogShowsNowAndNextWithThePriceOfEachRow) {
   struct Case {
     int row;
     int level;
-    const char* damage, *nextDamage, *cd, *nextCd, *price;
+    const char *damage, *nextDamage, *cd, *nextCd, *price;
   };
   // heroAtk 10; factors 1.2 1.2 0.8 1.4 1.1 1.1; cooling 140 140 100 180; rows 5 and 6 have
   // no cool-down, so their labels keep what the layout shows ("0").
   const Case cases[] = {
       {1, 1, "12", "14", "140", "135", "1200"}, {2, 1, "12", "14", "140", "135", "1200"},
-      {3, 1, "8", "10", "100", "95", "1400"},    {4, 1, "14", "16", "180", "175", "1600"},
-      {5, 1, "11", "13", "0", "0", "1300"},      {6, 1, "11", "13", "0", "0", "1300"},
+      {3, 1, "8", "10", "100", "95", "1400"},   {4, 1, "14", "16", "180", "175", "1600"},
+      {5, 1, "11", "13", "0", "0", "1300"},     {6, 1, "11", "13", "0", "0", "1300"},
   };
   ASSERT_NE(openSkills(), nullptr);
   for (const Case& c : cases) {

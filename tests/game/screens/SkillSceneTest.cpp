@@ -1,10 +1,10 @@
 // The skill screen on the fixture layout: rows, locks, the preview hero's demonstrations,
 // the flying sword, the refreshes after a dialog, the dart marker and the navigation.
+#include "ScreenTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/sprite/Sprite.h"
 #include "game/hero/Hero.h"
 #include "game/screens/SkillScene.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ class SkillSceneTest : public ScreenTest {
       if (auto* s = dynamic_cast<mb::Sprite*>(child); s && s->getScaleX() == -1) out.push_back(s);
     return out;
   }
-  static std::string label(const std::string& name) { return find<mb::LabelAtlas>(name)->getStringValue(); }
+  static std::string label(const std::string& name) {
+    return find<mb::LabelAtlas>(name)->getStringValue();
+  }
 };
 
 TEST_F(SkillSceneTest, RowsAndLocksFollowTheGameState) {
@@ -54,7 +56,8 @@ TEST_F(SkillSceneTest, RowsAndLocksFollowTheGameState) {
     EXPECT_EQ(levelUp->isVisible(), row != 2);
     EXPECT_EQ(find<mb::Button>("skill" + std::to_string(row) + "Button")->getTag(), row);
   }
-  for (int step = 1; step <= 12; ++step) EXPECT_EQ(find<mb::Button>("comboButton" + std::to_string(step))->getTag(), step);
+  for (int step = 1; step <= 12; ++step)
+    EXPECT_EQ(find<mb::Button>("comboButton" + std::to_string(step))->getTag(), step);
   for (int step = 6; step <= 12; ++step) {
     auto* lock = find<mb::Button>("comboLock" + std::to_string(step));
     EXPECT_EQ(lock->getTag(), step);
@@ -76,7 +79,8 @@ TEST_F(SkillSceneTest, ThePreviewHeroFacesLeftAndShowsEachSkillAndComboStep) {
   EXPECT_FLOAT_EQ(hero->getScaleX(), -0.9f);
   EXPECT_FLOAT_EQ(hero->getScaleY(), 0.9f);
   EXPECT_EQ(hero->currentMovement(), "zhunbei");
-  const char* skills[] = {"risingmoonslash", "savagefang", "soultempest", "rabidcyclone", "feralswipe", "lunarpounce"};
+  const char* skills[] = {"risingmoonslash", "savagefang", "soultempest",
+                          "rabidcyclone",    "feralswipe", "lunarpounce"};
   for (int row = 1; row <= 6; ++row) {
     SCOPED_TRACE(row);
     tap(find<mb::Button>("skill" + std::to_string(row) + "Button"));
@@ -150,7 +154,7 @@ TEST_F(SkillSceneTest, RefreshesShowWhatADialogChangedSoonAfterItCloses) {
   frames(1);
   ASSERT_EQ(mb::Director::shared().getRunningScene()->layer(), screen);
   EXPECT_TRUE(find<mb::Button>("comboLock6")->isVisible());  // not yet refreshed
-  frames(12);                                                  // within 0.2 s
+  frames(12);                                                // within 0.2 s
   EXPECT_FALSE(find<mb::Button>("comboLock6")->isVisible());
   frames(12);  // and the soul within 0.4 s
   EXPECT_EQ(label("soulNum"), "2200");
@@ -203,8 +207,9 @@ TEST_F(SkillSceneTest, NavigationButtonsDisableThemselvesAndLeaveOnce) {
     const char* screen;
     bool fades;
   };
-  const Case cases[] = {
-      {"backButton", "MainMenu", true}, {"statusButton", "AttributeScene", false}, {"mapButton", "MapScene", false}};
+  const Case cases[] = {{"backButton", "MainMenu", true},
+                        {"statusButton", "AttributeScene", false},
+                        {"mapButton", "MapScene", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     restartEngine();

@@ -1,8 +1,8 @@
 // The story slideshow on the fixture's 52 pictures: the stack, the taps through it, the skip
 // button and the single switch to the main menu.
+#include "ScreenTestSupport.h"
 #include "engine/sprite/Sprite.h"
 #include "game/screens/StoryScene.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 

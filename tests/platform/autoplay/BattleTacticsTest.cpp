@@ -71,15 +71,19 @@ TEST(BattleTacticsTest, OneFrameDecisions) {
       {"close behind: turn", battleWith({enemyAt(200)}), {Stick::Left, Button::None}},
       {"facing away from a far enemy: walk to it", facingLeft, {Stick::Right, Button::None}},
       {"still slashing: wait for the stroke to end", slashing, {}},
-      {"dead enemies do not count", battleWith({enemyAt(260, 1, kEnemyDead), enemyAt(700)}),
+      {"dead enemies do not count",
+       battleWith({enemyAt(260, 1, kEnemyDead), enemyAt(700)}),
        {Stick::Right, Button::None}},
-      {"the nearest one counts", battleWith({enemyAt(700), enemyAt(180)}), {Stick::Left, Button::None}},
+      {"the nearest one counts",
+       battleWith({enemyAt(700), enemyAt(180)}),
+       {Stick::Left, Button::None}},
       {"airborne and close: air slash", airborneClose, {Stick::None, Button::Attack}},
       {"airborne and far: drift to it", airborneFar, {Stick::Right, Button::None}},
   };
   for (const Case& c : cases) {
     BattleTactics tactics;
-    EXPECT_EQ(tactics.decide(c.battle, kProgress), c.expected) << c.what << ": " << describe(tactics.decide(c.battle, kProgress));
+    EXPECT_EQ(tactics.decide(c.battle, kProgress), c.expected)
+        << c.what << ": " << describe(tactics.decide(c.battle, kProgress));
   }
 }
 
@@ -118,7 +122,8 @@ TEST(BattleTacticsTest, AMissileThrownFromAfarIsJumped) {
   // The jump is held for its frames, whatever else happens ...
   b.hero->state = HeroState::kAirborne;
   TacticsTuning tuning;
-  for (int i = 0; i < tuning.jumpFrames; ++i) EXPECT_EQ(tactics.decide(b, kProgress).stick, Stick::Up) << i;
+  for (int i = 0; i < tuning.jumpFrames; ++i)
+    EXPECT_EQ(tactics.decide(b, kProgress).stick, Stick::Up) << i;
   // ... then the bot goes on toward the enemy; the same dart is not jumped twice.
   b.hero->state = HeroState::kReady;
   EXPECT_EQ(tactics.decide(b, kProgress).stick, Stick::Right);

@@ -43,8 +43,12 @@ class FingersTest : public mbtest::EngineTest {
       stickTouches.emplace_back(TouchPhase::Began, t.getLocation());
       return true;
     };
-    listener->onTouchMoved = [this](const Touch& t) { stickTouches.emplace_back(TouchPhase::Moved, t.getLocation()); };
-    listener->onTouchEnded = [this](const Touch& t) { stickTouches.emplace_back(TouchPhase::Ended, t.getLocation()); };
+    listener->onTouchMoved = [this](const Touch& t) {
+      stickTouches.emplace_back(TouchPhase::Moved, t.getLocation());
+    };
+    listener->onTouchEnded = [this](const Touch& t) {
+      stickTouches.emplace_back(TouchPhase::Ended, t.getLocation());
+    };
     Director::shared().getEventDispatcher().addTouchListener(listener, layer);
   }
   void SetUp() override {

@@ -58,7 +58,8 @@ TEST(BattleReportTest, CsvHasAHeaderAndOneLinePerBattle) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "tollgate,result,seconds,souls,stars,max_combo,hero_hp,hero_max_hp,live_heap_bytes");
+  EXPECT_EQ(lines[0],
+            "tollgate,result,seconds,souls,stars,max_combo,hero_hp,hero_max_hp,live_heap_bytes");
   EXPECT_EQ(lines[1], "2,won,41.2,38,2,24,150,200,3300000");
   EXPECT_EQ(lines[2], "3,lost,41.2,38,0,24,150,200,3300000");
   EXPECT_FALSE(fs::exists(dir / "r.csv.tmp"));

@@ -20,21 +20,33 @@ ProgressView allCombosBought(int soul) {
 void buy(ProgressView& p, const ShopChoice& c) {
   p.heroSoul -= c.price;
   switch (c.what) {
-    case Purchase::Life: p.heroHp += 15; break;
-    case Purchase::Blood: p.heroBlood += 10; break;
-    case Purchase::Attack: p.heroAtk += 1; break;
-    case Purchase::Combo: p.comboLocked[c.row] = false; break;
-    case Purchase::SkillLevel: p.skillLevel[c.row - 1] += 1; break;
-    case Purchase::None: break;
+    case Purchase::Life:
+      p.heroHp += 15;
+      break;
+    case Purchase::Blood:
+      p.heroBlood += 10;
+      break;
+    case Purchase::Attack:
+      p.heroAtk += 1;
+      break;
+    case Purchase::Combo:
+      p.comboLocked[c.row] = false;
+      break;
+    case Purchase::SkillLevel:
+      p.skillLevel[c.row - 1] += 1;
+      break;
+    case Purchase::None:
+      break;
   }
 }
 
 TEST(ShopPlanTest, SkillLevelPricesFollowTheDialogsRule) {
   struct Case {
     int row, level, price;
-  } cases[] = {{1, 1, 1200}, {1, 6, 2200}, {2, 3, 1600}, {3, 1, 1400}, {3, 6, 2400},
-               {4, 1, 1600}, {4, 6, 2600}, {5, 1, 1300}, {6, 6, 2300}, {0, 1, 0}, {7, 1, 0}};
-  for (const Case& c : cases) EXPECT_EQ(skillLevelPrice(c.row, c.level), c.price) << c.row << " " << c.level;
+  } cases[] = {{1, 1, 1200}, {1, 6, 2200}, {2, 3, 1600}, {3, 1, 1400}, {3, 6, 2400}, {4, 1, 1600},
+               {4, 6, 2600}, {5, 1, 1300}, {6, 6, 2300}, {0, 1, 0},    {7, 1, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(skillLevelPrice(c.row, c.level), c.price) << c.row << " " << c.level;
 }
 
 TEST(ShopPlanTest, NothingToBuyWithoutSoul) {
@@ -50,12 +62,18 @@ TEST(ShopPlanTest, NothingToBuyWithoutSoul) {
 // row number for a skill level.
 char letterOf(const ShopChoice& c) {
   switch (c.what) {
-    case Purchase::Attack: return 'A';
-    case Purchase::Life: return 'L';
-    case Purchase::Blood: return 'B';
-    case Purchase::Combo: return 'C';
-    case Purchase::SkillLevel: return static_cast<char>('0' + c.row);
-    case Purchase::None: break;
+    case Purchase::Attack:
+      return 'A';
+    case Purchase::Life:
+      return 'L';
+    case Purchase::Blood:
+      return 'B';
+    case Purchase::Combo:
+      return 'C';
+    case Purchase::SkillLevel:
+      return static_cast<char>('0' + c.row);
+    case Purchase::None:
+      break;
   }
   return '-';
 }
@@ -87,13 +105,15 @@ TEST(ShopPlanTest, AttackFirstThenLifeAndAttackInTurnWithBloodNowAndThen) {
 
 TEST(ShopPlanTest, LifeStaysNearFifteenTimesTheAttackOverALongRun) {
   ProgressView p = allCombosBought(1000000);
-  ASSERT_EQ(shopUntilSpent(p, 121).size(), 121u);  // the last one is the level the 110th attribute made due
+  ASSERT_EQ(shopUntilSpent(p, 121).size(),
+            121u);  // the last one is the level the 110th attribute made due
   EXPECT_NEAR(p.heroHp, 15 * p.heroAtk, 15);
   const int blood = (p.heroBlood - 100) / 10, attributes = attributePurchases(p);
   EXPECT_EQ(blood, attributes / 6);
   // One skill level for every ten attributes, spread evenly over rows 1..4 only.
   EXPECT_EQ(skillLevelsBought(p), attributes / 10);
-  for (int row = 0; row < 4; ++row) EXPECT_NEAR(p.skillLevel[row], 1 + attributes / 40.0, 1.0) << row;
+  for (int row = 0; row < 4; ++row)
+    EXPECT_NEAR(p.skillLevel[row], 1 + attributes / 40.0, 1.0) << row;
   EXPECT_EQ(p.skillLevel[4], 1);  // the down-slashes are never levelled
   EXPECT_EQ(p.skillLevel[5], 1);
 }

@@ -70,8 +70,8 @@ class ControlsTest : public ::testing::Test {
     scene = Scene::create();
     rocker = HRocker::create({100, 100});
     scene->addChild(rocker, 101);
-    for (const char* name : {"attack", "skill1Button", "skill2Button", "skill3Button", "skill4Button",
-                             "pauseButton", "play"})
+    for (const char* name : {"attack", "skill1Button", "skill2Button", "skill3Button",
+                             "skill4Button", "pauseButton", "play"})
       addButton(name);
     Director::shared().runWithScene(scene);
     Director::shared().mainLoop();
@@ -169,9 +169,9 @@ TEST_F(ControlsTest, KeysPressTheNamedButtonsOfTheRunningScene) {
   InputRouter router(Bindings(), controls);
   std::unique_ptr<View> view = View::create("test");
   const std::pair<SDL_Keycode, const char*> table[] = {
-      {SDLK_j, "attack"},       {SDLK_SPACE, "attack"},    {SDLK_u, "skill1Button"},
-      {SDLK_1, "skill1Button"}, {SDLK_i, "skill2Button"},  {SDLK_o, "skill3Button"},
-      {SDLK_3, "skill3Button"}, {SDLK_k, "skill4Button"},  {SDLK_4, "skill4Button"},
+      {SDLK_j, "attack"},       {SDLK_SPACE, "attack"},   {SDLK_u, "skill1Button"},
+      {SDLK_1, "skill1Button"}, {SDLK_i, "skill2Button"}, {SDLK_o, "skill3Button"},
+      {SDLK_3, "skill3Button"}, {SDLK_k, "skill4Button"}, {SDLK_4, "skill4Button"},
       {SDLK_p, "pauseButton"},  {SDLK_RETURN, "play"},
   };
   for (const auto& [key, name] : table) {
@@ -179,7 +179,8 @@ TEST_F(ControlsTest, KeysPressTheNamedButtonsOfTheRunningScene) {
     router.handle(keyEvent(true, key), *view);
     EXPECT_EQ(buttons[name].clicks, before + 1) << SDL_GetKeyName(key) << " taps as it goes down";
     router.handle(keyEvent(false, key), *view);
-    EXPECT_EQ(buttons[name].clicks, before + 1) << SDL_GetKeyName(key) << " does nothing more on release";
+    EXPECT_EQ(buttons[name].clicks, before + 1)
+        << SDL_GetKeyName(key) << " does nothing more on release";
   }
   // Two keys of one control held together tap it once; a held key's repeats tap nothing.
   router.handle(keyEvent(true, SDLK_j), *view);
@@ -206,7 +207,8 @@ TEST_F(ControlsTest, EscapeIsTheBackKeyAndWindowKeysAreTheWindows) {
   EXPECT_EQ(router.handle(keyEvent(true, SDLK_F1), *view), WindowRequest::ToggleHelp);
   EXPECT_EQ(router.handle(keyEvent(true, SDLK_F11), *view), WindowRequest::ToggleFullscreen);
   // Alt+Enter toggles full screen and does not press the main button.
-  EXPECT_EQ(router.handle(keyEvent(true, SDLK_RETURN, KMOD_LALT), *view), WindowRequest::ToggleFullscreen);
+  EXPECT_EQ(router.handle(keyEvent(true, SDLK_RETURN, KMOD_LALT), *view),
+            WindowRequest::ToggleFullscreen);
   router.handle(keyEvent(false, SDLK_RETURN, KMOD_LALT), *view);
   EXPECT_EQ(buttons["play"].began, 0);
 }
@@ -216,7 +218,8 @@ TEST_F(ControlsTest, ControlsOfWidgetsTheScreenLacksDoNothing) {
   Scene* empty = Scene::create();
   Director::shared().runWithScene(empty);
   Director::shared().mainLoop();
-  for (Control c : {Control::Attack, Control::Skill3, Control::Pause, Control::Confirm, Control::Right}) {
+  for (Control c :
+       {Control::Attack, Control::Skill3, Control::Pause, Control::Confirm, Control::Right}) {
     controls.press(c);
     controls.update();
     controls.release(c);
@@ -328,8 +331,9 @@ TEST(BindingsTest, DefaultsFollowTheControlTable) {
 
 TEST(BindingsTest, AConfigLineReplacesTheKeysOfItsControl) {
   std::vector<std::string> problems;
-  Bindings b = Bindings::parse("# mine\nattack = Z, Left Ctrl   # comment\n\npad skill4 = leftshoulder\n",
-                               "controls.conf", problems);
+  Bindings b =
+      Bindings::parse("# mine\nattack = Z, Left Ctrl   # comment\n\npad skill4 = leftshoulder\n",
+                      "controls.conf", problems);
   EXPECT_TRUE(problems.empty());
   Control c;
   ASSERT_TRUE(b.forKey(SDLK_z, c));
@@ -358,7 +362,8 @@ TEST(BindingsTest, BadLinesAreReportedWithTheirNumberAndKeepTheDefault) {
   };
   for (const Case& k : cases) {
     std::vector<std::string> problems;
-    Bindings b = Bindings::parse(std::string("left = Left\n\n") + k.line + "\n", "controls.conf", problems);
+    Bindings b =
+        Bindings::parse(std::string("left = Left\n\n") + k.line + "\n", "controls.conf", problems);
     ASSERT_EQ(problems.size(), 1u) << k.line;
     EXPECT_EQ(problems[0], std::string("controls.conf line 3: ") + k.why);
     Control c;
@@ -372,7 +377,8 @@ TEST(BindingsTest, BadLinesAreReportedWithTheirNumberAndKeepTheDefault) {
 
 TEST(BindingsTest, VolumesComeFromSettingsWithBadLinesReported) {
   std::vector<std::string> problems;
-  Volumes v = parseVolumes("music-volume = 40\nsfx-volume = 101\nloudness = 3\n", "settings.conf", problems);
+  Volumes v = parseVolumes("music-volume = 40\nsfx-volume = 101\nloudness = 3\n", "settings.conf",
+                           problems);
   EXPECT_EQ(v.music, 40);
   EXPECT_EQ(v.sfx, 100);
   ASSERT_EQ(problems.size(), 2u);

@@ -35,11 +35,13 @@ constexpr Shot kShots[] = {{"menu", 150}, {"map", 260}, {"battle", 900}};
 
 std::string tourScript(const fs::path& dir) {
   std::string s;
-  s += "at " + std::to_string(kShots[0].frame) + " screenshot " + (dir / "menu.png").string() + "\n";
+  s +=
+      "at " + std::to_string(kShots[0].frame) + " screenshot " + (dir / "menu.png").string() + "\n";
   s += "at 160 tap play\n";
   s += "at " + std::to_string(kShots[1].frame) + " screenshot " + (dir / "map.png").string() + "\n";
   s += "at 270 tap tollgate1\n";
-  s += "at " + std::to_string(kShots[2].frame) + " screenshot " + (dir / "battle.png").string() + "\n";
+  s += "at " + std::to_string(kShots[2].frame) + " screenshot " + (dir / "battle.png").string() +
+       "\n";
   s += "at 910 quit\n";
   return s;
 }
@@ -49,11 +51,12 @@ bool runTour(const fs::path& dir, bool reference, std::string& log) {
   fs::create_directories(dir);
   std::ofstream(dir / "tour.txt") << tourScript(dir);
   std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
-  std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
-                    "MB_RENDER_REFERENCE=" + (reference ? "1" : "0") + " XDG_CONFIG_HOME=" + (dir / "config").string() +
-                    " xvfb-run -a -s '-screen 0 1024x768x24' " + exe + " --mute --clock 1700000000 --seed 4 --script " +
-                    (dir / "tour.txt").string() + " --data-dir " + (dir / "data").string() + " > " +
-                    (dir / "log.txt").string() + " 2>&1";
+  std::string cmd =
+      std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
+      "MB_RENDER_REFERENCE=" + (reference ? "1" : "0") +
+      " XDG_CONFIG_HOME=" + (dir / "config").string() + " xvfb-run -a -s '-screen 0 1024x768x24' " +
+      exe + " --mute --clock 1700000000 --seed 4 --script " + (dir / "tour.txt").string() +
+      " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() + " 2>&1";
   int rc = std::system(cmd.c_str());
   std::ifstream in(dir / "log.txt");
   log.assign(std::istreambuf_iterator<char>(in), {});
@@ -107,8 +110,8 @@ TEST(DrawShortcutsTest, MenuMapAndBattleLookAsWithoutThem) {
     Difference d;
     ASSERT_TRUE(compare(dir / "fast" / file, dir / "reference" / file, d)) << "no pair of " << file;
     const double share = static_cast<double>(d.pixels) / static_cast<double>(d.total);
-    std::printf("%s: %ld of %ld pixels differ (%.2f %%), PSNR %.1f dB\n", shot.name, d.pixels, d.total,
-                share * 100, d.psnr);
+    std::printf("%s: %ld of %ld pixels differ (%.2f %%), PSNR %.1f dB\n", shot.name, d.pixels,
+                d.total, share * 100, d.psnr);
     RecordProperty(std::string(shot.name) + "_differing_pixels", static_cast<int>(d.pixels));
     // Anti-aliased edges only: a few hundredths of the screen, each off by a little.
     EXPECT_LT(share, 0.04) << shot.name;

@@ -41,7 +41,8 @@ class HonestExitTest : public ::testing::Test {
   // Runs the real program; its standard error is kept in `err`.
   int runReal(const std::string& args, std::string& err) {
     const std::string errPath = (dir / "err.txt").string();
-    std::string cmd = kExe + " --headless --data-dir " + (dir / "data").string() + " " + args + " >/dev/null 2>" + errPath;
+    std::string cmd = kExe + " --headless --data-dir " + (dir / "data").string() + " " + args +
+                      " >/dev/null 2>" + errPath;
     int rc = std::system(cmd.c_str());
     std::ifstream in(errPath);
     err.assign(std::istreambuf_iterator<char>(in), {});
@@ -73,7 +74,8 @@ TEST_F(HonestExitTest, AContentFolderThatIsMissingOrHoldsNoGameIsAnError) {
 
 TEST_F(HonestExitTest, AScriptsDumpThatCannotBeWrittenFailsTheRun) {
   const std::string script = (dir / "s.txt").string();
-  std::ofstream(script) << "at 3 dump " << (dir / "no" / "such" / "folder.json").string() << "\nat 6 quit\n";
+  std::ofstream(script) << "at 3 dump " << (dir / "no" / "such" / "folder.json").string()
+                        << "\nat 6 quit\n";
   std::string err;
   EXPECT_EQ(runReal("--script " + script, err), 1);
   EXPECT_NE(err.find("could not be written"), std::string::npos) << err;
@@ -115,12 +117,13 @@ TEST_F(HonestExitTest, ARecordingCutShortByAFullDiskFailsTheRun) {
     }
     // Touches every frame make a recording far larger than the room left.
     std::ofstream script(dir / "touches.txt");
-    for (int f = 1; f < 400; ++f) script << "at " << f << " touch 1 begin 100 100\nat " << f << " touch 1 end 100 100\n";
+    for (int f = 1; f < 400; ++f)
+      script << "at " << f << " touch 1 begin 100 100\nat " << f << " touch 1 end 100 100\n";
     script << "at 400 quit\n";
     script.close();
     std::string cmd = kExe + " --headless --data-dir " + (dir / "data").string() + " --script " +
-                      (dir / "touches.txt").string() + " --record " + disk + "/rec.txt >/dev/null 2>" +
-                      (dir / "err.txt").string();
+                      (dir / "touches.txt").string() + " --record " + disk +
+                      "/rec.txt >/dev/null 2>" + (dir / "err.txt").string();
     int rc = std::system(cmd.c_str());
     ::_exit(WIFEXITED(rc) ? WEXITSTATUS(rc) : 99);
   }
@@ -132,7 +135,9 @@ TEST_F(HonestExitTest, ARecordingCutShortByAFullDiskFailsTheRun) {
   std::ifstream in(dir / "err.txt");
   std::string err((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
-  EXPECT_NE(err.find("the recording " + (dir / "disk").string() + "/rec.txt is incomplete"), std::string::npos) << err;
+  EXPECT_NE(err.find("the recording " + (dir / "disk").string() + "/rec.txt is incomplete"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(HonestExitTest, OptionValuesWithStrayBytesAreMalformed) {
@@ -153,8 +158,8 @@ TEST_F(HonestExitTest, ASecondCopyOnTheSameDataFolderRefusesToStart) {
   pid_t first = ::fork();
   ASSERT_GE(first, 0);
   if (first == 0) {
-    ::execl(kExe.c_str(), kExe.c_str(), "--headless", "--frames", "100000000", "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
+    ::execl(kExe.c_str(), kExe.c_str(), "--headless", "--frames", "100000000", "--data-dir",
+            data.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // It holds the save once the lock file is there and its settings file is written.

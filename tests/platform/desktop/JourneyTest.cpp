@@ -38,12 +38,14 @@ class JourneyTest : public ::testing::Test {
  public:
   fs::path dir;
   void SetUp() override {
-    if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
+    if (!xvfbStarts())
+      GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
     char tmpl[] = "/tmp/mb-journey-XXXXXX";
     dir = mkdtemp(tmpl);
     fs::create_directories(dir / "data");
     // A save with souls to spend on the attribute screen.
-    std::ofstream(dir / "data" / "settings.txt") << "moonblade-settings 1\nint heroSoul 5000\nend\n";
+    std::ofstream(dir / "data" / "settings.txt")
+        << "moonblade-settings 1\nint heroSoul 5000\nend\n";
   }
   void TearDown() override {
     if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
@@ -52,10 +54,12 @@ class JourneyTest : public ::testing::Test {
   int run(const std::string& script, const std::string& extra = "") {
     std::ofstream(dir / "script.txt") << script;
     std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
-    std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XDG_CONFIG_HOME=" +
-                      (dir / "config").string() + " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
-                      " --clock 1700000000 --seed 3 --script " + (dir / "script.txt").string() + " --data-dir " +
-                      (dir / "data").string() + " " + extra + " > " + (dir / "log.txt").string() + " 2>&1";
+    std::string cmd =
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+        "XDG_CONFIG_HOME=" +
+        (dir / "config").string() + " xvfb-run -a -s '-screen 0 1600x1200x24' " + exe +
+        " --clock 1700000000 --seed 3 --script " + (dir / "script.txt").string() + " --data-dir " +
+        (dir / "data").string() + " " + extra + " > " + (dir / "log.txt").string() + " 2>&1";
     int rc = std::system(cmd.c_str());
     log = readText(dir / "log.txt");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -75,9 +79,12 @@ struct Action {
   const char* gamepad;
 };
 constexpr Action kActions[] = {
-    {"ok", "keyboard {} Return", "gamepad {} a"},   {"left", "keyboard {} Left", "gamepad {} dpleft"},
-    {"right", "keyboard {} Right", "gamepad {} dpright"}, {"up", "keyboard {} Up", "gamepad {} dpup"},
-    {"down", "keyboard {} Down", "gamepad {} dpdown"},    {"back", "keyboard {} Escape", "gamepad {} b"},
+    {"ok", "keyboard {} Return", "gamepad {} a"},
+    {"left", "keyboard {} Left", "gamepad {} dpleft"},
+    {"right", "keyboard {} Right", "gamepad {} dpright"},
+    {"up", "keyboard {} Up", "gamepad {} dpup"},
+    {"down", "keyboard {} Down", "gamepad {} dpdown"},
+    {"back", "keyboard {} Escape", "gamepad {} b"},
     {"options", "keyboard {} F10", "keyboard {} F10"},
 };
 
@@ -94,20 +101,45 @@ std::string deviceLine(long frame, const std::string& pattern, const char* upDow
 // -> yes. Frames leave room for the loading screens; "dump NAME" steps write the state there.
 std::string journey(bool gamepad, const fs::path& dir) {
   const std::vector<std::pair<long, std::string>> steps = {
-      {150, "ok"},           {260, "dump map"},      {270, "ok"},         {400, "dump battle"},
-      {2100, "dump defeat"}, {2110, "left"},         {2130, "ok"},        {2250, "dump afterBattle"},
-      {2260, "right"},       {2280, "right"},        {2300, "right"},     {2320, "ok"},
-      {2440, "dump map2"},   {2450, "up"},           {2470, "right"},     {2490, "ok"},
-      {2610, "dump attribute"}, {2620, "down"},      {2640, "ok"},        {2670, "dump bought"},
-      {2680, "options"},     {2740, "dump options"}, {2750, "right"},     {2770, "ok"},
-      {2790, "dump volume"}, {2800, "back"},         {2860, "dump closed"}, {2870, "ok"},
-      {2990, "dump menu"},   {3000, "back"},         {3060, "dump quit"}, {3070, "ok"},
+      {150, "ok"},
+      {260, "dump map"},
+      {270, "ok"},
+      {400, "dump battle"},
+      {2100, "dump defeat"},
+      {2110, "left"},
+      {2130, "ok"},
+      {2250, "dump afterBattle"},
+      {2260, "right"},
+      {2280, "right"},
+      {2300, "right"},
+      {2320, "ok"},
+      {2440, "dump map2"},
+      {2450, "up"},
+      {2470, "right"},
+      {2490, "ok"},
+      {2610, "dump attribute"},
+      {2620, "down"},
+      {2640, "ok"},
+      {2670, "dump bought"},
+      {2680, "options"},
+      {2740, "dump options"},
+      {2750, "right"},
+      {2770, "ok"},
+      {2790, "dump volume"},
+      {2800, "back"},
+      {2860, "dump closed"},
+      {2870, "ok"},
+      {2990, "dump menu"},
+      {3000, "back"},
+      {3060, "dump quit"},
+      {3070, "ok"},
   };
   // A gamepad is plugged in before the game starts, as a player's would be.
   std::string script = gamepad ? "at 1 device gamepad axis leftx 0\n" : "";
   for (const auto& [frame, step] : steps) {
     if (step.rfind("dump ", 0) == 0) {
-      script += "at " + std::to_string(frame) + " dump " + (dir / (step.substr(5) + ".json")).string() + "\n";
+      script += "at " + std::to_string(frame) + " dump " +
+                (dir / (step.substr(5) + ".json")).string() + "\n";
       continue;
     }
     for (const Action& a : kActions) {
@@ -127,13 +159,14 @@ void checkJourney(JourneyTest& t, bool gamepad) {
     const char* dump;
     const char* scene;
   };
-  const Seen screens[] = {{"map", "MapScene"},         {"battle", "GameScene"},
-                          {"defeat", "GameScene"},     {"afterBattle", "AttributeScene"},
-                          {"map2", "MapScene"},        {"attribute", "AttributeScene"},
+  const Seen screens[] = {{"map", "MapScene"},          {"battle", "GameScene"},
+                          {"defeat", "GameScene"},      {"afterBattle", "AttributeScene"},
+                          {"map2", "MapScene"},         {"attribute", "AttributeScene"},
                           {"bought", "AttributeScene"}, {"options", "OptionsScreen"},
-                          {"volume", "OptionsScreen"}, {"closed", "AttributeScene"},
-                          {"menu", "MainMenu"},        {"quit", "QuitDialog"}};
-  for (const Seen& s : screens) EXPECT_EQ(t.dump(s.dump)["scene"], s.scene) << s.dump << "\n" << t.log;
+                          {"volume", "OptionsScreen"},  {"closed", "AttributeScene"},
+                          {"menu", "MainMenu"},         {"quit", "QuitDialog"}};
+  for (const Seen& s : screens)
+    EXPECT_EQ(t.dump(s.dump)["scene"], s.scene) << s.dump << "\n" << t.log;
   EXPECT_EQ(t.dump("battle")["battle"]["currentTollgate"], 1);
   EXPECT_EQ(t.dump("defeat")["battle"]["isGameEnd"], true);
   // One life upgrade bought with the seeded souls.
@@ -143,11 +176,13 @@ void checkJourney(JourneyTest& t, bool gamepad) {
   // The music volume went down one step and was written to the options file.
   EXPECT_EQ(t.dump("options")["options"]["musicVolume"], 100);
   EXPECT_EQ(t.dump("volume")["options"]["musicVolume"], 90);
-  EXPECT_NE(readText(t.dir / "config" / "moonblade" / "settings.conf").find("music-volume = 90"), std::string::npos);
+  EXPECT_NE(readText(t.dir / "config" / "moonblade" / "settings.conf").find("music-volume = 90"),
+            std::string::npos);
   // "Yes" quit the program: the late dump never came.
   EXPECT_FALSE(fs::exists(t.dir / "late.json"));
   // The save kept the purchase.
-  EXPECT_NE(readText(t.dir / "data" / "settings.txt").find("int heroSoul " + std::to_string(after["heroSoul"].get<int>())),
+  EXPECT_NE(readText(t.dir / "data" / "settings.txt")
+                .find("int heroSoul " + std::to_string(after["heroSoul"].get<int>())),
             std::string::npos);
 }
 
@@ -176,11 +211,17 @@ TEST_F(JourneyTest, AWideWindowShowsThePictureWholeWithBarsAndClicksLandOnWhatIs
   // (183 + 400 * 500 / 480, 500 - 150 * 500 / 480) = (600, 344).
   std::string script =
       "at 10 device window 1200 500\n"
-      "at 150 screenshot " + (dir / "wide.png").string() + "\n"
+      "at 150 screenshot " +
+      (dir / "wide.png").string() +
+      "\n"
       "at 160 device click 20 344\n"  // on the left bar, level with play: nothing
-      "at 200 dump " + (dir / "bar.json").string() + "\n"
+      "at 200 dump " +
+      (dir / "bar.json").string() +
+      "\n"
       "at 210 device click 600 344\n"
-      "at 330 dump " + (dir / "clicked.json").string() + "\n"
+      "at 330 dump " +
+      (dir / "clicked.json").string() +
+      "\n"
       "at 331 quit\n";
   ASSERT_EQ(run(script), 0) << log;
   SDL_Surface* png = IMG_Load((dir / "wide.png").c_str());

@@ -78,9 +78,12 @@ TEST_F(MenuFocusTest, TheRingStartsOnTheMainActionAndStepsToTheNearestButtonEach
   //   back(100,430)           help(650,430)
   //   left(200,240)  play(400,240)  right(600,240)
   //                  down(400,80)
-  for (auto [name, at] : std::map<std::string, Vec2>{{"back", {100, 430}}, {"help", {650, 430}},
-                                                     {"left", {200, 240}}, {"play", {400, 240}},
-                                                     {"right", {600, 240}}, {"down", {400, 80}}})
+  for (auto [name, at] : std::map<std::string, Vec2>{{"back", {100, 430}},
+                                                     {"help", {650, 430}},
+                                                     {"left", {200, 240}},
+                                                     {"play", {400, 240}},
+                                                     {"right", {600, 240}},
+                                                     {"down", {400, 80}}})
     button(name, at);
   EXPECT_EQ(focused(), "play");
   const std::pair<Step, const char*> walk[] = {

@@ -36,7 +36,8 @@ TEST(DesktopOptionsTest, VolumesMuteAndVersion) {
   EXPECT_EQ(o.options.sfxVolume, 0);
   EXPECT_TRUE(o.options.mute);
   EXPECT_TRUE(o.options.version);
-  for (const char* bad : {"101", "-1", "loud"}) EXPECT_FALSE(parse({"--music-volume", bad}).error.empty()) << bad;
+  for (const char* bad : {"101", "-1", "loud"})
+    EXPECT_FALSE(parse({"--music-volume", bad}).error.empty()) << bad;
   EXPECT_FALSE(parse({"--sfx-volume"}).error.empty());
 }
 
@@ -86,14 +87,16 @@ TEST(OptionsFileTest, WhatIsWrittenReadsBackTheSame) {
 TEST(OptionsFileTest, BadLinesAreReportedAndKeepTheDefaults) {
   std::vector<std::string> problems;
   mb::desktop::DesktopSettings s = mb::desktop::parseSettingsFile(
-      "soul-gain = generous\nwindow-scale = 1.7\nmute = maybe\nfullscreen = on\n", "settings.conf", problems);
+      "soul-gain = generous\nwindow-scale = 1.7\nmute = maybe\nfullscreen = on\n", "settings.conf",
+      problems);
   EXPECT_EQ(s.soulGain, SoulGain::Classic);
   EXPECT_FLOAT_EQ(s.windowScale, 1.0f);
   EXPECT_FALSE(s.mute);
   EXPECT_TRUE(s.fullscreen);
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[0], "settings.conf line 1: soul gain is classic or relaxed, not 'generous'");
-  EXPECT_EQ(problems[1], "settings.conf line 2: window scale must be 1, 1.5, 2, 2.5 or 3, not '1.7'");
+  EXPECT_EQ(problems[1],
+            "settings.conf line 2: window scale must be 1, 1.5, 2, 2.5 or 3, not '1.7'");
   EXPECT_EQ(problems[2], "settings.conf line 3: expected on or off, not 'maybe'");
 }
 

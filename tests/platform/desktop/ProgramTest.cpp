@@ -84,7 +84,9 @@ TEST_F(ProgramTest, HeadlessRunWritesTheDump) {
 
 TEST_F(ProgramTest, ScriptedTapAndDumpAtAFrame) {
   std::string mid = (dir / "mid.json").string();
-  std::string script = write("s.txt", "at 5 tap playButton\nat 7 dump " + mid + "\nat 9 touch 1 begin 310 210\nat 9 touch 1 end 310 210\nat 10 quit\n");
+  std::string script =
+      write("s.txt", "at 5 tap playButton\nat 7 dump " + mid +
+                         "\nat 9 touch 1 begin 310 210\nat 9 touch 1 end 310 210\nat 10 quit\n");
   ASSERT_EQ(run({"--headless", "--script", script}), 0);
   EXPECT_EQ(taps, 2);
   EXPECT_EQ(readJson(mid)["frame"], 7);
@@ -115,13 +117,14 @@ TEST_F(ProgramTest, MalformedScriptStopsBeforeTheFirstFrame) {
 
 TEST_F(ProgramTest, OptionErrors) {
   const std::vector<std::vector<const char*>> bad = {
-      {"x", "--frames"}, {"x", "--frames", "ten"}, {"x", "--tollgate", "45"},
-      {"x", "--tollgate", "0"}, {"x", "--bogus"}, {"x", "--window-scale", "0"}};
+      {"x", "--frames"},        {"x", "--frames", "ten"}, {"x", "--tollgate", "45"},
+      {"x", "--tollgate", "0"}, {"x", "--bogus"},         {"x", "--window-scale", "0"}};
   for (const auto& argv : bad) {
     auto parsed = desktop::parseOptions(static_cast<int>(argv.size()), argv.data());
     EXPECT_FALSE(parsed.error.empty()) << argv.back();
   }
-  const char* good[] = {"x", "--headless", "--frames=60", "--clock", "1000", "--seed", "7", "--tollgate", "44"};
+  const char* good[] = {"x",      "--headless", "--frames=60", "--clock", "1000",
+                        "--seed", "7",          "--tollgate",  "44"};
   auto parsed = desktop::parseOptions(9, good);
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   EXPECT_EQ(parsed.options.frames, 60);
@@ -133,14 +136,15 @@ TEST_F(ProgramTest, OptionErrors) {
 TEST_F(ProgramTest, RealProgramRunsHeadlessAndDumps) {
   std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
   std::string dump = (dir / "real.json").string();
-  std::string cmd = exe + " --headless --frames 120 --data-dir " + (dir / "d").string() + " --dump " + dump +
-                    " 2>/dev/null";
+  std::string cmd = exe + " --headless --frames 120 --data-dir " + (dir / "d").string() +
+                    " --dump " + dump + " 2>/dev/null";
   int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 0);
   auto j = readJson(dump);
   EXPECT_EQ(j["frame"], 120);
-  for (const char* key : {"scene", "sceneStack", "settings", "log"}) EXPECT_TRUE(j.contains(key)) << key;
+  for (const char* key : {"scene", "sceneStack", "settings", "log"})
+    EXPECT_TRUE(j.contains(key)) << key;
 }
 
 }  // namespace

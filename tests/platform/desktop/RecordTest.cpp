@@ -62,16 +62,17 @@ TEST(RecordTest, ReplayOfARecordingReachesTheSameState) {
                                      "at 90 touch 2 begin 100 100\nat 95 touch 2 end 100 100\n"
                                      "at 150 quit\n";
   std::string common = " --headless --content " + std::string(MB_BINARY_DIR) + "/content";
-  ASSERT_EQ(runGame(common + " --script " + (dir / "play.txt").string() + " --record " + (dir / "rec.txt").string() +
-                    " --dump " + (dir / "first.json").string() + " --data-dir " + (dir / "a").string()),
+  ASSERT_EQ(runGame(common + " --script " + (dir / "play.txt").string() + " --record " +
+                    (dir / "rec.txt").string() + " --dump " + (dir / "first.json").string() +
+                    " --data-dir " + (dir / "a").string()),
             0);
   std::string recording = slurp(dir / "rec.txt");
   EXPECT_NE(recording.find("seed "), std::string::npos);
   EXPECT_NE(recording.find("clock "), std::string::npos);
   EXPECT_NE(recording.find("at 25 touch 1 move 420 250"), std::string::npos) << recording;
   EXPECT_NE(recording.find("at 150 quit"), std::string::npos) << recording;
-  ASSERT_EQ(runGame(common + " --script " + (dir / "rec.txt").string() + " --dump " + (dir / "second.json").string() +
-                    " --data-dir " + (dir / "b").string()),
+  ASSERT_EQ(runGame(common + " --script " + (dir / "rec.txt").string() + " --dump " +
+                    (dir / "second.json").string() + " --data-dir " + (dir / "b").string()),
             0);
   std::string first = slurp(dir / "first.json");
   EXPECT_FALSE(first.empty());

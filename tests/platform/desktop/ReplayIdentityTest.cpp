@@ -79,9 +79,10 @@ TEST_P(ReplayIdentityTest, PlaysBackToTheRecordedDumps) {
   const fs::path save = kFixtures / (std::string(r.name) + ".save");
   if (fs::exists(save)) fs::copy_file(save, dir / "data/settings.txt");
   std::ostringstream cmd;
-  cmd << "cd " << dir << " && " << MB_BINARY_DIR << "/bin/moonblade --headless --content " << MB_BINARY_DIR
-      << "/content --tollgate " << r.tollgate << " --data-dir data --script " << (kFixtures / (std::string(r.name) + ".txt"))
-      << " --dump " << r.name << ".end.json >/dev/null 2>&1";
+  cmd << "cd " << dir << " && " << MB_BINARY_DIR << "/bin/moonblade --headless --content "
+      << MB_BINARY_DIR << "/content --tollgate " << r.tollgate << " --data-dir data --script "
+      << (kFixtures / (std::string(r.name) + ".txt")) << " --dump " << r.name
+      << ".end.json >/dev/null 2>&1";
   const int rc = std::system(cmd.str().c_str());
   ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd.str();
 
@@ -89,7 +90,8 @@ TEST_P(ReplayIdentityTest, PlaysBackToTheRecordedDumps) {
   int afterTeleport = 0;
   for (const auto& entry : fs::directory_iterator(kFixtures)) {
     const std::string file = entry.path().filename().string();
-    if (file.rfind(std::string(r.name) + ".", 0) != 0 || entry.path().extension() != ".json") continue;
+    if (file.rfind(std::string(r.name) + ".", 0) != 0 || entry.path().extension() != ".json")
+      continue;
     const json expected = readJson(entry.path());
     ASSERT_FALSE(expected.is_discarded()) << file;
     ASSERT_TRUE(fs::exists(dir / file)) << "the replay wrote no " << file;
@@ -112,7 +114,8 @@ TEST_P(ReplayIdentityTest, PlaysBackToTheRecordedDumps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, ReplayIdentityTest,
-                         testing::Values(Replay{"combo-tollgate1", 1}, Replay{"boss1-tollgate9", 9, 131},
+                         testing::Values(Replay{"combo-tollgate1", 1},
+                                         Replay{"boss1-tollgate9", 9, 131},
                                          Replay{"boss3-tollgate44", 44},
                                          Replay{"lost-boss-then-shop", 9, 131}),
                          [](const testing::TestParamInfo<Replay>& info) {

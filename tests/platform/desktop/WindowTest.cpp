@@ -5,11 +5,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <atomic>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -35,7 +35,10 @@ namespace {
 Texture* solid(Color c) {
   std::vector<std::uint8_t> px(16 * 16 * 4);
   for (size_t i = 0; i < px.size(); i += 4) {
-    px[i] = c.r; px[i + 1] = c.g; px[i + 2] = c.b; px[i + 3] = c.a;
+    px[i] = c.r;
+    px[i + 1] = c.g;
+    px[i + 2] = c.b;
+    px[i + 3] = c.a;
   }
   return Texture::create(16, 16, std::move(px));
 }
@@ -59,8 +62,10 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     Director::shared().reset();
     SettingsStore::shared().close();
-    if (savedXdg.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    if (savedXdg.empty())
+      unsetenv("XDG_CONFIG_HOME");
+    else
+      setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     fs::remove_all(dir);
   }
   int run(std::vector<std::string> args, const GameEntry& entry) {
@@ -99,7 +104,9 @@ GameEntry colouredScene(int* frames = nullptr) {
 
 TEST_F(WindowTest, TheScreenshotOfAKnownSceneHasItsColoursInPlace) {
   std::string shot = (dir / "shot.png").string();
-  ASSERT_EQ(run({"--frames", "4", "--screenshot", "2:" + shot, "--window-scale", "1"}, colouredScene()), 0);
+  ASSERT_EQ(
+      run({"--frames", "4", "--screenshot", "2:" + shot, "--window-scale", "1"}, colouredScene()),
+      0);
   SDL_Surface* png = IMG_Load(shot.c_str());
   ASSERT_NE(png, nullptr) << IMG_GetError();
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
@@ -112,7 +119,7 @@ TEST_F(WindowTest, TheScreenshotOfAKnownSceneHasItsColoursInPlace) {
   const Point points[] = {
       {100, 100, {255, 0, 0, 255}}, {300, 400, {255, 0, 0, 255}},  // left half
       {650, 80, {0, 255, 0, 255}},                                 // design y 400 is near the top
-      {650, 400, {0, 0, 255, 255}},  {700, 240, {0, 0, 0, 255}},   // and black between
+      {650, 400, {0, 0, 255, 255}}, {700, 240, {0, 0, 0, 255}},    // and black between
   };
   for (const Point& p : points) {
     Color got = pngPixel(rgba, p.x, p.y);
@@ -130,10 +137,13 @@ TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownToThePlayerInABanner) {
   const fs::path save = dir / "data" / "settings.txt";
   std::ofstream(save) << "not a save\n";
   std::ofstream(save.string() + ".damaged") << "older";
-  for (int n = 1; n < 1000; ++n) std::ofstream(save.string() + ".damaged." + std::to_string(n)) << "older";
+  for (int n = 1; n < 1000; ++n)
+    std::ofstream(save.string() + ".damaged." + std::to_string(n)) << "older";
   const std::string shot = (dir / "shot.png").string();
   const std::string plain = (dir / "plain.png").string();
-  ASSERT_EQ(run({"--frames", "4", "--screenshot", "2:" + shot, "--window-scale", "1"}, colouredScene()), 0);
+  ASSERT_EQ(
+      run({"--frames", "4", "--screenshot", "2:" + shot, "--window-scale", "1"}, colouredScene()),
+      0);
   // The damaged file is still there as it was.
   std::ifstream in(save);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not a save\n");
@@ -141,7 +151,9 @@ TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownToThePlayerInABanner) {
   fs::remove_all(dir / "data");
   SettingsStore::shared().close();
   Director::shared().reset();
-  ASSERT_EQ(run({"--frames", "4", "--screenshot", "2:" + plain, "--window-scale", "1"}, colouredScene()), 0);
+  ASSERT_EQ(
+      run({"--frames", "4", "--screenshot", "2:" + plain, "--window-scale", "1"}, colouredScene()),
+      0);
 
   auto pixel = [](const std::string& path, int x, int y) {
     SDL_Surface* png = IMG_Load(path.c_str());
@@ -176,7 +188,9 @@ TEST_F(WindowTest, AScriptDrivesTheWindowAndBadConfigLinesAreReported) {
     button->setPosition(300, 200);
     scene->addChild(button);
     auto l = TouchListener::create();
-    l->onTouchBegan = [button](const Touch& t) { return button->getWorldBoundingBox().containsPoint(t.getLocation()); };
+    l->onTouchBegan = [button](const Touch& t) {
+      return button->getWorldBoundingBox().containsPoint(t.getLocation());
+    };
     l->onTouchEnded = [&taps](const Touch&) { ++taps; };
     Director::shared().getEventDispatcher().addTouchListener(l, button);
     Director::shared().runWithScene(scene);
@@ -311,7 +325,10 @@ TEST_F(WindowTest, AFocusLossStopsAPlayersFramesButNeverAnAutomatedRun) {
   class StoppingApp : public Application {
    public:
     bool onLaunch() override { return true; }
-    void onEnterBackground() override { ++background; Director::shared().stopAnimation(); }
+    void onEnterBackground() override {
+      ++background;
+      Director::shared().stopAnimation();
+    }
     void onEnterForeground() override { Director::shared().startAnimation(); }
     int background = 0;
   } app;
@@ -356,7 +373,8 @@ TEST_F(WindowTest, AFocusLossStopsAPlayersFramesButNeverAnAutomatedRun) {
     // test hanging, and the count shows it.
     std::atomic<bool> finished{false};
     std::thread guard([&finished] {
-      for (int i = 0; i < 100 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (int i = 0; i < 100 && !finished; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (finished) return;
       SDL_Event quit{};
       quit.type = SDL_QUIT;

@@ -33,10 +33,12 @@ TEST(XvfbSmokeTest, ThreeHundredFramesShowTheMainMenu) {
   // The test environment picks SDL's dummy video driver; this run wants the X server.
   // The X server's GL driver keeps allocations to the end, so a sanitizer build checks
   // this run for errors but not for leaks (the in-process tests check ours).
-  std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XDG_CONFIG_HOME=" + (dir / "config").string() +
-                    " xvfb-run -a -s '-screen 0 1024x768x24' " + exe + " --frames 300 --screenshot 300:" + shot +
-                    " --dump " + dump + " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() +
-                    " 2>&1";
+  std::string cmd =
+      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+      "XDG_CONFIG_HOME=" +
+      (dir / "config").string() + " xvfb-run -a -s '-screen 0 1024x768x24' " + exe +
+      " --frames 300 --screenshot 300:" + shot + " --dump " + dump + " --data-dir " +
+      (dir / "data").string() + " > " + (dir / "log.txt").string() + " 2>&1";
   int rc = std::system(cmd.c_str());
   std::ifstream logFile(dir / "log.txt");
   std::string log((std::istreambuf_iterator<char>(logFile)), {});

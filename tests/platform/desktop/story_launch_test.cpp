@@ -25,9 +25,9 @@ class StoryLaunchTest : public testing::Test {
 
   // The running screen after a headless run of `frames` frames on this test's save.
   std::string sceneAfter(const std::string& options, int frames, const std::string& script = "") {
-    std::string cmd = std::string(MB_BINARY_DIR) + "/bin/moonblade --headless --content " + MB_BINARY_DIR +
-                      "/content --data-dir " + (dir / "data").string() + " --dump " + (dir / "state.json").string() +
-                      " " + options;
+    std::string cmd = std::string(MB_BINARY_DIR) + "/bin/moonblade --headless --content " +
+                      MB_BINARY_DIR + "/content --data-dir " + (dir / "data").string() +
+                      " --dump " + (dir / "state.json").string() + " " + options;
     if (!script.empty()) {
       std::ofstream(dir / "script.txt") << script;
       cmd += " --script " + (dir / "script.txt").string();
@@ -56,7 +56,8 @@ TEST_F(StoryLaunchTest, WithoutTheOptionARunStartsAsEver) {
 }
 
 TEST_F(StoryLaunchTest, TheBackKeySkipsTheStory) {
-  EXPECT_EQ(sceneAfter("--story", 0, "at 300 key press 6\nat 301 key release 6\nat 340 quit\n"), "MainMenu");
+  EXPECT_EQ(sceneAfter("--story", 0, "at 300 key press 6\nat 301 key release 6\nat 340 quit\n"),
+            "MainMenu");
 }
 
 TEST_F(StoryLaunchTest, AStartInATollgateGoesStraightToItsBattle) {
