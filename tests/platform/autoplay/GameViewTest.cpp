@@ -16,6 +16,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
 #include "game/app/Global.h"
+#include "game/battle/BattleDump.h"
 #include "game/hero/Hero.h"
 #include "platform/autoplay/Autoplay.h"
 #include "platform/autoplay/GameView.h"
@@ -28,28 +29,40 @@ namespace {
 
 // The view in the dump's own names: every member it has, under the key the dump gives it.
 json heroInDumpTerms(const HeroView& h) {
-  json j = {{"x", h.x},         {"y", h.y},           {"vx", h.vx},
-            {"vy", h.vy},       {"state", h.state},   {"faceRight", h.faceRight},
-            {"jumpLocked", h.jumpLocked}, {"hp", h.hp}, {"maxHp", h.maxHp},
-            {"blood", h.blood}, {"maxBlood", h.maxBlood}};
+  json j = {{"x", h.x},
+            {"y", h.y},
+            {"vx", h.vx},
+            {"vy", h.vy},
+            {"state", h.state},
+            {"faceRight", h.faceRight},
+            {"jumpLocked", h.jumpLocked},
+            {"hp", h.hp},
+            {"maxHp", h.maxHp},
+            {"blood", h.blood},
+            {"maxBlood", h.maxBlood}};
   for (size_t i = 0; i < h.skillCooling.size(); ++i)
     j["skill" + std::to_string(i + 1) + "Cooling"] = h.skillCooling[i];
   return j;
 }
 
 json enemyInDumpTerms(const EnemyView& e) {
-  return {{"id", e.id}, {"state", e.state}, {"hp", e.hp},           {"maxHp", e.maxHp},
-          {"x", e.x},   {"y", e.y},         {"faceRight", e.faceRight}};
+  return {{"id", e.id}, {"state", e.state},        {"hp", e.hp}, {"maxHp", e.maxHp}, {"x", e.x},
+          {"y", e.y},   {"faceRight", e.faceRight}};
 }
 
 json battleInDumpTerms(const std::optional<BattleView>& battle) {
   if (!battle) return json();
   const BattleView& b = *battle;
-  json j = {{"currentTollgate", b.tollgate}, {"spawnedEnemyNum", b.spawnedEnemyNum},
-            {"aliveEnemyNum", b.aliveEnemyNum}, {"soulNum", b.soulNum},
-            {"comboNum", b.comboNum},        {"maxComboNum", b.maxComboNum},
-            {"isGameEnd", b.isGameEnd},      {"paused", b.paused},
-            {"dartList", b.darts},           {"silkList", b.silks}};
+  json j = {{"currentTollgate", b.tollgate},
+            {"spawnedEnemyNum", b.spawnedEnemyNum},
+            {"aliveEnemyNum", b.aliveEnemyNum},
+            {"soulNum", b.soulNum},
+            {"comboNum", b.comboNum},
+            {"maxComboNum", b.maxComboNum},
+            {"isGameEnd", b.isGameEnd},
+            {"paused", b.paused},
+            {"dartList", b.darts},
+            {"silkList", b.silks}};
   j["hero"] = b.hero ? heroInDumpTerms(*b.hero) : json();
   j["enemyList"] = json::array();
   for (const EnemyView& e : b.enemies) j["enemyList"].push_back(enemyInDumpTerms(e));
@@ -57,10 +70,14 @@ json battleInDumpTerms(const std::optional<BattleView>& battle) {
 }
 
 json progressInDumpTerms(const ProgressView& p) {
-  json j = {{"currentTollgate", p.currentTollgate}, {"heroHp", p.heroHp}, {"heroBlood", p.heroBlood},
-            {"heroAtk", p.heroAtk},                 {"heroSoul", p.heroSoul}};
-  static const char* const kLevels[] = {"skill1SkillLevel", "skill2SkillLevel", "skill3SkillLevel",
-                                        "skill4SkillLevel", "xiaKanSkillLevel", "tiaoXiaKanSkillLevel"};
+  json j = {{"currentTollgate", p.currentTollgate},
+            {"heroHp", p.heroHp},
+            {"heroBlood", p.heroBlood},
+            {"heroAtk", p.heroAtk},
+            {"heroSoul", p.heroSoul}};
+  static const char* const kLevels[] = {"skill1SkillLevel", "skill2SkillLevel",
+                                        "skill3SkillLevel", "skill4SkillLevel",
+                                        "xiaKanSkillLevel", "tiaoXiaKanSkillLevel"};
   for (size_t i = 0; i < p.skillLevel.size(); ++i) j[kLevels[i]] = p.skillLevel[i];
   for (size_t i = 0; i < p.coolingTime.size(); ++i)
     j["skill" + std::to_string(i + 1) + "CoolingTime"] = p.coolingTime[i];
@@ -72,7 +89,8 @@ json progressInDumpTerms(const ProgressView& p) {
 
 // Every value of `expected` must be in `actual` and equal (numbers compared as numbers);
 // `actual` may hold more keys. The path of the first difference, or "".
-std::string firstDifference(const json& expected, const json& actual, const std::string& path = "") {
+std::string firstDifference(const json& expected, const json& actual,
+                            const std::string& path = "") {
   if (expected.is_object()) {
     if (!actual.is_object()) return path + " is not an object in the dump";
     for (const auto& [key, value] : expected.items()) {
@@ -90,13 +108,16 @@ std::string firstDifference(const json& expected, const json& actual, const std:
     }
     return "";
   }
-  if (expected != actual) return path + ": the view reads " + expected.dump() + ", the dump shows " + actual.dump();
+  if (expected != actual)
+    return path + ": the view reads " + expected.dump() + ", the dump shows " + actual.dump();
   return "";
 }
 
 // What the view shows against the dump of the same moment; "" when they agree.
 std::string disagreement(const GameView& view, const json& dump) {
-  json expected = {{"frame", view.frame}, {"scene", view.scene}, {"battle", battleInDumpTerms(view.battle)},
+  json expected = {{"frame", view.frame},
+                   {"scene", view.scene},
+                   {"battle", battleInDumpTerms(view.battle)},
                    {"global", progressInDumpTerms(view.progress)}};
   std::string d = firstDifference(expected, dump);
   if (d.empty() && dump["sceneStack"].size() != view.sceneDepth) d = "/sceneStack: another depth";
@@ -107,6 +128,7 @@ class GameViewTest : public battletest::BattleTest {
  protected:
   // The dump as --dump writes it, with the progress section the game registers at start-up.
   static json dumpNow() {
+    registerBattleDump();  // done by the first battle's set-up; a test may have none
     json dump = mb::buildStateDump(std::vector<std::string>{"battle"});
     dump["global"] = Global::init()->toJson();
     return dump;
