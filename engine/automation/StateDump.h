@@ -27,8 +27,7 @@ class DumpRegistry {
 
 nlohmann::json buildStateDump();
 // The same dump cut down to "frame", "scene", "sceneStack" and the named sections (engine
-// ones such as "settings" and "log", or module keys). A reader that polls every frame, like
-// the autoplay bot, builds only what it reads.
+// ones such as "settings" and "log", or module keys), for a reader that wants only those.
 nlohmann::json buildStateDump(const std::vector<std::string>& sections);
 // Writes the dump to `path` (through a temporary file, so a reader never sees half of it).
 // Returns false and logs one line when the file cannot be written.

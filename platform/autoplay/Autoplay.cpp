@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/automation/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
@@ -30,21 +29,11 @@ bool shown(const std::string& name) {
 Autoplay::Autoplay(AutoplayOptions options) : options_(options) {}
 
 bool Autoplay::frame() {
-  // Only what readGameView() reads, as the bot polls every frame. The saved progress does
-  // not change while a battle is being fought (only its end banks soul), so then the
-  // battle alone is read and the progress last seen is kept.
-  static const std::vector<std::string> kEverything = {"global", "battle"};
-  static const std::vector<std::string> kBattleOnly = {"battle"};
-  return frame(buildStateDump(fighting_ ? kBattleOnly : kEverything));
-}
-
-bool Autoplay::frame(const nlohmann::json& dump) {
   if (outcome_ != Outcome::Playing) return false;
-  GameView view = readGameView(dump);
-  if (dump.contains("global"))
-    progress_ = view.progress;
-  else
-    view.progress = progress_;
+  // The saved progress does not change while a battle is being fought (only its end banks
+  // soul), so then the progress last read is kept and only the battle is read afresh.
+  GameView view = readGameView(fighting_ ? std::optional<ProgressView>(progress_) : std::nullopt);
+  progress_ = view.progress;
   fighting_ = view.battle && !view.battle->isGameEnd;
   frame_ = static_cast<long>(view.frame);
   noticeScene(view);

@@ -1,22 +1,21 @@
 #pragma once
 // The autoplay bot: plays the game through the same touches a player makes. Once a frame,
-// before the frame runs, it reads the state dump and acts on the running screen: the main
-// menu's "play", the shop screens (attributes, skills, combo steps) when there is soul to
-// spend, the highest open tollgate on the map, and in battle the joystick, the attack button
-// and the skills. After each battle it goes to the attribute screen through the panel's
-// "menu" (where it measures the heap the battle left). When a tollgate is lost twice in a
-// row it wins some battles below it for soul (and spends it) before it tries again.
+// before the frame runs, it reads the game's view (the values the state dump shows) and
+// acts on the running screen: the main menu's "play", the shop screens (attributes, skills,
+// combo steps) when there is soul to spend, the highest open tollgate on the map, and in
+// battle the joystick, the attack button and the skills. After each battle it goes to the
+// attribute screen through the panel's "menu" (where it measures the heap the battle left).
+// When a tollgate is lost twice in a row it wins some battles below it for soul (and spends
+// it) before it tries again.
 // Each battle's result is kept for the report.
 //
-// Deterministic: it decides from the dump alone, keeps no clock and draws no random
+// Deterministic: it decides from that view alone, keeps no clock and draws no random
 // numbers, so with the game's seed and pinned clock the same run comes out every time (and
 // its touches, recorded with --record, replay it).
 #include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/autoplay/BattleReport.h"
 #include "platform/autoplay/BattleTactics.h"
@@ -48,11 +47,9 @@ class Autoplay {
 
   explicit Autoplay(AutoplayOptions options = {});
 
-  // Reads the running game's dump and acts. False once the run is over (goal reached, or
-  // given up): the caller stops running frames.
+  // Reads the running game (readGameView) and acts. False once the run is over (goal
+  // reached, or given up): the caller stops running frames.
   bool frame();
-  // The same on a dump the caller built.
-  bool frame(const nlohmann::json& dump);
 
   Outcome outcome() const { return outcome_; }
   // Why the bot gave up ("" while playing or done).
@@ -127,8 +124,8 @@ class Autoplay {
     bool leaving = false;  // the panel's menu button has been pressed
   };
   std::optional<Battle> battle_;
-  // The saved progress as last read, and whether a battle is under way (then the dump
-  // read is the battle's alone).
+  // The saved progress as last read, and whether a battle is under way (then only the
+  // battle is read afresh).
   ProgressView progress_;
   bool fighting_ = false;
   long frame_ = 0;

@@ -2,111 +2,67 @@
 
 #include <string>
 
+#include "engine/core/Geometry.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scene.h"
+#include "engine/physics/PhysicsBody.h"
+#include "game/app/Global.h"
+#include "game/battle/GameScene.h"
+#include "game/enemies/Enemy.h"
+#include "game/hero/Hero.h"
+
 namespace mb::autoplay {
 
 namespace {
 
-using nlohmann::json;
-
-// The member `key` of `object` as T, or `fallback` when it is missing or of another type.
-template <class T>
-T get(const json& object, const char* key, T fallback) {
-  if (!object.is_object()) return fallback;
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return fallback;
-  if constexpr (std::is_same_v<T, bool>) {
-    return it->is_boolean() ? it->template get<bool>() : fallback;
-  } else if constexpr (std::is_arithmetic_v<T>) {
-    return it->is_number() ? it->template get<T>() : fallback;
-  } else {
-    return it->is_string() ? it->template get<T>() : fallback;
-  }
-}
-
-const json& member(const json& object, const char* key) {
-  static const json none;
-  if (!object.is_object()) return none;
-  auto it = object.find(key);
-  return it == object.end() ? none : *it;
-}
-
-HeroView readHero(const json& j) {
+// Each value as the dump takes it from the same member, converted as reading the dump back
+// converted it, so the bot sees the very numbers a dump of this frame shows.
+HeroView readHero(const Hero& hero) {
   HeroView h;
-  h.x = get(j, "x", 0.0f);
-  h.y = get(j, "y", 0.0f);
-  h.vx = get(j, "vx", 0.0f);
-  h.vy = get(j, "vy", 0.0f);
-  h.state = get(j, "state", HeroState::kReady);
-  h.faceRight = get(j, "faceRight", true);
-  h.jumpLocked = get(j, "jumpLocked", false);
-  h.hp = get(j, "hp", 0);
-  h.maxHp = get(j, "maxHp", 0);
-  h.blood = get(j, "blood", 0);
-  h.maxBlood = get(j, "maxBlood", 0);
-  static const char* const kCooling[] = {"skill1Cooling", "skill2Cooling", "skill3Cooling",
-                                         "skill4Cooling"};
-  for (size_t i = 0; i < h.skillCooling.size(); ++i) h.skillCooling[i] = get(j, kCooling[i], 0.0f);
+  const mb::Vec2 v = hero.getPhysicsBody()->getVelocity();
+  h.x = hero.getPositionX();
+  h.y = hero.getPositionY();
+  h.vx = v.x;
+  h.vy = v.y;
+  h.state = static_cast<int>(hero.state);
+  h.faceRight = hero.faceRight;
+  h.jumpLocked = hero.jumpLocked;
+  h.hp = hero.hp;
+  h.maxHp = hero.maxHp;
+  h.blood = hero.blood;
+  h.maxBlood = hero.maxBlood;
+  h.skillCooling = {hero.skill1Cooling, hero.skill2Cooling, hero.skill3Cooling, hero.skill4Cooling};
   return h;
 }
 
-EnemyView readEnemy(const json& j) {
+EnemyView readEnemy(const Enemy& enemy) {
   EnemyView e;
-  e.id = get(j, "id", 0);
-  e.state = get(j, "state", 0);
-  e.hp = get(j, "hp", 0);
-  e.maxHp = get(j, "maxHp", 0);
-  e.x = get(j, "x", 0.0f);
-  e.y = get(j, "y", 0.0f);
-  e.faceRight = get(j, "faceRight", true);
+  e.id = enemy.id;
+  e.state = enemy.state;
+  e.hp = enemy.hp;
+  e.maxHp = enemy.maxHp;
+  e.x = enemy.getPositionX();
+  e.y = enemy.getPositionY();
+  e.faceRight = enemy.faceRight;
   return e;
 }
 
-BattleView readBattle(const json& j) {
+BattleView readBattle(const GameScene& battle) {
   BattleView b;
-  b.tollgate = get(j, "currentTollgate", 0);
-  b.spawnedEnemyNum = get(j, "spawnedEnemyNum", 0);
-  b.aliveEnemyNum = get(j, "aliveEnemyNum", 0);
-  b.soulNum = get(j, "soulNum", 0);
-  b.comboNum = get(j, "comboNum", 0);
-  b.maxComboNum = get(j, "maxComboNum", 0);
-  b.isGameEnd = get(j, "isGameEnd", false);
-  b.paused = get(j, "paused", false);
-  b.darts = get(j, "dartList", 0);
-  b.silks = get(j, "silkList", 0);
-  const json& hero = member(j, "hero");
-  if (hero.is_object()) b.hero = readHero(hero);
-  const json& enemies = member(j, "enemyList");
-  if (enemies.is_array())
-    for (const json& e : enemies) b.enemies.push_back(readEnemy(e));
+  b.tollgate = Global::init()->currentTollgate;
+  b.spawnedEnemyNum = battle.spawnedEnemyNum;
+  b.aliveEnemyNum = battle.aliveEnemyNum;
+  b.soulNum = battle.soulNum;
+  b.comboNum = battle.comboNum;
+  b.maxComboNum = battle.maxComboNum;
+  b.isGameEnd = battle.isGameEnd;
+  b.paused = battle.pauseLayer != nullptr;
+  b.darts = static_cast<int>(battle.dartList.size());
+  b.silks = static_cast<int>(battle.silkList.size());
+  if (battle.hero) b.hero = readHero(*battle.hero);
+  b.enemies.reserve(battle.enemyList.size());
+  for (const Enemy* enemy : battle.enemyList) b.enemies.push_back(readEnemy(*enemy));
   return b;
-}
-
-ProgressView readProgress(const json& j) {
-  ProgressView p;
-  p.currentTollgate = get(j, "currentTollgate", p.currentTollgate);
-  p.heroHp = get(j, "heroHp", p.heroHp);
-  p.heroBlood = get(j, "heroBlood", p.heroBlood);
-  p.heroAtk = get(j, "heroAtk", p.heroAtk);
-  p.heroSoul = get(j, "heroSoul", p.heroSoul);
-  static const char* const kLevels[] = {"skill1SkillLevel", "skill2SkillLevel",
-                                        "skill3SkillLevel", "skill4SkillLevel",
-                                        "xiaKanSkillLevel", "tiaoXiaKanSkillLevel"};
-  for (size_t i = 0; i < p.skillLevel.size(); ++i)
-    p.skillLevel[i] = get(j, kLevels[i], p.skillLevel[i]);
-  static const char* const kCooling[] = {"skill1CoolingTime", "skill2CoolingTime",
-                                         "skill3CoolingTime", "skill4CoolingTime"};
-  for (size_t i = 0; i < p.coolingTime.size(); ++i)
-    p.coolingTime[i] = get(j, kCooling[i], p.coolingTime[i]);
-  for (int n = 6; n <= 12; ++n) {
-    std::string key = "comboLock" + std::to_string(n);
-    p.comboLocked[n] = get(j, key.c_str(), p.comboLocked[n]);
-  }
-  const json& locks = member(j, "isTollgateLock");
-  for (int n = 2; n <= ProgressView::kTollgates; ++n) {
-    std::string key = std::to_string(n);
-    p.tollgateLocked[n] = get(locks, key.c_str(), p.tollgateLocked[n]);
-  }
-  return p;
 }
 
 }  // namespace
@@ -128,15 +84,37 @@ int ProgressView::lowestLockedCombo() const {
   return 0;
 }
 
-GameView readGameView(const nlohmann::json& dump) {
+ProgressView readProgress() {
+  Global* global = Global::init();
+  ProgressView p;
+  p.currentTollgate = global->currentTollgate;
+  p.heroHp = global->heroHp;
+  p.heroBlood = global->heroBlood;
+  p.heroAtk = global->heroAtk;
+  p.heroSoul = global->heroSoul;
+  // The skill screen's rows in order: the skill levels of rows 1..6 and the cooling times of 1..4.
+  for (const SkillRow& row : kSkillRows) {
+    const auto i = static_cast<size_t>(row.row - 1);
+    p.skillLevel[i] = global->*row.level;
+    if (row.coolingTime && i < p.coolingTime.size()) p.coolingTime[i] = global->*row.coolingTime;
+  }
+  for (int n = kFirstLockedComboStep; n <= kLastComboStep; ++n)
+    p.comboLocked[static_cast<size_t>(n)] = *global->comboLockFor(n);
+  // The lock flags live in the settings store, read afresh as the map reads them.
+  for (int n = 2; n <= ProgressView::kTollgates; ++n)
+    p.tollgateLocked[static_cast<size_t>(n)] = global->isTollgateUnLock(n);
+  return p;
+}
+
+GameView readGameView(const std::optional<ProgressView>& known) {
+  mb::Director& director = mb::Director::shared();
   GameView view;
-  view.frame = get<std::uint64_t>(dump, "frame", 0);
-  view.scene = get<std::string>(dump, "scene", "");
-  const json& stack = member(dump, "sceneStack");
-  view.sceneDepth = stack.is_array() ? stack.size() : 0;
-  const json& battle = member(dump, "battle");
-  if (battle.is_object()) view.battle = readBattle(battle);
-  view.progress = readProgress(member(dump, "global"));
+  view.frame = director.frameCount();
+  mb::Scene* running = director.getRunningScene();
+  view.scene = running ? running->layerClassName() : std::string();
+  view.sceneDepth = director.sceneStack().size();
+  if (const GameScene* battle = GameScene::running()) view.battle = readBattle(*battle);
+  view.progress = known ? *known : readProgress();
   return view;
 }
 

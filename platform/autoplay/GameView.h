@@ -1,15 +1,15 @@
 #pragma once
-// What the bot knows of the game: the state dump (the same JSON that --dump writes) read
-// into plain values. Everything the bot decides comes from here, so it plays on what a
-// player could see and never reaches into the game's objects. Missing members read as their
-// defaults, so a dump of a half-built screen never stops the bot.
+// What the bot knows of the game: the values the state dump shows (the same names and
+// numbers --dump writes), read straight from the running game's objects into plain values,
+// with no JSON built on the way. Everything the bot decides comes from here, so it plays on
+// what a player could see; what it changes it changes only through touches. What the game
+// does not have at the moment (no battle, no hero yet) reads as missing or as its default,
+// so a half-built screen never stops the bot.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace mb::autoplay {
 
@@ -90,6 +90,12 @@ struct GameView {
   ProgressView progress;
 };
 
-GameView readGameView(const nlohmann::json& dump);
+// The running game now: the director's frame and scenes, the running battle (also while a
+// transition brings it in) and, unless `known` is given, the saved progress ("global"). With
+// `known`, that progress is taken as it is: the bot keeps the one it read last while a battle
+// is fought, as only the battle's end changes it.
+GameView readGameView(const std::optional<ProgressView>& known = std::nullopt);
+// The saved progress alone, as the game holds it now.
+ProgressView readProgress();
 
 }  // namespace mb::autoplay
