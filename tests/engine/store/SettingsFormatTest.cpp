@@ -66,20 +66,18 @@ TEST(SettingsFormat, FloatTextMustBeAWholeNumberInRange) {
 TEST(SettingsFormat, AnyKeyEncodesToOneSafeToken) {
   std::string allBytes;
   for (int c = 1; c < 256; ++c) allBytes += static_cast<char>(c);
-  const std::string keys[] = {
-      "heroHp",
-      "TiaoXiaKanSkillDamege",
-      "two words",
-      "line\nbreak",
-      "tab\there",
-      "100%",
-      "%41",
-      "#not-a-comment",
-      "end",
-      "\xc3\xbc"
-      "ber",
-      mb::testing::bytes("nul\0in"),
-      allBytes};  // NOLINT(bugprone-suspicious-missing-comma): one key, split to end the escape
+  const std::string keys[] = {"heroHp",
+                              "TiaoXiaKanSkillDamege",
+                              "two words",
+                              "line\nbreak",
+                              "tab\there",
+                              "100%",
+                              "%41",
+                              "#not-a-comment",
+                              "end",
+                              "\303\274ber",  // "über": octal escapes end after three digits
+                              mb::testing::bytes("nul\0in"),
+                              allBytes};
   for (const std::string& key : keys) {
     std::string encoded = encodeKey(key);
     for (char c : encoded) {
