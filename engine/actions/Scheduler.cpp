@@ -106,6 +106,32 @@ int Scheduler::actionCount(const Node* target) const {
   return n;
 }
 
+void Scheduler::moveTarget(Node* target, Scheduler& to) {
+  if (&to == this || !target) return;
+  // The entries here only die (sweep() frees them) and are copied, not moved from, so a frame
+  // running now, even one inside a callback of this node, is not disturbed.
+  for (auto* list : {&updates_, &timers_}) {
+    auto& into = list == &updates_ ? to.updates_ : to.timers_;
+    for (auto& t : *list) {
+      if (t->dead || t->target != target) continue;
+      auto moved = std::make_unique<Timer>(*t);
+      moved->startFrame = to.frame_;
+      t->dead = true;
+      dirty_ = true;
+      into.push_back(std::move(moved));
+    }
+  }
+  for (auto& a : actions_) {
+    if (a->dead || a->target != target) continue;
+    a->action->retain();  // the entry here releases its own reference when swept
+    auto moved = std::make_unique<RunningAction>(*a);
+    moved->startFrame = to.frame_;
+    a->dead = true;
+    dirty_ = true;
+    to.actions_.push_back(std::move(moved));
+  }
+}
+
 size_t Scheduler::timerCount() const {
   size_t n = 0;
   for (const auto* list : {&updates_, &timers_})

@@ -32,6 +32,11 @@ class Scheduler {
   void removeAllActions(Node* target);
   int actionCount(const Node* target) const;
 
+  // Hands every live timer and action of `target` over to `to`, each list in its order,
+  // after what `to` holds already (a node entering a scene of another scheduler). They start
+  // counting there after the frame they arrive in.
+  void moveTarget(Node* target, Scheduler& to);
+
   // One frame of `dt` seconds (the fixed step).
   void tick(float dt);
   std::uint64_t frame() const { return frame_; }

@@ -7,7 +7,6 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/Scheduler.h"
 #include "engine/core/Log.h"
-#include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 
 #if defined(__GNUG__)
@@ -21,11 +20,14 @@ namespace mb {
 namespace {
 // Insertion counter: ties in z-order keep the order children arrived in.
 unsigned long nextArrival = 0;
-
-Scheduler& scheduler() { return Director::shared().getScheduler(); }
+// The context every node starts in (the director installs its own when it is made).
+NodeContext newNodeContext;
 }  // namespace
 
-Node::Node() = default;
+void Node::setContextForNewNodes(const NodeContext& context) { newNodeContext = context; }
+const NodeContext& Node::contextForNewNodes() { return newNodeContext; }
+
+Node::Node() : context_(newNodeContext) {}
 
 Node::~Node() {
   for (Node* child : children_) {
@@ -35,11 +37,26 @@ Node::~Node() {
   children_.clear();
   // A node dropped without clean-up must not leave the scheduler or the input dispatcher
   // holding a dangling pointer.
-  if (Director::exists()) {
-    scheduler().unscheduleAll(this);
-    scheduler().removeAllActions(this);
-    Director::shared().getEventDispatcher().removeListenersForNode(this);
+  if (context_.scheduler) {
+    context_.scheduler->unscheduleAll(this);
+    context_.scheduler->removeAllActions(this);
   }
+  if (context_.dispatcher) context_.dispatcher->removeListenersForNode(this);
+}
+
+Scheduler* Node::scheduler() const {
+  if (!context_.scheduler)
+    log("Node: no scheduler for %s (made before the director)", className().c_str());
+  return context_.scheduler;
+}
+
+void Node::enterContext(const NodeContext& context) {
+  if (context == context_) return;
+  if (context_.scheduler && context.scheduler)
+    context_.scheduler->moveTarget(this, *context.scheduler);
+  if (context_.dispatcher && context.dispatcher)
+    context_.dispatcher->moveListeners(this, *context.dispatcher);
+  context_ = context;
 }
 
 // --- tree ---------------------------------------------------------------------------------
@@ -74,7 +91,10 @@ void Node::insertChild(Node* child, int zOrder) {
   child->arrival_ = ++nextArrival;
   children_.push_back(child);
   sortChildren();
-  if (running_) child->onEnter();
+  if (running_) {
+    child->enterContext(context_);
+    child->onEnter();
+  }
 }
 
 void Node::sortChildren() {
@@ -226,7 +246,10 @@ void Node::onEnter() {
   std::vector<Node*> list = children_;
   for (Node* child : list) {
     child->retain();
-    if (child->parent_ == this && !child->running_) child->onEnter();
+    if (child->parent_ == this && !child->running_) {
+      child->enterContext(context_);
+      child->onEnter();
+    }
     child->release();
   }
 }
@@ -244,7 +267,7 @@ void Node::onExit() {
 void Node::cleanup() {
   stopAllActions();
   unscheduleAll();
-  Director::shared().getEventDispatcher().removeListenersForNode(this);
+  if (context_.dispatcher) context_.dispatcher->removeListenersForNode(this);
   std::vector<Node*> list = children_;
   for (Node* child : list) child->cleanup();
 }
@@ -252,33 +275,47 @@ void Node::cleanup() {
 // --- timers -------------------------------------------------------------------------------
 
 void Node::scheduleEveryFrame(const std::string& key, TimerCallback callback) {
-  scheduler().scheduleEveryFrame(this, key, std::move(callback));
+  if (Scheduler* s = scheduler()) s->scheduleEveryFrame(this, key, std::move(callback));
 }
 
 void Node::schedule(const std::string& key, float interval, TimerCallback callback, unsigned repeat,
                     float delay) {
-  scheduler().schedule(this, key, interval, std::move(callback), repeat, delay);
+  if (Scheduler* s = scheduler())
+    s->schedule(this, key, interval, std::move(callback), repeat, delay);
 }
 
 void Node::scheduleOnce(const std::string& key, float delay, TimerCallback callback) {
-  scheduler().schedule(this, key, delay, std::move(callback), 0, delay);
+  if (Scheduler* s = scheduler()) s->schedule(this, key, delay, std::move(callback), 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { scheduler().unschedule(this, key); }
-void Node::unscheduleAll() { scheduler().unscheduleAll(this); }
-bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(this, key); }
+// Taking things away needs no log line: a node without a scheduler has nothing there.
+void Node::unschedule(const std::string& key) {
+  if (context_.scheduler) context_.scheduler->unschedule(this, key);
+}
+void Node::unscheduleAll() {
+  if (context_.scheduler) context_.scheduler->unscheduleAll(this);
+}
+bool Node::isScheduled(const std::string& key) const {
+  return context_.scheduler && context_.scheduler->isScheduled(this, key);
+}
 
 // --- actions ------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
-  scheduler().addAction(action, this);
+  if (Scheduler* s = scheduler()) s->addAction(action, this);
   return action;
 }
 
-void Node::stopAction(Action* action) { scheduler().removeAction(action); }
-void Node::stopAllActions() { scheduler().removeAllActions(this); }
-int Node::numberOfRunningActions() const { return scheduler().actionCount(this); }
+void Node::stopAction(Action* action) {
+  if (context_.scheduler) context_.scheduler->removeAction(action);
+}
+void Node::stopAllActions() {
+  if (context_.scheduler) context_.scheduler->removeAllActions(this);
+}
+int Node::numberOfRunningActions() const {
+  return context_.scheduler ? context_.scheduler->actionCount(this) : 0;
+}
 
 // --- drawing ------------------------------------------------------------------------------
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/NodeContext.h"
 #include "engine/core/Ref.h"
 
 namespace mb {
 
 class Action;
 class Renderer;
+class Scheduler;
 using TimerCallback = std::function<void(float dt)>;
 
 class Node : public Ref {
@@ -101,6 +103,19 @@ class Node : public Ref {
   float displayedOpacity() const;  // 0..1, ancestors included
 
   // --- running scene ----------------------------------------------------------------------
+  // The scheduler and dispatcher this node's timers, actions and listeners are in. A node
+  // starts in the context installed for new nodes (the director's, installed when it is
+  // made): most nodes schedule in their init, before they have a parent, and those timers
+  // must sit in the scheduler they will run from, in the order they were asked for. Until the
+  // node enters the running scene they wait there without counting.
+  const NodeContext& context() const { return context_; }
+  static void setContextForNewNodes(const NodeContext& context);
+  static const NodeContext& contextForNewNodes();
+  // Takes the context of the scene this node is entering (the director gives a scene its own
+  // when it is run, pushed or replaced; a parent hands its own down as its children enter).
+  // What the node registered elsewhere moves over, in order. The node keeps it when it leaves:
+  // its paused timers stay where they are until it is cleaned up or enters another context.
+  void enterContext(const NodeContext& context);
   bool isRunning() const { return running_; }
   virtual void onEnter();
   virtual void onExit();
@@ -139,7 +154,11 @@ class Node : public Ref {
   void insertChild(Node* child, int zOrder);
   void detachChild(Node* child, bool cleanup);
   void sortChildren();
+  // Where this node schedules; null (after one log line) for a node made before any
+  // context was installed.
+  Scheduler* scheduler() const;
 
+  NodeContext context_;
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
   int tag_ = kNoTag;

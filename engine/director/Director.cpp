@@ -25,7 +25,7 @@ Director& Director::shared() {
 
 bool Director::exists() { return instance != nullptr; }
 
-Director::Director() = default;
+Director::Director() { Node::setContextForNewNodes(nodeContext()); }
 
 void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
 
@@ -39,18 +39,21 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
     return;
   }
+  scene->enterContext(nodeContext());
   scene->retain();
   pending_.push_back({Change::Replace, scene});
 }
 
 void Director::replaceScene(Scene* scene) {
   if (!scene) return;
+  scene->enterContext(nodeContext());
   scene->retain();
   pending_.push_back({Change::Replace, scene});
 }
 
 void Director::pushScene(Scene* scene) {
   if (!scene) return;
+  scene->enterContext(nodeContext());
   scene->retain();
   pending_.push_back({Change::Push, scene});
 }

@@ -10,6 +10,7 @@
 
 #include "engine/actions/Scheduler.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/NodeContext.h"
 #include "engine/director/View.h"
 #include "engine/input/EventDispatcher.h"
 
@@ -36,6 +37,9 @@ class Director {
 
   Scheduler& getScheduler() { return scheduler_; }
   EventDispatcher& getEventDispatcher() { return dispatcher_; }
+  // The scheduler and dispatcher as the node tree holds them: installed for new nodes when
+  // the director is made, and given to every scene it runs, pushes or replaces.
+  NodeContext nodeContext() { return {&scheduler_, &dispatcher_}; }
 
   // --- display ----------------------------------------------------------------------------
   View* getView() const { return view_.get(); }

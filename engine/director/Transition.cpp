@@ -51,7 +51,10 @@ void TransitionScene::start(Scene* outgoing) {
 void TransitionScene::onEnter() {
   Scene::onEnter();
   // The incoming scene runs from the start, so it is already alive as it fades in.
-  if (in_ && !in_->isRunning()) in_->onEnter();
+  if (in_ && !in_->isRunning()) {
+    in_->enterContext(context());
+    in_->onEnter();
+  }
   scheduleEveryFrame("transition", [this](float) {
     if (finished_) return;
     if (++elapsed_ >= frames_) finish();

@@ -42,6 +42,17 @@ void EventDispatcher::removeListenersForNode(const Node* node) {
   std::erase_if(keyListeners_, [&](const KeyEntry& e) { return e.node == node; });
 }
 
+void EventDispatcher::moveListeners(const Node* node, EventDispatcher& to) {
+  if (!node || &to == this) return;
+  for (TouchEntry& e : touchListeners_)
+    if (e.node == node)
+      to.touchListeners_.push_back({e.listener, e.node, e.priority, ++to.nextOrder_});
+  for (KeyEntry& e : keyListeners_)
+    if (e.node == node)
+      to.keyListeners_.push_back({e.listener, e.node, e.priority, ++to.nextOrder_});
+  removeListenersForNode(node);
+}
+
 void EventDispatcher::removeAll() {
   touchListeners_.clear();
   keyListeners_.clear();

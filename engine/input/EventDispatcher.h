@@ -48,6 +48,9 @@ class EventDispatcher {
   void removeKeyListener(const std::shared_ptr<KeyListener>& listener);
   // Called by a node's clean-up and destructor.
   void removeListenersForNode(const Node* node);
+  // Hands the node's listeners over to `to`, in their order, after the ones it holds (a node
+  // entering a scene of another dispatcher). Touches they claimed here end here.
+  void moveListeners(const Node* node, EventDispatcher& to);
   void removeAll();
 
   // Delivery. `root` is the running scene (scene-graph listeners outside it are skipped).

@@ -20,6 +20,30 @@ set(engine_backends
   "^engine/ui/Text\\.cpp$"
   "^engine/ui/detail/FontCache\\.cpp$"
   "^engine/armature/ArmatureDataManager\\.cpp$")
+# The engine's folders in tiers: a folder includes its own headers and those of lower tiers,
+# never a folder of its own tier or above. New folders take a place here.
+set(engine_tiers
+  "core:0"
+  "platform:1" "actions:1" "input:1" "host:1" "physics:1"
+  "store:2" "audio:2" "render:2"
+  "sprite:3"
+  "director:4"
+  "particles:5" "armature:5" "ui:5" "automation:5")
+# The one edge against the tiers: a node keeps its timers, actions and listeners in the
+# scheduler and dispatcher, which know nodes in turn (file, then the headers it may include).
+set(engine_tier_exceptions
+  "^engine/core/Node\\.cpp$" "^engine/(actions/(Scheduler|Action)|input/EventDispatcher)\\.h$"
+  "^engine/render/sdl/SdlRenderer\\.cpp$" "^engine/sprite/Texture\\.h$")
+function(engine_tier folder out)
+  set(tier "")
+  foreach(entry ${engine_tiers})
+    if(entry MATCHES "^${folder}:([0-9]+)$")
+      set(tier ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} "${tier}" PARENT_SCOPE)
+endfunction()
+
 # Engine headers the game must not reach for: the backends are chosen by the programs.
 set(game_forbidden_engine "^engine/(render/sdl/|host/(JniHostBridge|DesktopHostBridge)\\.h$)")
 
@@ -41,6 +65,29 @@ foreach(layer engine game)
         set(header ${CMAKE_MATCH_1})
         if(layer STREQUAL "engine" AND NOT header MATCHES "^engine/")
           list(APPEND faults "${file}: includes \"${header}\" - the engine includes only engine/")
+        elseif(layer STREQUAL "engine")
+          string(REGEX REPLACE "^engine/([^/]+)/.*" "\\1" from "${file}")
+          string(REGEX REPLACE "^engine/([^/]+)/.*" "\\1" to "${header}")
+          engine_tier(${from} from_tier)
+          engine_tier(${to} to_tier)
+          set(excepted FALSE)
+          list(LENGTH engine_tier_exceptions n_exceptions)
+          if(n_exceptions GREATER 0)
+            math(EXPR last "${n_exceptions} - 1")
+            foreach(i RANGE 0 ${last} 2)
+              math(EXPR j "${i} + 1")
+              list(GET engine_tier_exceptions ${i} file_re)
+              list(GET engine_tier_exceptions ${j} header_re)
+              if(file MATCHES "${file_re}" AND header MATCHES "${header_re}")
+                set(excepted TRUE)
+              endif()
+            endforeach()
+          endif()
+          if(from_tier STREQUAL "" OR to_tier STREQUAL "")
+            list(APPEND faults "${file}: includes \"${header}\" - engine/${from} or engine/${to} has no tier in CheckIncludes.cmake")
+          elseif(NOT from STREQUAL to AND NOT to_tier LESS from_tier AND NOT excepted)
+            list(APPEND faults "${file}: includes \"${header}\" - engine/${from} sees only the engine folders below it")
+          endif()
         elseif(layer STREQUAL "game" AND NOT header MATCHES "^(engine|game)/")
           list(APPEND faults "${file}: includes \"${header}\" - the game includes only engine/ and game/")
         elseif(layer STREQUAL "game" AND header MATCHES "${game_forbidden_engine}")
