@@ -13,13 +13,13 @@ struct Color {
   constexpr bool operator==(const Color&) const = default;
 };
 
-class Texture;
+class TextureImage;
 
 // One textured (or plain) quad: `corners` are the world positions of the source rectangle's
 // bottom-left, bottom-right, top-right and top-left corners, in design coordinates.
 struct Quad {
-  const Texture* texture = nullptr;  // null: filled with `color`
-  Rect source;                       // in texture pixels, origin at the texture's top left
+  const TextureImage* texture = nullptr;  // null: filled with `color`
+  Rect source;                            // in texture pixels, origin at the texture's top left
   Vec2 corners[4];
   Color color;            // tint; color.a carries the displayed opacity
   bool additive = false;  // glow blending (particles)

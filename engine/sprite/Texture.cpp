@@ -52,14 +52,4 @@ void Texture::releasePixels() {
   released_ = true;
 }
 
-void Texture::setRendererHandle(void* handle, ReleaseHandle release) {
-  if (handle_ && release_ && handle_ != handle) release_(handle_);
-  handle_ = handle;
-  release_ = release;
-}
-
-Texture::~Texture() {
-  if (handle_ && release_) release_(handle_);
-}
-
 }  // namespace mb

@@ -1,6 +1,7 @@
 #pragma once
 // A picture in memory: its size in pixels and, when it was decoded, its RGBA8 pixels. Sprites
-// and frames share textures by reference; the texture cache keeps one per file.
+// and frames share textures by reference; the texture cache keeps one per file. The renderer
+// sees it as the TextureImage it draws from.
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -9,22 +10,22 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/render/TextureImage.h"
 
 namespace mb {
 
-class Texture : public Ref {
+class Texture final : public TextureImage {
  public:
   // Pixels are RGBA8, rows top first, width * height * 4 bytes; empty for a size-only
   // texture (headless runs). Null when the size is not positive or the pixel count is wrong.
   static Texture* create(int width, int height, std::vector<std::uint8_t> pixels = {});
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-  bool hasPixels() const { return !pixels_.empty() || released_ || ahead_.valid(); }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  bool hasPixels() const override { return !pixels_.empty() || released_ || ahead_.valid(); }
   // Decodes them from the pixel source when they were released or deferred (waiting for a
   // decode running ahead); empty, after one log line, when that decode fails.
-  const std::vector<std::uint8_t>& pixels() const;
+  const std::vector<std::uint8_t>& pixels() const override;
 
   // Where the pixels can be decoded from again (the file they came from). With a source set,
   // releasePixels() frees the decoded copy once a renderer holds its own, and a later
@@ -32,24 +33,17 @@ class Texture : public Ref {
   using PixelSource = std::function<std::vector<std::uint8_t>()>;
   void setPixelSource(PixelSource source) { source_ = std::move(source); }
   // Frees the decoded pixels; does nothing without a pixel source.
-  void releasePixels();
+  void releasePixels() override;
   // The texture has its size now and `source` decodes its pixels when they are first asked
   // for, or at once on a worker thread when `ahead` and the build has threads (source must
   // then be safe to run there).
   void deferPixels(PixelSource source, bool ahead);
 
   // Where it came from ("map/map.pvr.ccz"), for diagnostics.
-  const std::string& path() const { return path_; }
+  const std::string& path() const override { return path_; }
   void setPath(std::string path) { path_ = std::move(path); }
 
-  // A slot a renderer uses to keep its uploaded copy with the texture, so the upload happens
-  // once. `release` runs with the handle when it is replaced or the texture dies.
-  using ReleaseHandle = void (*)(void* handle);
-  void setRendererHandle(void* handle, ReleaseHandle release);
-  void* rendererHandle() const { return handle_; }
-
   Texture() = default;
-  ~Texture() override;
   bool init(int width, int height, std::vector<std::uint8_t> pixels);
 
  private:
@@ -60,8 +54,6 @@ class Texture : public Ref {
   mutable std::future<std::vector<std::uint8_t>> ahead_;
   PixelSource source_;
   std::string path_;
-  void* handle_ = nullptr;
-  ReleaseHandle release_ = nullptr;
 };
 
 }  // namespace mb

@@ -32,8 +32,7 @@ set(engine_tiers
 # The one edge against the tiers: a node keeps its timers, actions and listeners in the
 # scheduler and dispatcher, which know nodes in turn (file, then the headers it may include).
 set(engine_tier_exceptions
-  "^engine/core/Node\\.cpp$" "^engine/(actions/(Scheduler|Action)|input/EventDispatcher)\\.h$"
-  "^engine/render/sdl/SdlRenderer\\.cpp$" "^engine/sprite/Texture\\.h$")
+  "^engine/core/Node\\.cpp$" "^engine/(actions/(Scheduler|Action)|input/EventDispatcher)\\.h$")
 function(engine_tier folder out)
   set(tier "")
   foreach(entry ${engine_tiers})

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PictureFit.h"
 #include "engine/core/Ref.h"
-#include "engine/sprite/Texture.h"
+#include "engine/render/TextureImage.h"
 
 namespace mb {
 
@@ -130,7 +130,7 @@ struct SdlRenderer::Uploads {
   // Uploads `rgba` (w x h, rows of `pitch` pixels) into `slot` and classifies its cells;
   // false when the driver refuses it.
   bool upload(Slot& slot, const std::uint8_t* rgba, int w, int h, int pitch,
-              const Texture& picture) {
+              const TextureImage& picture) {
     slot.texture =
         SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!slot.texture) {
@@ -160,7 +160,7 @@ struct SdlRenderer::Uploads {
     return true;
   }
 
-  Slot* slotFor(const Texture& picture) {
+  Slot* slotFor(const TextureImage& picture) {
     auto* slot = static_cast<Slot*>(picture.rendererHandle());
     if (slot && slot->owner == this) return slot;
     auto* fresh = new Slot;
@@ -172,19 +172,19 @@ struct SdlRenderer::Uploads {
       // again from its file.
       if (!px.empty() &&
           upload(*fresh, px.data(), picture.width(), picture.height(), picture.width(), picture))
-        const_cast<Texture&>(picture).releasePixels();
+        const_cast<TextureImage&>(picture).releasePixels();
     }
     slots.insert(fresh);
     // The slot is a cache of how the picture is drawn, not part of what it shows, so a
     // texture handed over as const may still carry it.
-    const_cast<Texture&>(picture).setRendererHandle(fresh, &Uploads::releaseSlot);
+    const_cast<TextureImage&>(picture).setRendererHandle(fresh, &Uploads::releaseSlot);
     return fresh;
   }
 
   // The region of a regional picture that holds `source` with a texel of border around it
   // (so linear filtering at its edge reads the picture's own neighbours), uploaded the first
   // time it is asked for. Null when the picture has no pixels.
-  Slot* regionFor(const Texture& picture, Slot& slot, const Rect& source) {
+  Slot* regionFor(const TextureImage& picture, Slot& slot, const Rect& source) {
     for (auto& region : slot.regions) {
       const Rect& o = region->origin;
       if (source.minX() >= o.minX() && source.minY() >= o.minY() && source.maxX() <= o.maxX() &&
@@ -206,13 +206,13 @@ struct SdlRenderer::Uploads {
     const std::uint8_t* start = px.data() + (static_cast<size_t>(y0) * picture.width() + x0) * 4;
     if (!upload(*region, start, x1 - x0, y1 - y0, picture.width(), picture)) return nullptr;
     // The decoded pixels go at the end of the frame, once every region the frame needs is in.
-    released.emplace_back(const_cast<Texture*>(&picture));
+    released.emplace_back(const_cast<TextureImage*>(&picture));
     slot.regions.push_back(std::move(region));
     return slot.regions.back().get();
   }
 
   // Pictures whose regions were uploaded this frame; their pixels are freed at its end.
-  std::vector<RefPtr<Texture>> released;
+  std::vector<RefPtr<TextureImage>> released;
   void releaseUploaded() {
     for (auto& picture : released) picture->releasePixels();
     released.clear();
@@ -220,7 +220,7 @@ struct SdlRenderer::Uploads {
 
   // The picture's shape in white: drawn additively with a colour, it lights the picture up
   // evenly whatever its own colours are.
-  SDL_Texture* silhouetteFor(const Texture& picture, Slot& slot) {
+  SDL_Texture* silhouetteFor(const TextureImage& picture, Slot& slot) {
     if (slot.silhouette || !slot.texture) return slot.silhouette;
     std::vector<std::uint8_t> white = picture.pixels();
     for (size_t i = 0; i + 3 < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
@@ -231,7 +231,7 @@ struct SdlRenderer::Uploads {
       SDL_SetTextureScaleMode(slot.silhouette, SDL_ScaleModeLinear);
       ++uploads;
     }
-    const_cast<Texture&>(picture).releasePixels();
+    const_cast<TextureImage&>(picture).releasePixels();
     return slot.silhouette;
   }
 };
@@ -240,7 +240,7 @@ struct SdlRenderer::Uploads {
 
 namespace {
 struct Batch {
-  RefPtr<Texture> picture;  // kept alive until the next frame, so the frame can be redrawn
+  RefPtr<TextureImage> picture;  // kept alive until the next frame, so the frame can be redrawn
   SDL_Texture* texture;
   SDL_BlendMode blend;
   bool nearest;
@@ -251,7 +251,7 @@ struct Batch {
 // A quad drawn this frame, as the repeat test compares it: what it shows, where, and the box
 // it covers on the output.
 struct Drawn {
-  const Texture* texture;
+  const TextureImage* texture;
   Rect source;
   SDL_FPoint corners[4];
   SDL_Color color;
@@ -311,7 +311,7 @@ struct SdlRenderer::Frame {
 
 struct SdlRenderer::Piece {
   SDL_Vertex corner[4];
-  const Texture* picture;
+  const TextureImage* picture;
   SDL_Texture* texture;
   SDL_BlendMode blend;
   bool nearest;
@@ -585,8 +585,9 @@ void SdlRenderer::emit(const Piece& piece) {
   }
   if (f.batches.empty() || f.batches.back().texture != piece.texture ||
       f.batches.back().blend != piece.blend || f.batches.back().nearest != piece.nearest) {
-    f.batches.push_back({RefPtr<Texture>(const_cast<Texture*>(piece.picture)), piece.texture,
-                         piece.blend, piece.nearest, static_cast<int>(f.indices.size()), 0});
+    f.batches.push_back({RefPtr<TextureImage>(const_cast<TextureImage*>(piece.picture)),
+                         piece.texture, piece.blend, piece.nearest,
+                         static_cast<int>(f.indices.size()), 0});
   }
   const int base = static_cast<int>(f.vertices.size());
   for (const SDL_Vertex& v : corner) f.vertices.push_back(v);

@@ -2,9 +2,9 @@
 // The renderer over an SDL_Renderer: a window's (accelerated or software) or an off-screen
 // surface's. Quads arrive in design coordinates and are fitted whole into the target's
 // output, keeping their shape, with black bars where the output's shape differs; consecutive quads
-// of one texture and blend become one SDL_RenderGeometry call. Each mb::Texture is uploaded the
-// first time it is drawn and its copy is kept in the texture's renderer slot, so nothing is
-// uploaded again frame after frame.
+// of one texture and blend become one SDL_RenderGeometry call. Each picture is uploaded the
+// first time it is drawn and its copy is kept in the picture's renderer slot (TextureImage), so
+// nothing is uploaded again frame after frame.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
+#include "engine/render/TextureImage.h"
 #include "engine/render/sdl/PixelCanvas.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/Texture.h"
@@ -33,7 +34,7 @@ Texture* solid(int w, int h, Color c, std::optional<Color> left = std::nullopt) 
   return Texture::create(w, h, std::move(px));
 }
 
-Quad box(float x, float y, float w, float h, Color c, const Texture* t = nullptr) {
+Quad box(float x, float y, float w, float h, Color c, const TextureImage* t = nullptr) {
   Quad q;
   q.texture = t;
   if (t) q.source = {0, 0, t->size().width, t->size().height};
@@ -195,6 +196,49 @@ TEST_F(SdlRendererTest, ATextureThatDiesReleasesItsUploadAndARendererThatDiesLet
   again.endFrame();
   EXPECT_EQ(again.stats().uploads, 1);
   expectNear(designPixel(canvas->pixels(), 50, 50), {255, 0, 0, 255});
+}
+
+// A picture that is no sprite texture: what the renderer draws from is all in TextureImage.
+class OwnPicture final : public TextureImage {
+ public:
+  bool init(int w, int h, Color c) {
+    w_ = w;
+    h_ = h;
+    for (int i = 0; i < w * h; ++i) px_.insert(px_.end(), {c.r, c.g, c.b, c.a});
+    return true;
+  }
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  bool hasPixels() const override { return true; }
+  const std::vector<std::uint8_t>& pixels() const override {
+    ++reads;
+    return px_;
+  }
+  void releasePixels() override { ++releases; }
+  const std::string& path() const override { return name_; }
+  mutable int reads = 0;
+  int releases = 0;
+
+ private:
+  int w_ = 0, h_ = 0;
+  std::vector<std::uint8_t> px_;
+  std::string name_ = "own";
+};
+
+TEST_F(SdlRendererTest, APictureOfAnyKindUploadsOnceIntoItsSlotAndDrawsAsATexture) {
+  RefPtr<OwnPicture> own = makeAutoreleased<OwnPicture>(8, 8, Color{0, 0, 255, 255});
+  SdlRenderer& r = canvas->renderer();
+  for (int frame = 0; frame < 3; ++frame) {
+    r.beginFrame();
+    r.drawQuad(box(100, 100, 200, 200, {255, 255, 255, 255}, own.get()));
+    r.endFrame();
+  }
+  EXPECT_EQ(r.stats().uploads, 1);
+  EXPECT_EQ(own->reads, 1);
+  EXPECT_EQ(own->releases, 1);  // the renderer holds its copy after the upload
+  EXPECT_NE(own->rendererHandle(), nullptr);
+  expectNear(designPixel(canvas->pixels(), 200, 200), {0, 0, 255, 255});
+  expectNear(designPixel(canvas->pixels(), 50, 50), {0, 0, 0, 255});
 }
 
 TEST_F(SdlRendererTest, ASceneOfSpritesDrawsInZOrderWithOpacityAndScreenshotsAsPng) {
