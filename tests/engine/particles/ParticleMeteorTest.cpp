@@ -36,6 +36,8 @@ ParticleSettings stillParticles() {
 
 class ParticleTest : public ::testing::Test {
  protected:
+  // A clean director first, so the emitters are made in its context as the game's are.
+  void SetUp() override { Director::shared().reset(); }
   void TearDown() override {
     Director::shared().reset();
     AutoreleasePool::shared().drain();
