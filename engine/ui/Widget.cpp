@@ -1,16 +1,16 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
 
 namespace mb {
 
 Widget::~Widget() {
   // The listener's functions point at this widget: make sure the dispatcher drops it even
-  // when the widget goes without an exit (Node's destructor drops node listeners too, but
-  // only while the director exists).
+  // when the widget goes without an exit.
   if (listener_) {
     listener_->enabled = false;
-    if (Director::exists()) Director::shared().getEventDispatcher().removeTouchListener(listener_);
+    if (EventDispatcher* dispatcher = context().dispatcher)
+      dispatcher->removeTouchListener(listener_);
   }
 }
 
@@ -67,13 +67,16 @@ void Widget::registerListener() {
   listener->onTouchEnded = [this](const Touch& t) { touchEnded(t); };
   listener->onTouchCancelled = [this](const Touch&) { touchCancelled(); };
   listener_ = listener;
-  Director::shared().getEventDispatcher().addTouchListener(listener, this);
+  // Registered on entering, so this is the running scene's dispatcher.
+  if (EventDispatcher* dispatcher = context().dispatcher)
+    dispatcher->addTouchListener(listener, this);
 }
 
 void Widget::unregisterListener() {
   if (!listener_) return;
   listener_->enabled = false;
-  Director::shared().getEventDispatcher().removeTouchListener(listener_);
+  if (EventDispatcher* dispatcher = context().dispatcher)
+    dispatcher->removeTouchListener(listener_);
   listener_.reset();
 }
 
