@@ -10,20 +10,16 @@
 #include "engine/host/HostBridge.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
-namespace {
-Director* instance = nullptr;
-}
+Director& Director::shared() { return Services::current().director(); }
 
-Director& Director::shared() {
-  // Never destroyed: nodes released during process exit still reach it safely.
-  if (!instance) instance = new Director();
-  return *instance;
+bool Director::exists() {
+  const Services* services = Services::installed();
+  return services && services->hasDirector();
 }
-
-bool Director::exists() { return instance != nullptr; }
 
 Director::Director() = default;
 
@@ -134,7 +130,7 @@ int Director::addFrameStartHook(std::function<void()> hook) {
 }
 
 void Director::addServiceFrameHook(std::function<void()> hook) {
-  serviceHooks_.push_back(std::move(hook));
+  Services::current().addServiceFrameHook(std::move(hook));
 }
 
 void Director::removeFrameStartHook(int id) {
@@ -147,7 +143,7 @@ bool Director::mainLoop() {
   HostInbox::shared().drain();
   // Work the services finished off the main thread (animation files from the loader thread,
   // one a frame) is handed over here.
-  for (size_t i = 0; i < serviceHooks_.size(); ++i) serviceHooks_[i]();
+  Services::current().runServiceFrameHooks();
   auto hooks = hooks_;
   for (auto& entry : hooks) entry.second();
   applyPendingSceneChanges();
