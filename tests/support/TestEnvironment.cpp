@@ -9,16 +9,20 @@
 #include <memory>
 
 #include "engine/services/Services.h"
+#include "tests/support/FreshServices.h"
 
 namespace {
 
+std::unique_ptr<mb::Services>& testServices() {
+  static std::unique_ptr<mb::Services> services;
+  return services;
+}
+
 class FreshServices : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
-    services_ = std::make_unique<mb::Services>();
+    testServices() = std::make_unique<mb::Services>();
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { services_.reset(); }
-
-  std::unique_ptr<mb::Services> services_;
+  void OnTestEnd(const ::testing::TestInfo&) override { testServices().reset(); }
 };
 
 const bool applied = [] {
@@ -30,3 +34,5 @@ const bool applied = [] {
 }();
 
 }  // namespace
+
+void mbtest::dropTestServices() { testServices().reset(); }
