@@ -34,9 +34,9 @@ namespace mb {
 namespace {
 
 const std::vector<std::string> kOrder = {
-    "log",           "clock",         "autorelease pool", "file reader",   "settings store",
-    "host inbox",    "textures",      "sprite frames",    "fonts",         "armature data",
-    "audio",         "dump registry", "debug overlay",    "director"};
+    "log",        "clock",         "autorelease pool", "file reader", "settings store",
+    "host inbox", "textures",      "sprite frames",    "fonts",       "armature data",
+    "audio",      "dump registry", "debug overlay",    "director"};
 
 // What a witness saw, as "built log", "destroyed director", ... in the order it happened.
 struct Journal {
