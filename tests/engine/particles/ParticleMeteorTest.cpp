@@ -34,13 +34,7 @@ ParticleSettings stillParticles() {
   return s;
 }
 
-class ParticleTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    Director::shared().reset();
-    AutoreleasePool::shared().drain();
-  }
-};
+class ParticleTest : public ::testing::Test {};
 
 TEST_F(ParticleTest, CountGrowsWithTimeUpToTheCap) {
   ParticleMeteor* meteor = ParticleMeteor::create();
