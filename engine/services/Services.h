@@ -4,13 +4,14 @@
 // fresh one for every test, so no test sees another's leftovers.
 //
 // The services are built in a fixed order, each after the ones it may use while it is made:
-// log, clock, autorelease pool, file reader, settings store, host inbox, host bridge,
-// textures, sprite frames, fonts, armature data, audio, dump registry, debug overlay and the
-// director. They are destroyed in the reverse order, after the director has released its
-// scenes and the pool its objects, so nodes that go then can still unhook from the director;
-// a node released after the director has gone finds `Director::exists()` false. The game's
-// own state sits in a slot of its own (`part()`), whose type the engine does not know; it is
-// the last thing built and the first destroyed after the scenes.
+// log, clock, autorelease pool, file reader, settings store, host inbox, textures, sprite
+// frames, fonts, armature data, audio, dump registry, debug overlay and the director; the host
+// bridge the program installs is kept beside the inbox. They are destroyed in the reverse
+// order, after the director has released its scenes and the pool its objects, so nodes that
+// go then can still unhook from the director; a node released after the director has gone
+// finds `Director::exists()` false. The game's own state sits in a slot of its own
+// (`part()`), whose type the engine does not know; it is the last thing built and the first
+// destroyed after the scenes.
 //
 // The newest services object alive is the one in use (`current()`); destroying it brings back
 // the one before, so a test may build a second inside its own. Services are destroyed newest
