@@ -4,6 +4,8 @@
 // 150 ms for all 27.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <unistd.h>
 #include <charconv>
 #include <filesystem>
@@ -132,4 +134,4 @@ BENCHMARK(BM_ParseOneFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MB_BENCHMARK_MAIN();

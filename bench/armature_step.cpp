@@ -3,6 +3,8 @@
 // the drawing of the same armatures into the headless renderer.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -136,4 +138,4 @@ BENCHMARK(BM_StepAndDrawTenArmatures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MB_BENCHMARK_MAIN();

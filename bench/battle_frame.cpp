@@ -4,6 +4,8 @@
 // with its six enemies on stage, the hero given life enough to stand through the count.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cstdlib>
 
 #include "engine/audio/AudioEngine.h"
@@ -74,4 +76,4 @@ BENCHMARK(BM_BattleFrameTollgate44)->Unit(benchmark::kMicrosecond)->Iterations(6
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MB_BENCHMARK_MAIN();

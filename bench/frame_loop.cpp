@@ -1,6 +1,8 @@
 // One frame of a busy scene: 2 000 nodes, 500 running actions and 500 interval timers.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
@@ -43,4 +45,4 @@ BENCHMARK(BM_FrameWithNodesActionsTimers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MB_BENCHMARK_MAIN();

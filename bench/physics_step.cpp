@@ -1,6 +1,8 @@
 // One physics step of a battle-sized world: the ground edge box and seven boxes.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -93,4 +95,4 @@ BENCHMARK(BM_StepAttachedBodies);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MB_BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 // driver. Reports the mean frame cost and, over 3 000 frames, the 99th percentile.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -159,4 +161,4 @@ BENCHMARK(BM_BattleFrame99thPercentile)->Iterations(1)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MB_BENCHMARK_MAIN();

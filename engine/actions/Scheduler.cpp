@@ -12,6 +12,14 @@ unsigned Scheduler::framesFor(float seconds) {
   return frames < 1 ? 1u : static_cast<unsigned>(frames);
 }
 
+Scheduler::~Scheduler() {
+  // Out of the list first: an action's release may destroy a node, which reaches no
+  // scheduler once its director is going.
+  std::vector<std::unique_ptr<RunningAction>> held;
+  held.swap(actions_);
+  for (const auto& running : held) running->action->release();
+}
+
 Scheduler::Timer* Scheduler::find(const Node* target, const std::string& key) const {
   for (const auto* list : {&updates_, &timers_})
     for (const auto& t : *list)

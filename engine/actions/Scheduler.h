@@ -16,6 +16,12 @@ namespace mb {
 
 class Scheduler {
  public:
+  Scheduler() = default;
+  // Lets go of the actions it still holds, running or finished in the last frame.
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
   static constexpr int kFramesPerSecond = 60;
   // Seconds to whole frames (at least one).
   static unsigned framesFor(float seconds);

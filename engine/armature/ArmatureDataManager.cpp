@@ -6,18 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
-ArmatureDataManager& ArmatureDataManager::shared() {
-  static ArmatureDataManager manager;
-  return manager;
-}
+ArmatureDataManager& ArmatureDataManager::shared() { return Services::current().armatures(); }
 
 ArmatureDataManager::ArmatureDataManager() : parser_(std::make_unique<BackgroundParser>()) {
   // Files finished on the loader thread arrive one a frame, so the frame each one arrives in
   // does not depend on the machine's speed.
-  Director::shared().addServiceFrameHook([this] { pollCompletions(); });
+  Director::addServiceFrameHook([this] { pollCompletions(); });
 }
 
 ArmatureDataManager::~ArmatureDataManager() = default;

@@ -34,7 +34,6 @@ class ArmatureDataManager {
   using LoadedCallback = std::function<void(float progress)>;
 
   static ArmatureDataManager& shared();
-  ArmatureDataManager();
   ~ArmatureDataManager();
   ArmatureDataManager(const ArmatureDataManager&) = delete;
   ArmatureDataManager& operator=(const ArmatureDataManager&) = delete;
@@ -66,6 +65,10 @@ class ArmatureDataManager {
   DisplayFactory& displayFactory();
 
  private:
+  // Made by the services only: its frame hook lives as long as they do.
+  friend class Services;
+  ArmatureDataManager();
+
   struct Request {
     std::string path;               // as requested, for log lines
     std::shared_ptr<ParseJob> job;  // null when the file was loaded before

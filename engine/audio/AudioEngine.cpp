@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/RecordingBackend.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
@@ -14,10 +15,7 @@ float clampOr(float value, float low, float high, float neutral) {
 }
 }  // namespace
 
-AudioEngine& AudioEngine::shared() {
-  static AudioEngine engine;
-  return engine;
-}
+AudioEngine& AudioEngine::shared() { return Services::current().audio(); }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<RecordingBackend>()) {}
 

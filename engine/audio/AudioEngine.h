@@ -52,6 +52,7 @@ class AudioEngine {
   const AudioBackend& backend() const { return *backend_; }
 
  private:
+  friend class Services;
   AudioEngine();
   std::unique_ptr<AudioBackend> backend_;
   std::string musicPath_;  // the track last started, until it is stopped

@@ -7,14 +7,12 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
 
 namespace mb {
 
-DumpRegistry& DumpRegistry::shared() {
-  static DumpRegistry registry;
-  return registry;
-}
+DumpRegistry& DumpRegistry::shared() { return Services::current().dumps(); }
 
 void DumpRegistry::add(const std::string& key, Dumper dumper) {
   for (auto& [k, d] : dumpers_)

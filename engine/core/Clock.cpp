@@ -1,11 +1,9 @@
 #include "engine/core/Clock.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
-GameClock& GameClock::shared() {
-  static GameClock clock;
-  return clock;
-}
+GameClock& GameClock::shared() { return Services::current().clock(); }
 
 void GameClock::pin(std::int64_t startSeconds) {
   pinned_ = true;

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -51,10 +52,7 @@ void logTagged(const char* tag, const char* fmt, ...) {
   LogBook::shared().write(std::string("D/") + tag + ": " + s, true);
 }
 
-LogBook& LogBook::shared() {
-  static LogBook book;
-  return book;
-}
+LogBook& LogBook::shared() { return Services::current().log(); }
 
 void LogBook::write(const std::string& line, bool debug) {
   std::string text = line;

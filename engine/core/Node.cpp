@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/Scheduler.h"
@@ -20,14 +22,39 @@ namespace mb {
 namespace {
 // Insertion counter: ties in z-order keep the order children arrived in.
 unsigned long nextArrival = 0;
-// The context every node starts in (the director installs its own when it is made).
-NodeContext newNodeContext;
+// The contexts whose owners are alive, newest last; new nodes start in the newest.
+std::vector<NodeContext> openContexts;
+const NodeContext kNoContext;
 }  // namespace
 
-void Node::setContextForNewNodes(const NodeContext& context) { newNodeContext = context; }
-const NodeContext& Node::contextForNewNodes() { return newNodeContext; }
+void Node::openContext(const NodeContext& context) { openContexts.push_back(context); }
 
-Node::Node() : context_(newNodeContext) {}
+void Node::closeContext(const NodeContext& context) {
+  auto it = std::find(openContexts.rbegin(), openContexts.rend(), context);
+  if (it != openContexts.rend()) openContexts.erase(std::next(it).base());
+}
+
+const NodeContext& Node::contextForNewNodes() {
+  return openContexts.empty() ? kNoContext : openContexts.back();
+}
+
+Node::Node() : context_(contextForNewNodes()) {}
+
+// A node outliving its context's owner (released after the director went) holds pointers
+// into freed memory: it then acts as a node without a context.
+Scheduler* Node::liveScheduler() const {
+  if (!context_.scheduler) return nullptr;
+  return std::find(openContexts.begin(), openContexts.end(), context_) != openContexts.end()
+             ? context_.scheduler
+             : nullptr;
+}
+
+EventDispatcher* Node::liveDispatcher() const {
+  if (!context_.dispatcher) return nullptr;
+  return std::find(openContexts.begin(), openContexts.end(), context_) != openContexts.end()
+             ? context_.dispatcher
+             : nullptr;
+}
 
 Node::~Node() {
   for (Node* child : children_) {
@@ -37,25 +64,24 @@ Node::~Node() {
   children_.clear();
   // A node dropped without clean-up must not leave the scheduler or the input dispatcher
   // holding a dangling pointer.
-  if (context_.scheduler) {
-    context_.scheduler->unscheduleAll(this);
-    context_.scheduler->removeAllActions(this);
+  if (Scheduler* s = liveScheduler()) {
+    s->unscheduleAll(this);
+    s->removeAllActions(this);
   }
-  if (context_.dispatcher) context_.dispatcher->removeListenersForNode(this);
+  if (EventDispatcher* d = liveDispatcher()) d->removeListenersForNode(this);
 }
 
 Scheduler* Node::scheduler() const {
-  if (!context_.scheduler)
-    log("Node: no scheduler for %s (made before the director)", className().c_str());
-  return context_.scheduler;
+  Scheduler* s = liveScheduler();
+  if (!s) log("Node: no scheduler for %s (made without a director)", className().c_str());
+  return s;
 }
 
 void Node::enterContext(const NodeContext& context) {
   if (context == context_) return;
-  if (context_.scheduler && context.scheduler)
-    context_.scheduler->moveTarget(this, *context.scheduler);
-  if (context_.dispatcher && context.dispatcher)
-    context_.dispatcher->moveListeners(this, *context.dispatcher);
+  if (Scheduler* s = liveScheduler(); s && context.scheduler) s->moveTarget(this, *context.scheduler);
+  if (EventDispatcher* d = liveDispatcher(); d && context.dispatcher)
+    d->moveListeners(this, *context.dispatcher);
   context_ = context;
 }
 
@@ -267,7 +293,7 @@ void Node::onExit() {
 void Node::cleanup() {
   stopAllActions();
   unscheduleAll();
-  if (context_.dispatcher) context_.dispatcher->removeListenersForNode(this);
+  if (EventDispatcher* d = liveDispatcher()) d->removeListenersForNode(this);
   std::vector<Node*> list = children_;
   for (Node* child : list) child->cleanup();
 }
@@ -290,13 +316,14 @@ void Node::scheduleOnce(const std::string& key, float delay, TimerCallback callb
 
 // Taking things away needs no log line: a node without a scheduler has nothing there.
 void Node::unschedule(const std::string& key) {
-  if (context_.scheduler) context_.scheduler->unschedule(this, key);
+  if (Scheduler* s = liveScheduler()) s->unschedule(this, key);
 }
 void Node::unscheduleAll() {
-  if (context_.scheduler) context_.scheduler->unscheduleAll(this);
+  if (Scheduler* s = liveScheduler()) s->unscheduleAll(this);
 }
 bool Node::isScheduled(const std::string& key) const {
-  return context_.scheduler && context_.scheduler->isScheduled(this, key);
+  Scheduler* s = liveScheduler();
+  return s && s->isScheduled(this, key);
 }
 
 // --- actions ------------------------------------------------------------------------------
@@ -308,13 +335,14 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAction(Action* action) {
-  if (context_.scheduler) context_.scheduler->removeAction(action);
+  if (Scheduler* s = liveScheduler()) s->removeAction(action);
 }
 void Node::stopAllActions() {
-  if (context_.scheduler) context_.scheduler->removeAllActions(this);
+  if (Scheduler* s = liveScheduler()) s->removeAllActions(this);
 }
 int Node::numberOfRunningActions() const {
-  return context_.scheduler ? context_.scheduler->actionCount(this) : 0;
+  Scheduler* s = liveScheduler();
+  return s ? s->actionCount(this) : 0;
 }
 
 // --- drawing ------------------------------------------------------------------------------

@@ -15,6 +15,7 @@ namespace mb {
 class Action;
 class Renderer;
 class Scheduler;
+class EventDispatcher;
 using TimerCallback = std::function<void(float dt)>;
 
 class Node : public Ref {
@@ -104,12 +105,13 @@ class Node : public Ref {
 
   // --- running scene ----------------------------------------------------------------------
   // The scheduler and dispatcher this node's timers, actions and listeners are in. A node
-  // starts in the context installed for new nodes (the director's, installed when it is
-  // made): most nodes schedule in their init, before they have a parent, and those timers
+  // starts in the newest open context (the director opens its own when it is made and closes
+  // it when it goes; a node still holding a closed one acts as a node without one): most nodes schedule in their init, before they have a parent, and those timers
   // must sit in the scheduler they will run from, in the order they were asked for. Until the
   // node enters the running scene they wait there without counting.
   const NodeContext& context() const { return context_; }
-  static void setContextForNewNodes(const NodeContext& context);
+  static void openContext(const NodeContext& context);
+  static void closeContext(const NodeContext& context);
   static const NodeContext& contextForNewNodes();
   // Takes the context of the scene this node is entering (the director gives a scene its own
   // when it is run, pushed or replaced; a parent hands its own down as its children enter).
@@ -157,6 +159,8 @@ class Node : public Ref {
   // Where this node schedules; null (after one log line) for a node made before any
   // context was installed.
   Scheduler* scheduler() const;
+  Scheduler* liveScheduler() const;
+  EventDispatcher* liveDispatcher() const;
 
   NodeContext context_;
   Node* parent_ = nullptr;

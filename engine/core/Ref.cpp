@@ -1,4 +1,5 @@
 #include "engine/core/Ref.h"
+#include "engine/services/Services.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,10 +23,7 @@ Ref* Ref::autorelease() {
   return this;
 }
 
-AutoreleasePool& AutoreleasePool::shared() {
-  static AutoreleasePool pool;
-  return pool;
-}
+AutoreleasePool& AutoreleasePool::shared() { return Services::current().pool(); }
 
 void AutoreleasePool::drain() {
   std::vector<Ref*> batch;

@@ -31,6 +31,11 @@ class Ref {
 class AutoreleasePool {
  public:
   static AutoreleasePool& shared();
+  AutoreleasePool() = default;
+  // Releases what is still held.
+  ~AutoreleasePool() { drain(); }
+  AutoreleasePool(const AutoreleasePool&) = delete;
+  AutoreleasePool& operator=(const AutoreleasePool&) = delete;
   void add(Ref* object) { objects_.push_back(object); }
   // Releases everything added so far; objects added while draining wait for the next drain.
   void drain();

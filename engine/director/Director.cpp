@@ -10,22 +10,23 @@
 #include "engine/host/HostBridge.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
-namespace {
-Director* instance = nullptr;
+Director& Director::shared() { return Services::current().director(); }
+
+bool Director::exists() {
+  const Services* services = Services::installed();
+  return services && services->hasDirector();
 }
 
-Director& Director::shared() {
-  // Never destroyed: nodes released during process exit still reach it safely.
-  if (!instance) instance = new Director();
-  return *instance;
-}
+// Nodes made from now on start in this director's context; the nodes still holding it when
+// the director goes drop it rather than reach into freed memory.
+Director::Director() { Node::openContext(nodeContext()); }
 
-bool Director::exists() { return instance != nullptr; }
+Director::~Director() { Node::closeContext(nodeContext()); }
 
-Director::Director() { Node::setContextForNewNodes(nodeContext()); }
 
 void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
 
@@ -137,7 +138,7 @@ int Director::addFrameStartHook(std::function<void()> hook) {
 }
 
 void Director::addServiceFrameHook(std::function<void()> hook) {
-  serviceHooks_.push_back(std::move(hook));
+  Services::current().addServiceFrameHook(std::move(hook));
 }
 
 void Director::removeFrameStartHook(int id) {
@@ -150,7 +151,7 @@ bool Director::mainLoop() {
   HostInbox::shared().drain();
   // Work the services finished off the main thread (animation files from the loader thread,
   // one a frame) is handed over here.
-  for (size_t i = 0; i < serviceHooks_.size(); ++i) serviceHooks_[i]();
+  Services::current().runServiceFrameHooks();
   auto hooks = hooks_;
   for (auto& entry : hooks) entry.second();
   applyPendingSceneChanges();

@@ -31,9 +31,14 @@ struct InputEvent {
 
 class Director {
  public:
+  // The director of the services in use (engine/services/Services.h).
   static Director& shared();
-  // False only while the process is shutting down (nodes destroyed then need not unhook).
+  // False while there is no director: before the services have built theirs and from the
+  // moment it starts to go (nodes destroyed then need not unhook).
   static bool exists();
+  ~Director();
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
 
   Scheduler& getScheduler() { return scheduler_; }
   EventDispatcher& getEventDispatcher() { return dispatcher_; }
@@ -89,10 +94,11 @@ class Director {
   int addFrameStartHook(std::function<void()> hook);
   void removeFrameStartHook(int id);
   // The engine's own services that hand work over to the main thread register a function
-  // here once, when they are made (the armature loader hands over its finished files). They
-  // run in the order registered, after the host's messages and before the hooks above, and
-  // outlive reset(); the director knows nothing else of them.
-  void addServiceFrameHook(std::function<void()> hook);
+  // here once, when they are made (the armature loader hands over its finished files), with
+  // the services object being built, before the director is. They run in the order
+  // registered, after the host's messages and before the hooks above, and outlive reset();
+  // the director knows nothing else of them.
+  static void addServiceFrameHook(std::function<void()> hook);
 
   // Input from the platform, in design coordinates; dropped during transitions.
   void handleTouch(TouchPhase phase, int touchId, Vec2 location);
@@ -105,6 +111,7 @@ class Director {
   void reset();
 
  private:
+  friend class Services;
   Director();
   void applyPendingSceneChanges();
   void replaceTop(Scene* scene);
@@ -123,7 +130,6 @@ class Director {
   std::vector<Scene*> stack_;  // retained
   std::vector<Pending> pending_;
   std::vector<std::pair<int, std::function<void()>>> hooks_;
-  std::vector<std::function<void()>> serviceHooks_;
   int nextHook_ = 1;
   InputObserver inputObserver_;
   double frameInterval_ = 1.0 / 60.0;

@@ -3,20 +3,14 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
-namespace {
-std::unique_ptr<HostBridge>& installedBridge() {
-  static std::unique_ptr<HostBridge> bridge;
-  return bridge;
-}
-}  // namespace
-
-HostBridge* HostBridge::current() { return installedBridge().get(); }
+HostBridge* HostBridge::current() { return Services::current().hostBridge(); }
 
 void HostBridge::install(std::unique_ptr<HostBridge> bridge) {
-  installedBridge() = std::move(bridge);
+  Services::current().setHostBridge(std::move(bridge));
 }
 
 nlohmann::json dumpHostEvents() {
@@ -24,10 +18,7 @@ nlohmann::json dumpHostEvents() {
   return bridge ? bridge->dump() : nlohmann::json::array();
 }
 
-HostInbox& HostInbox::shared() {
-  static HostInbox inbox;
-  return inbox;
-}
+HostInbox& HostInbox::shared() { return Services::current().hostInbox(); }
 
 bool HostInbox::post(std::string text, int number) {
   // No logging here: the log belongs to the main thread, and this runs on the host's.

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
@@ -195,6 +196,9 @@ extern "C" JNIEXPORT void JNICALL Java_com_brivok_tool_jni_ToolJni_sendJniMessag
                                                                                   jstring text,
                                                                                   jint number) {
   if (!env || !text) return;
+  // A message that comes once the game's services are gone (the run is ending) has no one to
+  // go to: it is dropped, as a full queue's would be.
+  if (!mb::Services::installed()) return;
   // Nothing may unwind into the VM.
   try {
     std::string utf8 = mb::javaToUtf8(env, text);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 
 namespace mb {
 
@@ -152,10 +153,7 @@ std::optional<std::string> readFileLogged(const std::string& path, FileKind kind
   return std::nullopt;
 }
 
-FileUtils& FileUtils::shared() {
-  static FileUtils files;
-  return files;
-}
+FileUtils& FileUtils::shared() { return Services::current().files(); }
 
 void FileUtils::setContentRoot(const std::string& dir) { root_ = dir.empty() ? "." : dir; }
 

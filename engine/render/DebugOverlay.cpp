@@ -1,4 +1,5 @@
 #include "engine/render/DebugOverlay.h"
+#include "engine/services/Services.h"
 
 #include <algorithm>
 
@@ -16,10 +17,7 @@ void fill(Renderer& renderer, const Rect& r, Color color) {
 }
 }  // namespace
 
-DebugOverlay& DebugOverlay::shared() {
-  static DebugOverlay overlay;
-  return overlay;
-}
+DebugOverlay& DebugOverlay::shared() { return Services::current().overlay(); }
 
 int DebugOverlay::addProvider(Provider provider) {
   int id = nextId_++;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Services.h"
 #include "engine/sprite/SheetData.h"
 #include "engine/sprite/TextureCache.h"
 
@@ -32,10 +33,7 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-SpriteFrameCache& SpriteFrameCache::shared() {
-  static SpriteFrameCache cache;
-  return cache;
-}
+SpriteFrameCache& SpriteFrameCache::shared() { return Services::current().spriteFrames(); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
   return addSheet(plistPath, nullptr);

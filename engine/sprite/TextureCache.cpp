@@ -2,14 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Services.h"
 #include "engine/sprite/Picture.h"
 
 namespace mb {
 
-TextureCache& TextureCache::shared() {
-  static TextureCache cache;
-  return cache;
-}
+TextureCache& TextureCache::shared() { return Services::current().textures(); }
 
 Texture* TextureCache::addImage(const std::string& path) {
   std::string why;

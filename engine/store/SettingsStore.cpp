@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 #include "engine/store/SettingsFile.h"
 #include "engine/store/SettingsFormat.h"
 
@@ -50,10 +51,7 @@ constexpr size_t kindIndex() {
 
 }  // namespace
 
-SettingsStore& SettingsStore::shared() {
-  static SettingsStore store;
-  return store;
-}
+SettingsStore& SettingsStore::shared() { return Services::current().settings(); }
 
 bool SettingsStore::open(const std::string& path) {
   close();

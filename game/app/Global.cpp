@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
+#include "game/app/GameServices.h"
 #include "game/enemies/EnemyKind.h"
 
 namespace {
@@ -180,13 +181,18 @@ int skillLevelUpPrice(const SkillRow& row, int level) {
 
 Global* Global::g = nullptr;
 
+// The instance belongs to the game's part of the services in use; `g` points at it.
 Global* Global::init() {
-  if (!g) g = new Global();
+  GameServices& game = GameServices::current();
+  if (!game.global) game.global = new Global();
+  g = game.global;
   return g;
 }
 
 void Global::resetForTests() {
-  if (g) g->release();
+  GameServices& game = GameServices::current();
+  if (game.global) game.global->release();
+  game.global = nullptr;
   g = nullptr;
 }
 

@@ -16,7 +16,8 @@ class Global : public mb::Ref {
   // Tollgates are numbered 1..kTollgateCount in playing order; 1 is always open.
   static constexpr int kTollgateCount = 44;
 
-  // The one instance, created (and loaded from the settings store) on the first call.
+  // The one instance, created (and loaded from the settings store) on the first call; it
+  // belongs to the game's part of the services in use (game/app/GameServices.h).
   static Global* init();
   static Global* g;
   // Drops the instance so that the next init() reads the store afresh. Tests only: the

@@ -1,6 +1,5 @@
 #include "game/app/PlayerChoices.h"
 
-PlayerChoices& playerChoices() {
-  static PlayerChoices choices;
-  return choices;
-}
+#include "game/app/GameServices.h"
+
+PlayerChoices& playerChoices() { return GameServices::current().choices; }

@@ -21,5 +21,6 @@ struct PlayerChoices {
   }
 };
 
-// The one set of choices of this process. The host sets it; the game reads it.
+// The one set of choices of this process, kept with the game's services
+// (game/app/GameServices.h). The host sets it; the game reads it.
 PlayerChoices& playerChoices();

@@ -3,23 +3,34 @@
 #include <string>
 
 #include "engine/host/HostBridge.h"
+#include "game/app/GameServices.h"
 
 ToolJni* ToolJni::instance = nullptr;
 
+// The instance belongs to the game's part of the services in use; `instance` points at it.
 ToolJni* ToolJni::init() {
-  if (!instance) {
-    instance = new ToolJni();
+  GameServices& game = GameServices::current();
+  if (!game.toolJni) {
+    game.toolJni = new ToolJni();
     mb::HostInbox::shared().setHandler([](const std::string& text, int number) {
       ToolJni::init()->revMessage(text.c_str(), number);
     });
   }
+  instance = game.toolJni;
   return instance;
 }
 
 void ToolJni::resetForTests() {
+  GameServices& game = GameServices::current();
+  forget(game.toolJni);
+  game.toolJni = nullptr;
+}
+
+void ToolJni::forget(ToolJni* made) {
+  if (!made) return;
   mb::HostInbox::shared().setHandler(nullptr);
-  if (instance) instance->release();
-  instance = nullptr;
+  if (instance == made) instance = nullptr;
+  made->release();
 }
 
 void ToolJni::sendMessage(const char* text, int number) {

@@ -23,6 +23,8 @@ class ToolJni : public mb::Ref {
   static ToolJni* init();
   // Drops the instance and lets go of the host message queue (tests only).
   static void resetForTests();
+  // Lets go of the host message queue and of `made`, an instance init() made (null: none).
+  static void forget(ToolJni* made);
 
   // Sends one event to the host; without a host (or without its class) it goes nowhere.
   void sendMessage(const char* text, int number);

@@ -19,6 +19,7 @@
 #include "engine/director/Director.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Startup.h"
 #include "platform/desktop/DeviceInput.h"
@@ -36,6 +37,8 @@ constexpr char kSaveDir[] = "/saves";
 // What lives for the whole page: the run's options, the host and the loop. The browser's
 // main loop outlives main(), whose stack is gone once it hands over the frames.
 struct WebProgram {
+  // First, so that it is built before and outlives everything else of the page.
+  Services services;
   desktop::Options options;
   const desktop::ProgramHost* host = nullptr;
   std::unique_ptr<web::WebLoop> loop;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzServices.h"
 #include "engine/armature/ArmatureFileParser.h"
 #include "engine/armature/BonePose.h"
 
@@ -73,6 +74,11 @@ void checkArmature(const mb::ArmatureData& a) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzServices();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/director/Director.h"
@@ -34,6 +35,7 @@ void check(mb::Node* root, mb::Node* node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzServices();
   mb::LogBook::shared().setEcho(false);
   // Sizes only: the fuzzer is after the reader, not the picture decoders.
   mb::TextureCache::shared().setDecodePixels(false);

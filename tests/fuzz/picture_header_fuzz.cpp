@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <span>
 
+#include "FuzzServices.h"
 #include "engine/sprite/Picture.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzServices();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);

@@ -5,8 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzServices.h"
 #include "engine/sprite/Plist.h"
 #include "engine/sprite/SheetData.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzServices();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzServices.h"
 #include "engine/automation/Script.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzServices();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mb::ParsedScript script = mb::parseScript(std::string(reinterpret_cast<const char*>(data), size));

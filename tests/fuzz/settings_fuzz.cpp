@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzServices.h"
 #include "engine/store/SettingsFormat.h"
 
 namespace {
@@ -19,6 +20,11 @@ bool sameBits(const mb::SettingsStore::Value& a, const mb::SettingsStore::Value&
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzServices();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,12 +5,18 @@
 #include <cstdint>
 #include <span>
 
+#include "FuzzServices.h"
 #include "engine/sprite/Picture.h"
 
 namespace {
 // The key the enciphered corpus file was made with.
 const mb::TextureKey kKey{{0x4D6F6F6Eu, 0x626C6164u, 0x65466175u, 0x7A7A6572u}};
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzServices();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);

@@ -28,11 +28,15 @@ set(engine_tiers
   "store:2" "audio:2" "render:2"
   "sprite:3"
   "director:4"
-  "particles:5" "armature:5" "ui:5" "automation:5")
-# The one edge against the tiers: a node keeps its timers, actions and listeners in the
-# scheduler and dispatcher, which know nodes in turn (file, then the headers it may include).
+  "particles:5" "armature:5" "ui:5" "automation:5"
+  "services:6")
+# The edges against the tiers (file, then the headers it may include): a node keeps its
+# timers, actions and listeners in the scheduler and dispatcher, which know nodes in turn; and
+# every service's `shared()` reaches it through the services object, whose header only names
+# the services (it includes none of them; its source, on the top tier, builds them).
 set(engine_tier_exceptions
-  "^engine/core/Node\\.cpp$" "^engine/(actions/(Scheduler|Action)|input/EventDispatcher)\\.h$")
+  "^engine/core/Node\\.cpp$" "^engine/(actions/(Scheduler|Action)|input/EventDispatcher)\\.h$"
+  "^engine/" "^engine/services/Services\\.h$")
 function(engine_tier folder out)
   set(tier "")
   foreach(entry ${engine_tiers})

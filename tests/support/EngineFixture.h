@@ -1,5 +1,7 @@
 #pragma once
-// A clean director for every test: no scenes, timers or listeners left over from the last.
+// What engine tests share. Every test already starts from a clean engine: it runs inside
+// services of its own (tests/support/TestEnvironment.cpp), so there are no scenes, timers,
+// listeners, cached files or stored values left over from the test before.
 #include <gtest/gtest.h>
 
 #include "engine/core/Ref.h"
@@ -10,9 +12,11 @@ namespace mbtest {
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { restartEngine(); }
+  // The scenes go while the test's fixture, which their listeners and timers may reach, is
+  // still alive; the services themselves go after it.
   void TearDown() override { restartEngine(); }
-  // Back to a clean engine within one test (a table of cases that each start afresh).
+  // Drops every scene, timer and listener within one test (a table of cases that each start
+  // on a new screen); the caches, the store and the outputs installed stay as they are.
   void restartEngine() { mb::Director::shared().reset(); }
 
   // Makes a scene, runs it and applies the change (one frame).

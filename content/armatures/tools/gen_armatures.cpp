@@ -13,6 +13,7 @@
 #include "content/armatures/src/PartSheet.h"
 #include "content/armatures/src/Recipe.h"
 #include "content/src/common/DataDir.h"
+#include "engine/services/Services.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void makeOne(const mb::content::DataDir& data, const std::filesystem::path& out,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The engine's services the generator's engine calls reach (its log, its readers).
+  mb::Services services;
   std::string dataRoot, out, depFile;
   bool all = false;
   std::vector<std::string> paths;

@@ -16,6 +16,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/sdl/PixelCanvas.h"
+#include "engine/services/Services.h"
 #include "engine/sprite/TextureCache.h"
 
 namespace {
@@ -29,6 +30,8 @@ void put(mb::content::Image& im, int x, int y, std::uint8_t r, std::uint8_t g, s
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The engine's services the generator's engine calls reach (its log, its readers).
+  mb::Services services;
   if (argc < 8) {
     std::fprintf(stderr,
                  "usage: mb_preview_armature --content DIR --data DIR --out DIR NAME [zoom]\n");

@@ -10,8 +10,11 @@
 
 #include "content/sheets/src/FrameBook.h"
 #include "content/sheets/src/SheetFile.h"
+#include "engine/services/Services.h"
 
 int main(int argc, char** argv) {
+  // The engine's services the generator's engine calls reach (its log, its readers).
+  mb::Services services;
   using namespace mb::content;
   std::string sheetDir, artDir, outDir, depFile, what;
   for (int i = 1; i < argc; ++i) {

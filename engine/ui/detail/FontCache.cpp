@@ -4,13 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/services/Services.h"
 
 namespace mb::uidetail {
 
-FontCache& FontCache::shared() {
-  static FontCache cache;
-  return cache;
-}
+FontCache& FontCache::shared() { return Services::current().fonts(); }
 
 FontCache::~FontCache() { closeAll(); }
 

@@ -9,6 +9,10 @@
 
 typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name
 
+namespace mb {
+class Services;
+}
+
 namespace mb::uidetail {
 
 inline constexpr char kSystemFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
@@ -28,6 +32,7 @@ class FontCache {
   static constexpr std::size_t kMaxRememberedFailures = 64;
 
  private:
+  friend class mb::Services;
   FontCache() = default;
   std::string locate(const std::string& file) const;
   void closeAll();

@@ -141,28 +141,15 @@ inline const std::vector<Placement> kPlacements = {
 
 class GeneratedArmatures : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Director::shared().reset();
+  // Into the test's own services (each test runs in a process of its own under ctest, so a
+  // load shared by the suite would save nothing).
+  void SetUp() override {
     FileUtils::shared().setContentRoot(kContent);
     TextureCache::shared().setDecodePixels(false);
-    TextureCache::shared().removeAll();
-    SpriteFrameCache::shared().removeAll();
-    ArmatureDataManager::shared().removeAll();
-    ArmatureDataManager::shared().setDisplayFactory(nullptr);
     for (const auto& f : kFiles)
-      loaded().push_back(ArmatureDataManager::shared().addArmatureFileInfo(f));
+      loaded_.push_back(ArmatureDataManager::shared().addArmatureFileInfo(f));
   }
-  static void TearDownTestSuite() {
-    ArmatureDataManager::shared().removeAll();
-    SpriteFrameCache::shared().removeAll();
-    TextureCache::shared().removeAll();
-    AutoreleasePool::shared().drain();
-    Director::shared().reset();
-  }
-  static std::vector<bool>& loaded() {
-    static std::vector<bool> flags;
-    return flags;
-  }
+  const std::vector<bool>& loaded() const { return loaded_; }
 
   // A node of the armature held by the test.
   static RefPtr<Armature> make(const std::string& name) {
@@ -170,6 +157,9 @@ class GeneratedArmatures : public ::testing::Test {
     EXPECT_NE(a, nullptr) << name;
     return RefPtr<Armature>(a);
   }
+
+ private:
+  std::vector<bool> loaded_;
 };
 
 // The box around `node`'s picture in the space of its topmost ancestor.

@@ -33,32 +33,19 @@ inline nlohmann::json readGeneratedJson(const std::string& path) {
 
 class LayoutTest : public ::testing::Test {
  protected:
+  // On the test's own services, which start empty.
   void SetUp() override {
-    Director::shared().reset();
-    previousRoot_ = FileUtils::shared().contentRoot();
     FileUtils::shared().setContentRoot(contentRoot().string());
-    TextureCache::shared().removeAll();
     TextureCache::shared().setDecodePixels(false);
-    SpriteFrameCache::shared().removeAll();
     // The loading screen adds both sheets before any other screen reads its layout.
     ASSERT_TRUE(
         SpriteFrameCache::shared().addSpriteFramesWithFile("normal.plist", "normal.pvr.ccz"));
     ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("map/map.plist"));
   }
-  void TearDown() override {
-    SpriteFrameCache::shared().removeAll();
-    TextureCache::shared().removeAll();
-    TextureCache::shared().setDecodePixels(true);
-    FileUtils::shared().setContentRoot(previousRoot_);
-    AutoreleasePool::shared().drain();
-  }
 
   RefPtr<Widget> load(const std::string& file) {
     return RefPtr<Widget>(LayoutReader::widgetFromFile(file));
   }
-
- private:
-  std::string previousRoot_;
 };
 
 }  // namespace mb::content::test

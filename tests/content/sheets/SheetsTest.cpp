@@ -90,22 +90,11 @@ DecodedSheet decodeSheet(const std::string& plist, const std::string& texture) {
 
 class SheetsTest : public ::testing::Test {
  protected:
+  // On the test's own services, which start empty.
   void SetUp() override {
-    previousRoot_ = FileUtils::shared().contentRoot();
     FileUtils::shared().setContentRoot(contentRoot().string());
-    TextureCache::shared().removeAll();
     TextureCache::shared().setDecodePixels(false);
-    SpriteFrameCache::shared().removeAll();
   }
-  void TearDown() override {
-    SpriteFrameCache::shared().removeAll();
-    TextureCache::shared().removeAll();
-    TextureCache::shared().setDecodePixels(true);
-    FileUtils::shared().setContentRoot(previousRoot_);
-  }
-
- private:
-  std::string previousRoot_;
 };
 
 TEST_F(SheetsTest, BothSheetsLoadWithEveryFrameTheGameAndTheLayoutsName) {

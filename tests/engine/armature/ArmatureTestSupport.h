@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the armature tests: the fixture folder as content root, a fresh director,
-// empty caches, and the hand-made "knight" armature loaded.
+// Shared set-up of the armature tests: the fixture folder as content root and the hand-made
+// "knight" armature loaded, on the test's own (empty) services.
 //
 // The knight: root > body > arm > hand. At rest the body stands at (0, 30), the arm at
 // (15, 20) on the body turned 90 degrees clockwise, and the hand 30 along the arm, which puts
@@ -29,24 +29,13 @@ inline const std::string kFixtureRoot = MB_SOURCE_DIR "/tests/engine/armature/da
 
 class ArmatureTest : public ::testing::Test {
  protected:
+  // On the test's own services, which start empty.
   void SetUp() override {
-    Director::shared().reset();
-    previousRoot_ = FileUtils::shared().contentRoot();
     FileUtils::shared().setContentRoot(kFixtureRoot);
-    TextureCache::shared().removeAll();
-    SpriteFrameCache::shared().removeAll();
-    ArmatureDataManager::shared().removeAll();
-    ArmatureDataManager::shared().setDisplayFactory(nullptr);
     ASSERT_TRUE(ArmatureDataManager::shared().addArmatureFileInfo("knight/knight.ExportJson"));
   }
-
-  void TearDown() override {
-    ArmatureDataManager::shared().removeAll();
-    Director::shared().reset();
-    AutoreleasePool::shared().drain();
-    TextureCache::shared().removeAll();
-    FileUtils::shared().setContentRoot(previousRoot_);
-  }
+  // The scenes go while the fixture their callbacks may reach is still alive.
+  void TearDown() override { Director::shared().reset(); }
 
   // A knight held by the test (not only by the frame's pool).
   RefPtr<Armature> makeKnight() {
@@ -54,9 +43,6 @@ class ArmatureTest : public ::testing::Test {
     EXPECT_NE(a, nullptr);
     return RefPtr<Armature>(a);
   }
-
- private:
-  std::string previousRoot_;
 };
 
 using RecordingRenderer = mbtest::RecordingRenderer;

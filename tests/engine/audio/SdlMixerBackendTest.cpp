@@ -23,19 +23,14 @@ namespace {
 
 class SdlMixerBackendTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Encoded once for the suite: LAME is the slow part.
-    folder = new test::ContentFolder();
+  static void SetUpTestSuite() { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
+  void SetUp() override {
+    // For each test, in its own services (ctest runs every test in a process of its own, so
+    // a folder shared by the suite would save no encoding).
+    folder = std::make_unique<test::ContentFolder>();
     folder->writeTone("music/Tone.MP3", 1.0);
     folder->writeTone("music/blip.mp3", 0.05, 880.0);
     folder->write("music/bad.mp3", std::string(2000, 'z'));
-  }
-  static void TearDownTestSuite() {
-    delete folder;
-    folder = nullptr;
-  }
-  void SetUp() override {
     audio().setBackend(SdlMixerBackend::open());
     ASSERT_STREQ(audio().backend().name(), "sdl-mixer");
   }
@@ -44,10 +39,8 @@ class SdlMixerBackendTest : public ::testing::Test {
   static AudioEngine& audio() { return AudioEngine::shared(); }
   static SdlMixerBackend& mixer() { return static_cast<SdlMixerBackend&>(audio().backend()); }
 
-  static test::ContentFolder* folder;
+  std::unique_ptr<test::ContentFolder> folder;
 };
-
-test::ContentFolder* SdlMixerBackendTest::folder = nullptr;
 
 TEST_F(SdlMixerBackendTest, PlaysMusicAndAnEffectFromMp3Files) {
   audio().playBackgroundMusic("music/Tone.MP3");

@@ -66,6 +66,9 @@ TEST_F(NodeContextTest, EnteringASceneOfAnotherContextTakesTimersActionsAndListe
   other->onEnter();
 
   Node* n = Node::create();
+  // The test owns this context: open it as a director opens its own (after n is made, so n
+  // starts in the director's), and close it before its scheduler and dispatcher go.
+  Node::openContext(elsewhere);
   int ticks = 0;
   std::vector<std::string> order;
   n->scheduleEveryFrame("a", [&](float) {
@@ -102,14 +105,14 @@ TEST_F(NodeContextTest, EnteringASceneOfAnotherContextTakesTimersActionsAndListe
   other->onExit();
   other->cleanup();
   other->release();
+  Node::closeContext(elsewhere);
 }
 
 TEST_F(NodeContextTest, ANodeMadeWithoutAContextSchedulesNothingAndSaysSo) {
-  const mb::NodeContext installed = Node::contextForNewNodes();
-  Node::setContextForNewNodes({});
+  Node::openContext({});
   Node* stray = Node::create();
   stray->retain();
-  Node::setContextForNewNodes(installed);
+  Node::closeContext({});
   mb::LogBook::shared().clear();
   int ticks = 0;
   stray->scheduleEveryFrame("t", [&](float) { ++ticks; });

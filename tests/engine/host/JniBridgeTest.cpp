@@ -33,14 +33,11 @@ class JniBridgeTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(testVm(), nullptr) << "the JVM did not start";
     mb::HostBridge::install(std::make_unique<mb::JniHostBridge>(testVm()));
-    mb::HostInbox::shared().reset();
     refuse(nullptr);
     takeReceived();
   }
-  void TearDown() override {
-    mb::HostBridge::install(nullptr);
-    mb::HostInbox::shared().reset();
-  }
+  // The bridge lets go of the VM while the test is there to see it.
+  void TearDown() override { mb::HostBridge::install(nullptr); }
   mb::HostBridge& bridge() { return *mb::HostBridge::current(); }
   // What the inbox hands the main thread from now on.
   void recordInbox() {

@@ -34,15 +34,7 @@ ParticleSettings stillParticles() {
   return s;
 }
 
-class ParticleTest : public ::testing::Test {
- protected:
-  // A clean director first, so the emitters are made in its context as the game's are.
-  void SetUp() override { Director::shared().reset(); }
-  void TearDown() override {
-    Director::shared().reset();
-    AutoreleasePool::shared().drain();
-  }
-};
+class ParticleTest : public ::testing::Test {};
 
 TEST_F(ParticleTest, CountGrowsWithTimeUpToTheCap) {
   ParticleMeteor* meteor = ParticleMeteor::create();

@@ -52,7 +52,6 @@ Quad at(const Texture* t, float x, float y, float scale = 1) {
 class DrawShortcutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::shared().reset();
     canvas = PixelCanvas::create();
     ASSERT_TRUE(canvas);
   }

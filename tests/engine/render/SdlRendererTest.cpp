@@ -61,7 +61,6 @@ void expectNear(Color got, Color want, int tolerance = 8) {
 class SdlRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::shared().reset();
     canvas = PixelCanvas::create();
     ASSERT_TRUE(canvas);
   }

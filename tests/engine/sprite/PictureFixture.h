@@ -47,14 +47,8 @@ class PictureTest : public ::testing::Test {
     dir_ = std::filesystem::path(MB_BINARY_DIR) / "test-tmp" / "pictures" / name;
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    // The test's own services start empty; only the content root is the test's.
     FileUtils::shared().setContentRoot(dir_.string());
-    resetCaches();
-  }
-
-  void TearDown() override {
-    resetCaches();
-    FileUtils::shared().setContentRoot(".");
-    AutoreleasePool::shared().drain();
   }
 
   static void resetCaches() {

@@ -32,7 +32,6 @@ const std::string kSound = "moonblade-settings 1\nint heroSoul 4000\nend\n";
 class SettingsEdgePathTest : public ::testing::Test {
  protected:
   void SetUp() override { LogBook::shared().setEcho(false); }
-  void TearDown() override { LogBook::shared().setEcho(true); }
   TempFolder folder;
   std::string path = folder.file("settings.txt");
   SettingsStore store;

@@ -29,7 +29,6 @@ settings::Parsed parseFile(const std::string& path) {
 class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { LogBook::shared().setEcho(false); }
-  void TearDown() override { LogBook::shared().setEcho(true); }
 
   TempFolder folder;
   std::string path = folder.file("settings.txt");

@@ -10,12 +10,7 @@ class SheetPictureTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    SpriteFrameCache::shared().removeAll();
     ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("sheet.plist"));
-  }
-  void TearDown() override {
-    SpriteFrameCache::shared().removeAll();
-    UiTest::TearDown();
   }
   const Texture* sheet() const { return TextureCache::shared().textureForKey("sheet.png"); }
 };

@@ -32,18 +32,12 @@ inline std::vector<Quad> drawnQuads(Node* node) {
 
 class UiTest : public ::testing::Test {
  protected:
+  // On the test's own services, which start empty.
   void SetUp() override {
-    Director::shared().reset();
-    previousRoot_ = FileUtils::shared().contentRoot();
     FileUtils::shared().setContentRoot(MB_SOURCE_DIR "/tests/engine/ui/data");
-    TextureCache::shared().removeAll();
-    TextureCache::shared().setDecodePixels(true);
   }
-  void TearDown() override {
-    Director::shared().reset();
-    TextureCache::shared().removeAll();
-    FileUtils::shared().setContentRoot(previousRoot_);
-  }
+  // The scenes go while the fixture their callbacks may reach is still alive.
+  void TearDown() override { Director::shared().reset(); }
 
   // Puts `content` into a new running scene and runs one frame so the scene is entered.
   Scene* runScene(Node* content) {
@@ -61,9 +55,6 @@ class UiTest : public ::testing::Test {
     touch(TouchPhase::Moved, ended);
     touch(TouchPhase::Ended, ended);
   }
-
- private:
-  std::string previousRoot_;
 };
 
 }  // namespace mb::testing

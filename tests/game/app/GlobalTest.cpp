@@ -26,14 +26,9 @@ class GlobalTest : public ::testing::Test {
     dir_ = mbtest::makeTempFolder("mb_global").string();
     ASSERT_FALSE(dir_.empty());
     path_ = (dir_ / "settings.txt").string();
-    Global::resetForTests();
     ASSERT_TRUE(store().open(path_));
   }
-  void TearDown() override {
-    Global::resetForTests();
-    store().close();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
   static mb::SettingsStore& store() { return mb::SettingsStore::shared(); }
   // What a later launch sees: the store read back from the file and Global made anew.
   Global* relaunch() {

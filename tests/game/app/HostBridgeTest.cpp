@@ -16,17 +16,11 @@ namespace {
 
 class HostBridgeTest : public ::testing::Test {
  protected:
+  // On the test's own services: an empty inbox and no ToolJni yet.
   void SetUp() override {
-    mb::HostInbox::shared().reset();
-    ToolJni::resetForTests();
     auto desktop = std::make_unique<mb::DesktopHostBridge>();
     desktop_ = desktop.get();
     mb::HostBridge::install(std::move(desktop));
-  }
-  void TearDown() override {
-    mb::HostBridge::install(nullptr);
-    ToolJni::resetForTests();
-    mb::HostInbox::shared().reset();
   }
   mb::DesktopHostBridge* desktop_ = nullptr;
 };

@@ -29,16 +29,11 @@ class JniHostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(testVm(), nullptr) << "the JVM did not start";
     mb::HostBridge::install(std::make_unique<mb::JniHostBridge>(testVm()));
-    mb::HostInbox::shared().reset();
-    ToolJni::resetForTests();
     refuse(nullptr);
     takeReceived();
   }
-  void TearDown() override {
-    mb::HostBridge::install(nullptr);
-    ToolJni::resetForTests();
-    mb::HostInbox::shared().reset();
-  }
+  // The bridge lets go of the VM while the test is there to see it.
+  void TearDown() override { mb::HostBridge::install(nullptr); }
 };
 
 TEST_F(JniHostTest, EveryGameEventArrivesInJavaInOrder) {

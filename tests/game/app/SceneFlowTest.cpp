@@ -17,17 +17,12 @@ namespace {
 class SceneFlowTest : public mbtest::EngineTest {
  protected:
   DesktopHostBridge* host = nullptr;
+  // On the test's own services, which start empty; the store is in memory only, so
+  // nothing of a real save is touched.
   void SetUp() override {
-    EngineTest::SetUp();
-    SettingsStore::shared().close();  // in memory: nothing of a real save is touched
-    Global::resetForTests();
     auto bridge = std::make_unique<DesktopHostBridge>();
     host = bridge.get();
     HostBridge::install(std::move(bridge));
-  }
-  void TearDown() override {
-    HostBridge::install(nullptr);
-    EngineTest::TearDown();
   }
   void show(Screen screen, int argument = 0) {
     Director::shared().runWithScene(createScreenScene(screen, argument));

@@ -129,8 +129,8 @@ std::vector<ArmatureDesc> armatureDescs() {
 
 }  // namespace
 
+// On the test's own services, which start empty.
 void BattleTest::SetUp() {
-  EngineTest::SetUp();
   mb::LogBook::shared().setEcho(false);
   scratch = std::filesystem::temp_directory_path() /
             ("moonblade-battle-" + std::to_string(getpid()) + "-" +
@@ -138,9 +138,6 @@ void BattleTest::SetUp() {
   std::filesystem::remove_all(scratch);
   std::filesystem::create_directories(scratch);
   ASSERT_TRUE(mb::SettingsStore::shared().open(settingsPath()));
-  Global::resetForTests();
-
-  previousRoot_ = mb::FileUtils::shared().contentRoot();
   mb::FileUtils::shared().setContentRoot(kDataRoot);
 
   for (int set = 1; set <= 5; ++set) {
@@ -161,7 +158,6 @@ void BattleTest::SetUp() {
   addPicture("panelBg.png", 500, 320);
   addPicture("star.png", 60, 60);
 
-  mb::ArmatureDataManager::shared().removeAll();
   for (const ArmatureDesc& desc : armatureDescs()) {
     const std::string picture = desc.name + "_pic.png";
     addFrame(picture, desc.w, desc.h);
@@ -183,17 +179,6 @@ void BattleTest::SetUp() {
 void BattleTest::TearDown() {
   battle = nullptr;
   EngineTest::TearDown();
-  mb::AutoreleasePool::shared().drain();
-  mb::GameClock::shared().unpin();
-  mb::HostBridge::install(nullptr);
-  mb::AudioEngine::shared().setBackend(std::make_unique<mb::RecordingBackend>());
-  mb::ArmatureDataManager::shared().removeAll();
-  mb::SpriteFrameCache::shared().removeAll();
-  mb::TextureCache::shared().removeAll();
-  mb::FileUtils::shared().setContentRoot(previousRoot_);
-  Global::resetForTests();
-  mb::SettingsStore::shared().close();
-  mb::LogBook::shared().setEcho(true);
   std::filesystem::remove_all(scratch);
 }
 

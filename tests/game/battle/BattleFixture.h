@@ -84,9 +84,6 @@ class BattleTest : public mbtest::EngineTest {
   mb::RecordingBackend* audio = nullptr;
   mb::DesktopHostBridge* host = nullptr;
   std::filesystem::path scratch;
-
- private:
-  std::string previousRoot_;
 };
 
 }  // namespace battletest

@@ -24,19 +24,15 @@ namespace {
 
 class ContentNamesTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Into the test's own services (each test runs in a process of its own under ctest, so a
+  // load shared by the suite would save nothing).
+  void SetUp() override {
     mb::FileUtils::shared().setContentRoot(std::string(MB_BINARY_DIR) + "/content");
     mb::TextureCache::shared().setDecodePixels(false);
     for (const auto& sheet : LoadingSceneContent::kSheets)
       mb::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet.descriptor);
     for (const char* file : LoadingSceneContent::kAnimationFiles)
       mb::ArmatureDataManager::shared().addArmatureFileInfo(file);
-  }
-  static void TearDownTestSuite() {
-    mb::ArmatureDataManager::shared().removeAll();
-    mb::SpriteFrameCache::shared().removeAll();
-    mb::TextureCache::shared().removeAll();
-    mb::AutoreleasePool::shared().drain();
   }
   static bool exists(const std::string& path) { return mb::FileUtils::shared().exists(path); }
 

@@ -18,18 +18,9 @@ namespace {
 class EffectsTest : public mbtest::EngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    previousRoot_ = mb::FileUtils::shared().contentRoot();
     mb::FileUtils::shared().setContentRoot(MB_SOURCE_DIR "/tests/game/effects/data");
-    mb::ArmatureDataManager::shared().removeAll();
     ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo("effect/effects.ExportJson"));
     scene = runScene();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    mb::AutoreleasePool::shared().drain();
-    mb::ArmatureDataManager::shared().removeAll();
-    mb::FileUtils::shared().setContentRoot(previousRoot_);
   }
 
   // Adds, places and starts the node as its creators do; the test keeps a reference so the
@@ -46,9 +37,6 @@ class EffectsTest : public mbtest::EngineTest {
   static int framesOf(float seconds) { return static_cast<int>(std::lround(seconds * 60)); }
 
   mb::Scene* scene = nullptr;
-
- private:
-  std::string previousRoot_;
 };
 
 template <class T>

@@ -53,20 +53,14 @@ inline float standingY(float h) { return kFloorY + h * Enemy::kDrawScale / 2; }
 
 class EnemyBattle : public mbtest::EngineTest {
  protected:
+  // On the test's own services, which start empty.
   void SetUp() override {
-    EngineTest::SetUp();
     dir_ = mbtest::makeTempFolder("mb_enemies").string();
     ASSERT_FALSE(dir_.empty());
-    Global::resetForTests();
     ASSERT_TRUE(mb::SettingsStore::shared().open((dir_ / "settings.txt").string()));
     global = Global::init();
 
-    previousRoot_ = mb::FileUtils::shared().contentRoot();
     mb::FileUtils::shared().setContentRoot(kDataRoot);
-    mb::TextureCache::shared().removeAll();
-    mb::SpriteFrameCache::shared().removeAll();
-    mb::ArmatureDataManager::shared().removeAll();
-    mb::ArmatureDataManager::shared().setDisplayFactory(nullptr);
     // The pictures of the fixture armatures are blank frames of the sizes they stand for.
     for (auto [w, h] :
          {std::pair{100, 140}, {90, 150}, {120, 80}, {200, 240}, {160, 200}, {220, 260}, {60, 120}})
@@ -76,7 +70,6 @@ class EnemyBattle : public mbtest::EngineTest {
     addFrame("spiderHangSilk.png", 4, 200);
     ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo("enemies.ExportJson"));
 
-    mb::AudioEngine::shared().setBackend(nullptr);
     mb::GameClock::shared().pin(kPinnedSecond);
     srand48(kSeed);
 
@@ -108,18 +101,8 @@ class EnemyBattle : public mbtest::EngineTest {
   }
 
   void TearDown() override {
-    mb::Director::shared().reset();
-    mb::AutoreleasePool::shared().drain();
-    mb::ArmatureDataManager::shared().removeAll();
-    mb::SpriteFrameCache::shared().removeAll();
-    mb::TextureCache::shared().removeAll();
-    mb::FileUtils::shared().setContentRoot(previousRoot_);
-    mb::GameClock::shared().unpin();
-    mb::AudioEngine::shared().setBackend(nullptr);
-    Global::resetForTests();
-    mb::SettingsStore::shared().close();
-    std::filesystem::remove_all(dir_);
     EngineTest::TearDown();
+    std::filesystem::remove_all(dir_);
   }
 
   // An enemy of `Kind` brought onto the stage as the spawner does it, at (x, y), counted in
@@ -180,7 +163,6 @@ class EnemyBattle : public mbtest::EngineTest {
   }
 
   std::filesystem::path dir_;
-  std::string previousRoot_;
 };
 
 }  // namespace enemytest

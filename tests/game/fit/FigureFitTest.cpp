@@ -59,12 +59,8 @@ std::string describe(const mb::Rect& r) {
 class FigureFitTest : public mbtest::EngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
     mb::FileUtils::shared().setContentRoot(std::string(MB_BINARY_DIR) + "/content");
     mb::TextureCache::shared().setDecodePixels(false);
-    mb::SettingsStore::shared().close();
-    Global::resetForTests();
-    mb::AudioEngine::shared().setBackend(std::make_unique<mb::RecordingBackend>());
     for (const auto& sheet : LoadingSceneContent::kSheets)
       mb::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet.descriptor);
     for (const char* file : LoadingSceneContent::kAnimationFiles)
@@ -76,10 +72,6 @@ class FigureFitTest : public mbtest::EngineTest {
     ASSERT_NE(battle, nullptr);
     // Only the fighters this test places: no spawns, no AI, no end of battle.
     battle->unscheduleAll();
-  }
-  void TearDown() override {
-    mb::DebugOverlay::shared().setEnabled(false);
-    EngineTest::TearDown();
   }
   void settle() {
     for (int i = 0; i < 90; ++i) {

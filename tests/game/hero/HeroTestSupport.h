@@ -35,13 +35,10 @@ inline constexpr int kAttackFrames = 12;
 
 class HeroTest : public mbtest::EngineTest {
  protected:
+  // On the test's own services, which start empty; the store is in memory only, so no save
+  // on disk is touched.
   void SetUp() override {
-    EngineTest::SetUp();
-    mb::SettingsStore::shared().close();  // in memory: no save on disk is touched
-    Global::resetForTests();
-    previousRoot_ = mb::FileUtils::shared().contentRoot();
     mb::FileUtils::shared().setContentRoot(kHeroFixtureRoot);
-    mb::ArmatureDataManager::shared().removeAll();
     ASSERT_TRUE(mb::ArmatureDataManager::shared().addArmatureFileInfo("hero/hero.ExportJson"));
     ASSERT_TRUE(
         mb::ArmatureDataManager::shared().addArmatureFileInfo("effect/JumpUp/JumpUp.ExportJson"));
@@ -56,13 +53,6 @@ class HeroTest : public mbtest::EngineTest {
   void TearDown() override {
     world.reset();
     EngineTest::TearDown();
-    mb::AutoreleasePool::shared().drain();
-    mb::ArmatureDataManager::shared().removeAll();
-    mb::TextureCache::shared().removeAll();
-    mb::SpriteFrameCache::shared().removeAll();
-    mb::AudioEngine::shared().setBackend(std::make_unique<mb::RecordingBackend>());
-    mb::FileUtils::shared().setContentRoot(previousRoot_);
-    Global::resetForTests();
   }
 
   // A hero in the scene, placed as the battle places it, its body in the world.
@@ -99,9 +89,6 @@ class HeroTest : public mbtest::EngineTest {
   mb::Scene* scene = nullptr;
   mb::RecordingBackend* audio = nullptr;
   std::unique_ptr<mb::PhysicsWorld> world;
-
- private:
-  std::string previousRoot_;
 };
 
 }  // namespace herotest

@@ -34,18 +34,15 @@ inline const std::string kFixtureRoot = MB_SOURCE_DIR "/tests/game/screens/data"
 
 class ScreenTest : public mbtest::EngineTest {
  protected:
+  // The test's services start empty; these are what the screens need on top.
   void SetUp() override {
-    EngineTest::SetUp();
-    previousRoot_ = mb::FileUtils::shared().contentRoot();
     mb::FileUtils::shared().setContentRoot(kFixtureRoot);
-    clearCaches();
     mb::TextureCache::shared().setDecodePixels(false);  // headless: sizes only
 
     dir_ = mbtest::makeTempFolder("mb_screens").string();
     ASSERT_FALSE(dir_.empty());
     settingsPath_ = (dir_ / "settings.txt").string();
     ASSERT_TRUE(mb::SettingsStore::shared().open(settingsPath_));
-    Global::resetForTests();
 
     auto host = std::make_unique<mb::DesktopHostBridge>();
     host_ = host.get();
@@ -57,13 +54,6 @@ class ScreenTest : public mbtest::EngineTest {
 
   void TearDown() override {
     EngineTest::TearDown();
-    mb::HostBridge::install(nullptr);
-    mb::AudioEngine::shared().setBackend(nullptr);
-    Global::resetForTests();
-    mb::SettingsStore::shared().close();
-    clearCaches();
-    mb::TextureCache::shared().setDecodePixels(true);
-    mb::FileUtils::shared().setContentRoot(previousRoot_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -155,7 +145,6 @@ class ScreenTest : public mbtest::EngineTest {
   std::string settingsPath_;
 
  private:
-  std::string previousRoot_;
 };
 
 }  // namespace screentest

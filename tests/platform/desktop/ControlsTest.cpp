@@ -66,7 +66,6 @@ struct Counted {
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::shared().reset();
     scene = Scene::create();
     rocker = HRocker::create({100, 100});
     scene->addChild(rocker, 101);

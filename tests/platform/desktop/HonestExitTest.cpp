@@ -33,11 +33,7 @@ class HonestExitTest : public ::testing::Test {
     char tmpl[] = "/tmp/mb-honest-XXXXXX";
     dir = mkdtemp(tmpl);
   }
-  void TearDown() override {
-    Director::shared().reset();
-    SettingsStore::shared().close();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
   // Runs the real program; its standard error is kept in `err`.
   int runReal(const std::string& args, std::string& err) {
     const std::string errPath = (dir / "err.txt").string();

@@ -27,7 +27,6 @@ class HRocker : public Layer {};
 class MenuFocusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::shared().reset();
     scene = Scene::create();
     Director::shared().runWithScene(scene);
     Director::shared().mainLoop();

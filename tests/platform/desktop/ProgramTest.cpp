@@ -22,15 +22,8 @@ namespace {
 class ProgramTest : public ::testing::Test {
  protected:
   fs::path dir;
-  void SetUp() override {
-    Director::shared().reset();
-    dir = mbtest::makeTempFolder("mb-program");
-  }
-  void TearDown() override {
-    Director::shared().reset();
-    SettingsStore::shared().close();
-    fs::remove_all(dir);
-  }
+  void SetUp() override { dir = mbtest::makeTempFolder("mb-program"); }
+  void TearDown() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& text) {
     fs::path p = dir / name;
     std::ofstream(p) << text;

@@ -54,14 +54,11 @@ class WindowTest : public ::testing::Test {
   fs::path dir;
   std::string savedXdg;
   void SetUp() override {
-    Director::shared().reset();
     dir = mbtest::makeTempFolder("mb-window");
     if (const char* x = getenv("XDG_CONFIG_HOME")) savedXdg = x;
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   }
   void TearDown() override {
-    Director::shared().reset();
-    SettingsStore::shared().close();
     if (savedXdg.empty())
       unsetenv("XDG_CONFIG_HOME");
     else
