@@ -79,7 +79,8 @@ Scheduler* Node::scheduler() const {
 
 void Node::enterContext(const NodeContext& context) {
   if (context == context_) return;
-  if (Scheduler* s = liveScheduler(); s && context.scheduler) s->moveTarget(this, *context.scheduler);
+  if (Scheduler* s = liveScheduler(); s && context.scheduler)
+    s->moveTarget(this, *context.scheduler);
   if (EventDispatcher* d = liveDispatcher(); d && context.dispatcher)
     d->moveListeners(this, *context.dispatcher);
   context_ = context;

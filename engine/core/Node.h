@@ -106,9 +106,10 @@ class Node : public Ref {
   // --- running scene ----------------------------------------------------------------------
   // The scheduler and dispatcher this node's timers, actions and listeners are in. A node
   // starts in the newest open context (the director opens its own when it is made and closes
-  // it when it goes; a node still holding a closed one acts as a node without one): most nodes schedule in their init, before they have a parent, and those timers
-  // must sit in the scheduler they will run from, in the order they were asked for. Until the
-  // node enters the running scene they wait there without counting.
+  // it when it goes; a node still holding a closed one acts as a node without one): most nodes
+  // schedule in their init, before they have a parent, and those timers must sit in the scheduler
+  // they will run from, in the order they were asked for. Until the node enters the running scene
+  // they wait there without counting.
   const NodeContext& context() const { return context_; }
   static void openContext(const NodeContext& context);
   static void closeContext(const NodeContext& context);

@@ -27,7 +27,6 @@ Director::Director() { Node::openContext(nodeContext()); }
 
 Director::~Director() { Node::closeContext(nodeContext()); }
 
-
 void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
 
 Size Director::getVisibleSize() const { return view_ ? view_->visibleSize() : Size{800, 480}; }
