@@ -1,5 +1,7 @@
 #include "engine/sprite/Texture.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Threads.h"
 #include "engine/sprite/Picture.h"
@@ -44,6 +46,26 @@ void Texture::deferPixels(PixelSource source, bool ahead) {
   } else {
     released_ = true;
   }
+}
+
+std::vector<std::uint8_t> Texture::regionPixels(int x, int y, int w, int h) const {
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > width_ - w || y > height_ - h) return {};
+  if (regionSource_) {
+    std::vector<std::uint8_t> part = regionSource_(x, y, w, h);
+    if (part.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return part;
+    if (!regionFailed_) log("Texture: cannot decode the pixels of \"%s\"", path_.c_str());
+    regionFailed_ = true;
+    return {};
+  }
+  if (!hasPixels()) return {};
+  const std::vector<std::uint8_t>& all = pixels();
+  if (all.empty()) return {};
+  std::vector<std::uint8_t> part(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int row = 0; row < h; ++row)
+    std::copy_n(all.data() + (static_cast<size_t>(y + row) * width_ + x) * 4, rowBytes,
+                part.data() + static_cast<size_t>(row) * rowBytes);
+  return part;
 }
 
 void Texture::releasePixels() {

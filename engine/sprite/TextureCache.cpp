@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sprite/ContainerParts.h"
 #include "engine/sprite/Picture.h"
 
 namespace mb {
@@ -77,6 +78,21 @@ Texture* TextureCache::addImageDeferred(const std::string& path, bool ahead) {
   ++decodes_;
   texture->setPath(path);
   std::optional<TextureKey> key = key_;
+  const std::size_t decoded = std::size_t(header->width) * std::size_t(header->height) * 4;
+  if (decoded >= kReadInPartsBytes) {
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()),
+                                        file->bytes.size());
+    if (auto parts = ContainerParts::open(bytes, key ? &*key : nullptr)) {
+      texture->deferPixels(
+          [parts]() { return parts->index() ? parts->whole() : std::vector<std::uint8_t>{}; },
+          false);
+      texture->setRegionSource(
+          [parts](int x, int y, int w, int h) { return parts->region(x, y, w, h); });
+      if (ahead) parts->indexAhead();
+      textures_[path] = texture;
+      return texture;
+    }
+  }
   texture->deferPixels(
       [file, key]() -> std::vector<std::uint8_t> {
         std::span<const std::uint8_t> bytes(

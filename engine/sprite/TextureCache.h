@@ -28,8 +28,13 @@ class TextureCache {
   // Like addImage, but only the file's header is read now (the file is kept in memory): its
   // pixels are decoded when first needed or, with `ahead`, at once on a worker thread. A
   // file that then fails to decode logs one line and shows nothing. Sizes-only caches load
-  // as addImage does.
+  // as addImage does. A texture container of kReadInPartsBytes or more is read in parts
+  // (ContainerParts): `ahead` then makes only the checking pass over it on a worker, and
+  // the regions drawn are decoded alone (Texture::regionPixels), so it is never held whole
+  // unless pixels() asks for all of it.
   Texture* addImageDeferred(const std::string& path, bool ahead);
+  // The size from which the renderer uploads a picture in regions too.
+  static constexpr std::size_t kReadInPartsBytes = std::size_t{32} << 20;
   // Files already cached; null for a path never loaded (no loading, no log line).
   Texture* textureForKey(const std::string& key) const;
   // Registers a texture made in code under `key` (replacing one there).

@@ -35,12 +35,12 @@ enum CellKind : std::uint8_t { kEmptyCell, kMixedCell, kOpaqueCell };
 
 // The kind of every cell of an RGBA8 picture. A cell's one-texel border counts with it, so a
 // linearly filtered edge that reaches into a neighbour sees the same kind of texels.
-std::vector<std::uint8_t> classifyCells(const std::vector<std::uint8_t>& px, int w, int h,
-                                        int cellsX, int cellsY) {
+std::vector<std::uint8_t> classifyCells(const std::uint8_t* px, int w, int h, int cellsX,
+                                        int cellsY) {
   std::vector<std::uint8_t> minAlpha(static_cast<size_t>(cellsX) * cellsY, 255),
       maxAlpha(minAlpha.size(), 0);
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = px.data() + static_cast<size_t>(y) * w * 4 + 3;
+    const std::uint8_t* row = px + static_cast<size_t>(y) * w * 4 + 3;
     // Every cell whose bordered area holds row y: one, or two near a cell edge.
     const int cy0 = std::max(0, (y - 1) / kCell), cy1 = std::min(cellsY - 1, (y + 1) / kCell);
     for (int cx = 0; cx < cellsX; ++cx) {
@@ -154,8 +154,7 @@ struct SdlRenderer::Uploads {
     slot.cellsX = (w + kCell - 1) / kCell;
     slot.cellsY = (h + kCell - 1) / kCell;
     if (slot.cellsX * slot.cellsY > 1)
-      slot.cells = classifyCells(std::vector<std::uint8_t>(rgba, rgba + bytes), w, h, slot.cellsX,
-                                 slot.cellsY);
+      slot.cells = classifyCells(rgba, w, h, slot.cellsX, slot.cellsY);
     ++uploads;
     return true;
   }
@@ -191,22 +190,21 @@ struct SdlRenderer::Uploads {
           source.maxY() <= o.maxY())
         return region.get();
     }
-    if (!picture.hasPixels()) return nullptr;
-    const auto& px = picture.pixels();
-    if (px.empty()) return nullptr;
     const int x0 = std::max(0, static_cast<int>(std::floor(source.minX())) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(source.minY())) - 1);
     const int x1 = std::min(picture.width(), static_cast<int>(std::ceil(source.maxX())) + 1);
     const int y1 = std::min(picture.height(), static_cast<int>(std::ceil(source.maxY())) + 1);
     if (x1 <= x0 || y1 <= y0) return nullptr;
+    // A picture read in parts decodes only this region; others copy it out of their pixels.
+    const std::vector<std::uint8_t> px = picture.regionPixels(x0, y0, x1 - x0, y1 - y0);
+    if (px.empty()) return nullptr;
     auto region = std::make_unique<Slot>();
     region->owner = this;
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
-    const std::uint8_t* start = px.data() + (static_cast<size_t>(y0) * picture.width() + x0) * 4;
-    if (!upload(*region, start, x1 - x0, y1 - y0, picture.width(), picture)) return nullptr;
-    // The decoded pixels go at the end of the frame, once every region the frame needs is in.
-    released.emplace_back(const_cast<Texture*>(&picture));
+    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture)) return nullptr;
+    // Decoded whole pixels go at the end of the frame, once every region the frame needs is in.
+    if (!picture.readsInParts()) released.emplace_back(const_cast<Texture*>(&picture));
     slot.regions.push_back(std::move(region));
     return slot.regions.back().get();
   }
