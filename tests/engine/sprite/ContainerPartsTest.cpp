@@ -54,14 +54,14 @@ TEST_F(ContainerPartsTest, EveryRegionHasTheWholeDecodesPixels) {
     struct Case {
       int x, y, w, h;
     };
-    for (Case c : {Case{0, 0, 1, 1}, Case{kW - 1, kH - 1, 1, 1}, Case{0, 0, kW, 1},
-                   Case{13, 250, 400, 300}, Case{700, 0, 400, kH}, Case{1, kH - 2, kW - 2, 2},
-                   Case{517, 333, 3, 361}}) {
+    for (Case c :
+         {Case{0, 0, 1, 1}, Case{kW - 1, kH - 1, 1, 1}, Case{0, 0, kW, 1}, Case{13, 250, 400, 300},
+          Case{700, 0, 400, kH}, Case{1, kH - 2, kW - 2, 2}, Case{517, 333, 3, 361}}) {
       EXPECT_EQ(parts->region(c.x, c.y, c.w, c.h), cut(pixels, kW, c.x, c.y, c.w, c.h))
           << c.x << "," << c.y << " " << c.w << "x" << c.h << (key ? " enciphered" : "");
     }
-    for (Case c : {Case{-1, 0, 2, 2}, Case{0, kH - 1, 1, 2}, Case{kW - 3, 0, 4, 1},
-                   Case{0, 0, 0, 5}})
+    for (Case c :
+         {Case{-1, 0, 2, 2}, Case{0, kH - 1, 1, 2}, Case{kW - 3, 0, 4, 1}, Case{0, 0, 0, 5}})
       EXPECT_TRUE(parts->region(c.x, c.y, c.w, c.h).empty()) << c.x << "," << c.y;
   }
 }
@@ -81,8 +81,8 @@ TEST_F(ContainerPartsTest, ADamagedPayloadOrAWrongKeyGivesNoPixels) {
   ASSERT_TRUE(wrongKey);
   EXPECT_TRUE(wrongKey->region(0, 0, 64, 64).empty());
   std::string error;
-  EXPECT_FALSE(ContainerParts::open(encodeTextureContainer(64, 64, pixels, &kKey), nullptr,
-                                    &error));
+  EXPECT_FALSE(
+      ContainerParts::open(encodeTextureContainer(64, 64, pixels, &kKey), nullptr, &error));
   EXPECT_FALSE(error.empty());
 }
 
