@@ -164,7 +164,9 @@ struct SdlRenderer::Uploads {
     if (slot && slot->owner == this) return slot;
     auto* fresh = new Slot;
     fresh->owner = this;
-    fresh->regional = static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
+    // A picture read in parts (the large sheets) is uploaded in regions too.
+    fresh->regional = picture.readsInParts() ||
+                      static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
     if (!fresh->regional && picture.hasPixels()) {
       const auto& px = picture.pixels();
       // The renderer has its own copy now; the decoded one is freed when it can be decoded

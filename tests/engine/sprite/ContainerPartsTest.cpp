@@ -89,21 +89,29 @@ TEST_F(ContainerPartsTest, ADamagedPayloadOrAWrongKeyGivesNoPixels) {
 // The cache reads a large container in parts: regions come decoded alone, the texture holds
 // no decoded pixels for them, and all of it is still there when asked for.
 TEST_F(ContainerPartsTest, TheCacheReadsALargeContainerInParts) {
-  const int w = 4096, h = 2100;  // just over the size read in parts
+  const int w = 2048, h = 1100;  // just over the size read in parts
   ASSERT_GE(std::size_t(w) * h * 4, TextureCache::kReadInPartsBytes);
   const auto pixels = patternPixels(w, h);
   writeBytes("big.pvr.ccz", encodeTextureContainer(w, h, pixels));
-  for (bool ahead : {true, false}) {
+  for (int load : {0, 1, 2}) {  // deferred and decoded ahead, deferred, loaded at once
     TextureCache::shared().removeAll();
-    Texture* t = TextureCache::shared().addImageDeferred("big.pvr.ccz", ahead);
+    Texture* t = load == 2 ? TextureCache::shared().addImage("big.pvr.ccz")
+                           : TextureCache::shared().addImageDeferred("big.pvr.ccz", load == 0);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->readsInParts());
-    EXPECT_EQ(t->regionPixels(1000, 1500, 300, 200), cut(pixels, w, 1000, 1500, 300, 200));
+    EXPECT_EQ(t->regionPixels(1000, 800, 300, 200), cut(pixels, w, 1000, 800, 300, 200));
     EXPECT_EQ(t->heldBytes(), 0u);
     EXPECT_EQ(t->pixels(), pixels);
     t->releasePixels();
     EXPECT_EQ(t->heldBytes(), 0u);
   }
+  // Loaded at once, a damaged payload is refused as a whole decode would refuse it.
+  auto damaged = encodeTextureContainer(w, h, pixels);
+  damaged[damaged.size() / 2] ^= 0x5A;
+  writeBytes("damaged.pvr.ccz", damaged);
+  std::string why;
+  EXPECT_EQ(TextureCache::shared().addImage("damaged.pvr.ccz", &why), nullptr);
+  EXPECT_EQ(why, "corrupt payload");
   // A small one is decoded whole, as before, and regions are copied out of it.
   writeBytes("small.pvr.ccz", encodeTextureContainer(kW, kH, patternPixels(kW, kH)));
   Texture* small = TextureCache::shared().addImageDeferred("small.pvr.ccz", false);
