@@ -84,11 +84,17 @@ struct SdlRenderer::Uploads {
     Rect origin{};
     std::vector<std::unique_ptr<Slot>> regions{};
 
-    void destroyTextures() {
+    long driverBytes = 0;  // what its own textures hold in the driver, 4 bytes a texel
+
+    // Frees its textures and its regions'; returns the bytes they held.
+    long destroyTextures() {
       if (texture) SDL_DestroyTexture(texture);
       if (silhouette) SDL_DestroyTexture(silhouette);
       texture = silhouette = nullptr;
-      for (auto& region : regions) region->destroyTextures();
+      long freed = driverBytes;
+      driverBytes = 0;
+      for (auto& region : regions) freed += region->destroyTextures();
+      return freed;
     }
 
     // The kind shared by every cell the texel rectangle touches; mixed when they differ.
@@ -109,6 +115,7 @@ struct SdlRenderer::Uploads {
   SDL_Renderer* target;
   std::unordered_set<Slot*> slots;
   long uploads = 0;
+  long driverBytes = 0;  // held in the driver by every slot's textures
 
   explicit Uploads(SDL_Renderer* t) : target(t) {}
   ~Uploads() {
@@ -122,7 +129,7 @@ struct SdlRenderer::Uploads {
     auto* slot = static_cast<Slot*>(handle);
     if (slot->owner) {
       slot->owner->slots.erase(slot);
-      slot->destroyTextures();
+      slot->owner->driverBytes -= slot->destroyTextures();
     }
     delete slot;
   }
@@ -156,6 +163,8 @@ struct SdlRenderer::Uploads {
     if (slot.cellsX * slot.cellsY > 1)
       slot.cells = classifyCells(rgba, w, h, slot.cellsX, slot.cellsY);
     ++uploads;
+    slot.driverBytes += static_cast<long>(w) * h * 4;
+    driverBytes += static_cast<long>(w) * h * 4;
     return true;
   }
 
@@ -230,6 +239,8 @@ struct SdlRenderer::Uploads {
       SDL_UpdateTexture(slot.silhouette, nullptr, white.data(), picture.width() * 4);
       SDL_SetTextureScaleMode(slot.silhouette, SDL_ScaleModeLinear);
       ++uploads;
+      slot.driverBytes += static_cast<long>(picture.width()) * picture.height() * 4;
+      driverBytes += static_cast<long>(picture.width()) * picture.height() * 4;
     }
     const_cast<Texture&>(picture).releasePixels();
     return slot.silhouette;
@@ -700,6 +711,7 @@ void SdlRenderer::endFrame() {
   stats_.quads = frame_->quads;
   stats_.batches = static_cast<int>(frame_->batches.size());
   stats_.uploads = uploads_->uploads;
+  stats_.bytesUploaded = uploads_->driverBytes;
   stats_.skipped = frame_->skipped;
   stats_.pixelsFilled = frame_->filled;
   stats_.pixelsBlended = frame_->blended;
