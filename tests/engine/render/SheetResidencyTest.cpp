@@ -54,8 +54,8 @@ long drawBattleMap(mb::SdlRenderer& renderer, int set, std::set<std::string>& dr
   };
   add("map" + std::to_string(set) + "_1.png", 400, 240);
   for (int layer = 2; layer <= 5; ++layer)
-    for (float x : {200.0f, 1500.0f}) add("map" + std::to_string(set) + "_" +
-                                          std::to_string(layer) + ".png", x, 240);
+    for (float x : {200.0f, 1500.0f})
+      add("map" + std::to_string(set) + "_" + std::to_string(layer) + ".png", x, 240);
   add("control_baseboard.png", 100, 100);
   add("control_joystick.png", 100, 100);
   for (int frame = 0; frame < 5; ++frame) {
