@@ -85,6 +85,8 @@ struct SdlRenderer::Uploads {
     std::vector<std::unique_ptr<Slot>> regions{};
 
     long driverBytes = 0;  // what its own textures hold in the driver, 4 bytes a texel
+    long lastDrawn = 0;    // the renderer's frame that last drew it
+    bool evicted = false;  // its texture left the driver while unused: upload it again
 
     // Frees its textures and its regions'; returns the bytes they held.
     long destroyTextures() {
@@ -116,6 +118,7 @@ struct SdlRenderer::Uploads {
   std::unordered_set<Slot*> slots;
   long uploads = 0;
   long driverBytes = 0;  // held in the driver by every slot's textures
+  long frame = 0;        // frames ended so far
 
   explicit Uploads(SDL_Renderer* t) : target(t) {}
   ~Uploads() {
@@ -170,25 +173,56 @@ struct SdlRenderer::Uploads {
 
   Slot* slotFor(const Texture& picture) {
     auto* slot = static_cast<Slot*>(picture.rendererHandle());
-    if (slot && slot->owner == this) return slot;
+    if (slot && slot->owner == this) {
+      if (slot->evicted) uploadWhole(*slot, picture);
+      slot->lastDrawn = frame;
+      return slot;
+    }
     auto* fresh = new Slot;
     fresh->owner = this;
+    fresh->lastDrawn = frame;
     // A picture read in parts (the large sheets) is uploaded in regions too.
     fresh->regional = picture.readsInParts() ||
                       static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
-    if (!fresh->regional && picture.hasPixels()) {
-      const auto& px = picture.pixels();
-      // The renderer has its own copy now; the decoded one is freed when it can be decoded
-      // again from its file.
-      if (!px.empty() &&
-          upload(*fresh, px.data(), picture.width(), picture.height(), picture.width(), picture))
-        const_cast<Texture&>(picture).releasePixels();
-    }
+    if (!fresh->regional) uploadWhole(*fresh, picture);
     slots.insert(fresh);
     // The slot is a cache of how the picture is drawn, not part of what it shows, so a
     // texture handed over as const may still carry it.
     const_cast<Texture&>(picture).setRendererHandle(fresh, &Uploads::releaseSlot);
     return fresh;
+  }
+
+  void uploadWhole(Slot& slot, const Texture& picture) {
+    slot.evicted = false;
+    if (!picture.hasPixels()) return;
+    const auto& px = picture.pixels();
+    // The renderer has its own copy now; the decoded one is freed when it can be decoded
+    // again from its file.
+    if (!px.empty() &&
+        upload(slot, px.data(), picture.width(), picture.height(), picture.width(), picture))
+      const_cast<Texture&>(picture).releasePixels();
+  }
+
+  // Textures that no frame has drawn for a few seconds leave the driver, so the screens
+  // before this one (the loading screen's pictures, the map sets of earlier battles, the
+  // menus' frames) hold nothing there. One that comes back is uploaded again, decoded anew
+  // from its file. An idle texture is in none of the last frame's batches, which a
+  // screenshot draws again.
+  static constexpr long kIdleFrames = 180;
+  void endFrame() {
+    ++frame;
+    if (frame % 30 != 0) return;
+    for (Slot* slot : slots) {
+      std::erase_if(slot->regions, [&](const std::unique_ptr<Slot>& region) {
+        if (frame - region->lastDrawn <= kIdleFrames) return false;
+        driverBytes -= region->destroyTextures();
+        return true;
+      });
+      if (!slot->regional && slot->texture && frame - slot->lastDrawn > kIdleFrames) {
+        driverBytes -= slot->destroyTextures();
+        slot->evicted = true;
+      }
+    }
   }
 
   // The region of a regional picture that holds `source` with a texel of border around it
@@ -198,8 +232,10 @@ struct SdlRenderer::Uploads {
     for (auto& region : slot.regions) {
       const Rect& o = region->origin;
       if (source.minX() >= o.minX() && source.minY() >= o.minY() && source.maxX() <= o.maxX() &&
-          source.maxY() <= o.maxY())
+          source.maxY() <= o.maxY()) {
+        region->lastDrawn = frame;
         return region.get();
+      }
     }
     const int x0 = std::max(0, static_cast<int>(std::floor(source.minX())) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(source.minY())) - 1);
@@ -211,6 +247,7 @@ struct SdlRenderer::Uploads {
     if (px.empty()) return nullptr;
     auto region = std::make_unique<Slot>();
     region->owner = this;
+    region->lastDrawn = frame;
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
     if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture)) return nullptr;
@@ -708,6 +745,7 @@ void SdlRenderer::submit() {
 void SdlRenderer::endFrame() {
   submit();
   uploads_->releaseUploaded();
+  uploads_->endFrame();
   stats_.quads = frame_->quads;
   stats_.batches = static_cast<int>(frame_->batches.size());
   stats_.uploads = uploads_->uploads;

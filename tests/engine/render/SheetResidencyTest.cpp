@@ -1,7 +1,7 @@
 // What a battle's map costs in memory, with the game's real sheets loaded as the loading
 // screen loads them: the renderer holds exactly the regions of the frames drawn (each with
-// its texel of border), the map set shown and nothing of the other four, and no sheet keeps
-// decoded pixels once its regions are up.
+// its texel of border), the map set shown and nothing of the other four, no sheet keeps
+// decoded pixels once its regions are up, and a set no longer shown leaves the driver.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +43,8 @@ long regionBytes(const mb::SpriteFrame& frame) {
 
 // Draws the map of set `set` as a battle places it (a backdrop and four pairs of layers, the
 // pairs side by side) with the joystick over it, for a few frames.
-long drawBattleMap(mb::SdlRenderer& renderer, int set, std::set<std::string>& drawn) {
+long drawBattleMap(mb::SdlRenderer& renderer, int set, std::set<std::string>& drawn,
+                   int frames = 5) {
   std::vector<mb::RefPtr<mb::Sprite>> sprites;
   auto add = [&](const std::string& name, float x, float y) {
     mb::Sprite* s = mb::Sprite::createWithSpriteFrameName(name);
@@ -58,7 +59,7 @@ long drawBattleMap(mb::SdlRenderer& renderer, int set, std::set<std::string>& dr
       add("map" + std::to_string(set) + "_" + std::to_string(layer) + ".png", x, 240);
   add("control_baseboard.png", 100, 100);
   add("control_joystick.png", 100, 100);
-  for (int frame = 0; frame < 5; ++frame) {
+  for (int frame = 0; frame < frames; ++frame) {
     renderer.beginFrame();
     for (auto& s : sprites) s->visit(renderer, mb::Transform::identity(), 1.0f);
     renderer.endFrame();
@@ -96,6 +97,7 @@ TEST_F(SheetResidencyTest, ABattleHoldsOnlyTheRegionsOfTheMapSetItShows) {
   EXPECT_LT(held, wholeMap / 4) << "one set of five, and a few frames of the other sheet";
   EXPECT_EQ(map->heldBytes(), 0u);
   EXPECT_EQ(normal->heldBytes(), 0u);
+  const mb::FramePixels firstLook = canvas->pixels();
 
   // Another set's battle adds its own regions and only those.
   std::set<std::string> next;
@@ -105,6 +107,17 @@ TEST_F(SheetResidencyTest, ABattleHoldsOnlyTheRegionsOfTheMapSetItShows) {
     if (!drawn.count(name))
       added += regionBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
   EXPECT_EQ(both, held + added);
+  EXPECT_EQ(map->heldBytes(), 0u);
+
+  // A few seconds later the first battle's set has left the driver; drawn again, it comes
+  // back from the file and looks as it did.
+  long second = 0;
+  for (const std::string& name : next)
+    second += regionBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
+  EXPECT_EQ(drawBattleMap(canvas->renderer(), 5, next, 400), second)
+      << "only the second set and the joystick";
+  EXPECT_EQ(drawBattleMap(canvas->renderer(), 3, drawn, 1), both);
+  EXPECT_TRUE(canvas->pixels().rgba == firstLook.rgba);
   EXPECT_EQ(map->heldBytes(), 0u);
 }
 
