@@ -1,8 +1,12 @@
-// Rendering a battle-sized frame through the SDL renderer: 8 map layer sprites as wide as
-// the screen, 7 armatures of 30 small textured bones (turned and mirrored), and 40 effect
-// and widget sprites, at 800 x 480. Run it under Xvfb (xvfb-run -a bench_render_frame) to
-// measure SDL's OpenGL renderer on llvmpipe; without a display it uses SDL's offscreen
-// driver. Reports the mean frame cost and, over 3 000 frames, the 99th percentile.
+// Rendering a battle-sized frame through the SDL renderer at 800 x 480: the map of tollgate
+// 44 as a battle shows it, from the game's generated map sheet (the backdrop and its four
+// layers, each pair side by side as while the hero runs), 7 armatures of 30 small textured
+// bones (turned and mirrored), and 40 effect and widget sprites. BM_SyntheticLayersFrame
+// draws eight made-up layers instead, with a hole every 13 texels, so that every texel of
+// seven screens is blended: a worst case for filling that no real map reaches. Run it under
+// Xvfb (xvfb-run -a bench_render_frame) to measure SDL's OpenGL renderer on llvmpipe;
+// without a display it uses SDL's offscreen driver. Reports the mean frame cost and, over
+// 3 000 frames, the 99th percentile.
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
@@ -17,10 +21,13 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/director/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Texture.h"
+#include "engine/sprite/TextureCache.h"
 
 using namespace mb;
 
@@ -45,6 +52,10 @@ struct Stage {
   RefPtr<Scene> scene;
   std::vector<Node*> moving;
 
+  // The map set of tollgate 44 and the frame names a battle gives its layers.
+  static constexpr int kMapSet = 5;
+  bool realMap = true;
+
   bool open() {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
@@ -57,12 +68,47 @@ struct Stage {
     if (!target) target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!target) return false;
     renderer = std::make_unique<SdlRenderer>(target);
-    build();
+    return build();
+  }
+
+  // The backdrop and the four pairs of the generated map sheet, placed as a battle places
+  // them: the far pairs behind the fighters, the foreground pair in front.
+  bool buildMap() {
+    FileUtils::shared().setContentRoot(std::string(MB_BINARY_DIR) + "/content");
+    if (!TextureCache::shared().addImageDeferred("map/map.pvr.ccz", false) ||
+        !SpriteFrameCache::shared().addSpriteFramesWithFile("map/map.plist", "map/map.pvr.ccz"))
+      return false;
+    const std::string set = "map" + std::to_string(kMapSet) + "_";
+    Sprite* backdrop = Sprite::createWithSpriteFrameName(set + "1.png");
+    if (!backdrop) return false;
+    backdrop->setPosition(400, 240);
+    scene->addChild(backdrop, 0);
+    for (int layer = 2; layer <= 5; ++layer) {
+      for (int half = 0; half < 2; ++half) {
+        Sprite* s = Sprite::createWithSpriteFrameName(set + std::to_string(layer) + ".png");
+        if (!s) return false;
+        // The seam between the two halves in the middle of the screen.
+        const float w = s->getContentSize().width;
+        s->setPosition(400 - w / 2 + half * w, 240);
+        scene->addChild(s, layer == 5 ? 100 : 0);
+        moving.push_back(s);
+      }
+    }
     return true;
   }
 
-  void build() {
+  bool build() {
     scene = Scene::create();
+    if (realMap) {
+      if (!buildMap()) return false;
+    } else {
+      addSyntheticLayers();
+    }
+    addFighters();
+    return true;
+  }
+
+  void addSyntheticLayers() {
     for (int i = 0; i < 8; ++i) {
       // The backdrop is opaque; the scrolling layers in front of it have holes.
       Sprite* layer =
@@ -71,6 +117,9 @@ struct Stage {
       scene->addChild(layer, i < 6 ? 0 : 100);
       moving.push_back(layer);
     }
+  }
+
+  void addFighters() {
     // Bones: frames of one shared sheet, as an armature's displays are.
     Texture* sheet = picture(512, 512, 90);
     for (int a = 0; a < 7; ++a) {
@@ -119,10 +168,12 @@ struct Stage {
   }
 };
 
-void BM_BattleFrame(benchmark::State& state) {
+void frames(benchmark::State& state, bool realMap) {
   Stage stage;
+  stage.realMap = realMap;
   if (!stage.open()) {
-    state.SkipWithError(SDL_GetError());
+    state.SkipWithError(realMap ? "no window, or no generated map sheet in the build's content"
+                                : SDL_GetError());
     return;
   }
   int n = 0;
@@ -133,12 +184,16 @@ void BM_BattleFrame(benchmark::State& state) {
   state.SetLabel(std::string(info.name) + ", " + std::to_string(stage.renderer->stats().quads) +
                  " quads in " + std::to_string(stage.renderer->stats().batches) + " batches");
 }
+void BM_BattleFrame(benchmark::State& state) { frames(state, true); }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SyntheticLayersFrame(benchmark::State& state) { frames(state, false); }
+BENCHMARK(BM_SyntheticLayersFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BattleFrame99thPercentile(benchmark::State& state) {
   Stage stage;
   if (!stage.open()) {
-    state.SkipWithError(SDL_GetError());
+    state.SkipWithError("no window, or no generated map sheet in the build's content");
     return;
   }
   for (auto _ : state) {

@@ -25,6 +25,12 @@ class TextureImage : public Ref {
   // The renderer holds its own copy now: the decoded one may be freed (when it can be had
   // again).
   virtual void releasePixels() = 0;
+  // A picture too large to hold decoded (the big sheets) is read in parts: the renderer
+  // uploads it a region at a time and asks for each region's pixels alone. Others are not.
+  virtual bool readsInParts() const { return false; }
+  // RGBA8 of the rectangle (x, y, w, h), rows top first, w * h * 4 bytes; empty when it
+  // leaves the picture or there are no pixels. By default copied out of pixels().
+  virtual std::vector<std::uint8_t> regionPixels(int x, int y, int w, int h) const;
   // Where the picture came from ("map/map.pvr.ccz"), for diagnostics.
   virtual const std::string& path() const = 0;
 

@@ -80,6 +80,9 @@ bool SpriteFrameCache::addSheet(const std::string& plistPath, const std::string*
   }
   for (size_t i = 0; i < made.size(); ++i) frames_[sheet->frames[i].name] = made[i];
   loadedSheets_.insert(plistPath);
+  // The pixels were decoded to check the texture; they are decoded again from its file when
+  // it is first drawn, so the sheets of fighters a battle does not show hold none.
+  texture->releasePixels();
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/sprite/Texture.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Threads.h"
 #include "engine/sprite/Picture.h"
@@ -44,6 +46,16 @@ void Texture::deferPixels(PixelSource source, bool ahead) {
   } else {
     released_ = true;
   }
+}
+
+std::vector<std::uint8_t> Texture::regionPixels(int x, int y, int w, int h) const {
+  if (!regionSource_) return TextureImage::regionPixels(x, y, w, h);
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > width_ - w || y > height_ - h) return {};
+  std::vector<std::uint8_t> part = regionSource_(x, y, w, h);
+  if (part.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return part;
+  if (!regionFailed_) log("Texture: cannot decode the pixels of \"%s\"", path_.c_str());
+  regionFailed_ = true;
+  return {};
 }
 
 void Texture::releasePixels() {

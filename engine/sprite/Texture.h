@@ -39,6 +39,16 @@ class Texture final : public TextureImage {
   // then be safe to run there).
   void deferPixels(PixelSource source, bool ahead);
 
+  // The pixels of the rectangle at (x, y) of w x h pixels, rows top first, w * h * 4 bytes;
+  // empty when it leaves the picture or there are no pixels. With a region source only that
+  // part of the file is decoded and nothing is kept; otherwise it is copied out of pixels().
+  std::vector<std::uint8_t> regionPixels(int x, int y, int w, int h) const override;
+  using RegionSource = std::function<std::vector<std::uint8_t>(int x, int y, int w, int h)>;
+  void setRegionSource(RegionSource source) { regionSource_ = std::move(source); }
+  bool readsInParts() const override { return static_cast<bool>(regionSource_); }
+  // Decoded bytes the texture holds now (0 once released, or while deferred).
+  std::size_t heldBytes() const { return pixels_.size(); }
+
   // Where it came from ("map/map.pvr.ccz"), for diagnostics.
   const std::string& path() const override { return path_; }
   void setPath(std::string path) { path_ = std::move(path); }
@@ -53,6 +63,8 @@ class Texture final : public TextureImage {
   mutable bool released_ = false;
   mutable std::future<std::vector<std::uint8_t>> ahead_;
   PixelSource source_;
+  RegionSource regionSource_;
+  mutable bool regionFailed_ = false;
   std::string path_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/services/Services.h"
+#include "engine/sprite/ContainerParts.h"
 #include "engine/sprite/Picture.h"
 
 namespace mb {
@@ -30,6 +31,7 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
   if (decodePixels_) {
     auto header = decodePicture(bytes, false, key_ ? &*key_ : nullptr, &why);
     if (!header || !fitsBudget(*header, why)) return nullptr;
+    if (readsInParts(bytes, *header)) return readInParts(path, bytes, *header, false, true, why);
   }
   auto picture = decodePicture(bytes, decodePixels_, key_ ? &*key_ : nullptr, &why);
   if (!picture) return nullptr;
@@ -60,12 +62,17 @@ Texture* TextureCache::addImageDeferred(const std::string& path, bool ahead) {
   if (!decodePixels_) return addImage(path);
   auto file = std::make_shared<FileRead>(FileUtils::shared().read(path, FileKind::Picture));
   std::string why = file->status == FileReadStatus::Missing ? "file not found" : file->reason;
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()),
+                                      file->bytes.size());
   std::optional<Picture> header;
   if (file->ok()) {
-    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->bytes.data()),
-                                        file->bytes.size());
     header = decodePicture(bytes, false, key_ ? &*key_ : nullptr, &why);
     if (header && !fitsBudget(*header, why)) header.reset();
+  }
+  if (header && readsInParts(bytes, *header)) {
+    Texture* parts = readInParts(path, bytes, *header, ahead, false, why);
+    if (!parts) log("TextureCache: cannot load \"%s\": %s", path.c_str(), why.c_str());
+    return parts;
   }
   Texture* texture = header ? Texture::create(header->width, header->height) : nullptr;
   if (!texture) {
@@ -83,6 +90,36 @@ Texture* TextureCache::addImageDeferred(const std::string& path, bool ahead) {
         return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
       },
       ahead);
+  textures_[path] = texture;
+  return texture;
+}
+
+bool TextureCache::readsInParts(std::span<const std::uint8_t> bytes, const Picture& header) {
+  return isTextureContainer(bytes) &&
+         std::size_t(header.width) * std::size_t(header.height) * 4 >= kReadInPartsBytes;
+}
+
+Texture* TextureCache::readInParts(const std::string& path, std::span<const std::uint8_t> bytes,
+                                   const Picture& header, bool ahead, bool check,
+                                   std::string& why) {
+  auto parts = ContainerParts::open(bytes, key_ ? &*key_ : nullptr, &why);
+  if (!parts) return nullptr;
+  if (check && !parts->index()) {
+    why = key_ ? "corrupt payload or wrong texture key" : "corrupt payload";
+    return nullptr;
+  }
+  Texture* texture = Texture::create(header.width, header.height);
+  if (!texture) {
+    why = "bad size";
+    return nullptr;
+  }
+  ++decodes_;
+  texture->setPath(path);
+  texture->deferPixels(
+      [parts]() { return parts->index() ? parts->whole() : std::vector<std::uint8_t>{}; }, false);
+  texture->setRegionSource(
+      [parts](int x, int y, int w, int h) { return parts->region(x, y, w, h); });
+  if (ahead) parts->indexAhead();
   textures_[path] = texture;
   return texture;
 }

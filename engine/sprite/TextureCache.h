@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -28,8 +29,15 @@ class TextureCache {
   // Like addImage, but only the file's header is read now (the file is kept in memory): its
   // pixels are decoded when first needed or, with `ahead`, at once on a worker thread. A
   // file that then fails to decode logs one line and shows nothing. Sizes-only caches load
-  // as addImage does.
+  // as addImage does. A texture container of kReadInPartsBytes or more is read in parts
+  // (ContainerParts), by addImage too: `ahead` then makes only the checking pass over it on
+  // a worker (addImage makes it at once), and the regions drawn are decoded alone
+  // (Texture::regionPixels), so it is never held whole unless pixels() asks for all of it.
   Texture* addImageDeferred(const std::string& path, bool ahead);
+  // The two sheets (the map sets, 59 MB decoded, and the menus' and the fighting's pictures,
+  // 11 MB) are read in parts, and the renderer uploads such a picture a region per source
+  // drawn: a screen then holds only what it shows.
+  static constexpr std::size_t kReadInPartsBytes = std::size_t{8} << 20;
   // Files already cached; null for a path never loaded (no loading, no log line).
   Texture* textureForKey(const std::string& key) const;
   // Registers a texture made in code under `key` (replacing one there).
@@ -59,6 +67,11 @@ class TextureCache {
   std::size_t decodedBytes() const;
 
  private:
+  // Whether the file is a texture container of kReadInPartsBytes or more.
+  static bool readsInParts(std::span<const std::uint8_t> bytes, const Picture& header);
+  // Its texture, read in parts; with `check` its payload is checked now. Null with the reason.
+  Texture* readInParts(const std::string& path, std::span<const std::uint8_t> bytes,
+                       const Picture& header, bool ahead, bool check, std::string& why);
   // False, with the reason, when a picture of the header's size would pass the budget.
   bool fitsBudget(const Picture& header, std::string& why) const;
   std::unordered_map<std::string, RefPtr<Texture>> textures_;

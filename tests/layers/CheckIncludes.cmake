@@ -15,7 +15,7 @@ set(engine_backends
   "^engine/physics/[A-Za-z]+\\.cpp$"
   "^engine/audio/(SdlMixerBackend|AudioBackend)\\.cpp$"
   "^engine/host/JniHostBridge\\.(h|cpp)$"
-  "^engine/sprite/(PictureDecoder|TextureContainer)\\.cpp$"
+  "^engine/sprite/(PictureDecoder|TextureContainer|ContainerParts)\\.cpp$"
   "^engine/store/(SettingsFile|DataDirectory)\\.cpp$"
   "^engine/ui/Text\\.cpp$"
   "^engine/ui/detail/FontCache\\.cpp$"

@@ -35,12 +35,12 @@ enum CellKind : std::uint8_t { kEmptyCell, kMixedCell, kOpaqueCell };
 
 // The kind of every cell of an RGBA8 picture. A cell's one-texel border counts with it, so a
 // linearly filtered edge that reaches into a neighbour sees the same kind of texels.
-std::vector<std::uint8_t> classifyCells(const std::vector<std::uint8_t>& px, int w, int h,
-                                        int cellsX, int cellsY) {
+std::vector<std::uint8_t> classifyCells(const std::uint8_t* px, int w, int h, int cellsX,
+                                        int cellsY) {
   std::vector<std::uint8_t> minAlpha(static_cast<size_t>(cellsX) * cellsY, 255),
       maxAlpha(minAlpha.size(), 0);
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = px.data() + static_cast<size_t>(y) * w * 4 + 3;
+    const std::uint8_t* row = px + static_cast<size_t>(y) * w * 4 + 3;
     // Every cell whose bordered area holds row y: one, or two near a cell edge.
     const int cy0 = std::max(0, (y - 1) / kCell), cy1 = std::min(cellsY - 1, (y + 1) / kCell);
     for (int cx = 0; cx < cellsX; ++cx) {
@@ -84,11 +84,19 @@ struct SdlRenderer::Uploads {
     Rect origin{};
     std::vector<std::unique_ptr<Slot>> regions{};
 
-    void destroyTextures() {
+    long driverBytes = 0;  // what its own textures hold in the driver, 4 bytes a texel
+    long lastDrawn = 0;    // the renderer's frame that last drew it
+    bool evicted = false;  // its texture left the driver while unused: upload it again
+
+    // Frees its textures and its regions'; returns the bytes they held.
+    long destroyTextures() {
       if (texture) SDL_DestroyTexture(texture);
       if (silhouette) SDL_DestroyTexture(silhouette);
       texture = silhouette = nullptr;
-      for (auto& region : regions) region->destroyTextures();
+      long freed = driverBytes;
+      driverBytes = 0;
+      for (auto& region : regions) freed += region->destroyTextures();
+      return freed;
     }
 
     // The kind shared by every cell the texel rectangle touches; mixed when they differ.
@@ -109,6 +117,8 @@ struct SdlRenderer::Uploads {
   SDL_Renderer* target;
   std::unordered_set<Slot*> slots;
   long uploads = 0;
+  long driverBytes = 0;  // held in the driver by every slot's textures
+  long frame = 0;        // frames ended so far
 
   explicit Uploads(SDL_Renderer* t) : target(t) {}
   ~Uploads() {
@@ -122,7 +132,7 @@ struct SdlRenderer::Uploads {
     auto* slot = static_cast<Slot*>(handle);
     if (slot->owner) {
       slot->owner->slots.erase(slot);
-      slot->destroyTextures();
+      slot->owner->driverBytes -= slot->destroyTextures();
     }
     delete slot;
   }
@@ -154,31 +164,65 @@ struct SdlRenderer::Uploads {
     slot.cellsX = (w + kCell - 1) / kCell;
     slot.cellsY = (h + kCell - 1) / kCell;
     if (slot.cellsX * slot.cellsY > 1)
-      slot.cells = classifyCells(std::vector<std::uint8_t>(rgba, rgba + bytes), w, h, slot.cellsX,
-                                 slot.cellsY);
+      slot.cells = classifyCells(rgba, w, h, slot.cellsX, slot.cellsY);
     ++uploads;
+    slot.driverBytes += static_cast<long>(w) * h * 4;
+    driverBytes += static_cast<long>(w) * h * 4;
     return true;
   }
 
   Slot* slotFor(const TextureImage& picture) {
     auto* slot = static_cast<Slot*>(picture.rendererHandle());
-    if (slot && slot->owner == this) return slot;
+    if (slot && slot->owner == this) {
+      if (slot->evicted) uploadWhole(*slot, picture);
+      slot->lastDrawn = frame;
+      return slot;
+    }
     auto* fresh = new Slot;
     fresh->owner = this;
-    fresh->regional = static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
-    if (!fresh->regional && picture.hasPixels()) {
-      const auto& px = picture.pixels();
-      // The renderer has its own copy now; the decoded one is freed when it can be decoded
-      // again from its file.
-      if (!px.empty() &&
-          upload(*fresh, px.data(), picture.width(), picture.height(), picture.width(), picture))
-        const_cast<TextureImage&>(picture).releasePixels();
-    }
+    fresh->lastDrawn = frame;
+    // A picture read in parts (the large sheets) is uploaded in regions too.
+    fresh->regional = picture.readsInParts() ||
+                      static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
+    if (!fresh->regional) uploadWhole(*fresh, picture);
     slots.insert(fresh);
     // The slot is a cache of how the picture is drawn, not part of what it shows, so a
     // texture handed over as const may still carry it.
     const_cast<TextureImage&>(picture).setRendererHandle(fresh, &Uploads::releaseSlot);
     return fresh;
+  }
+
+  void uploadWhole(Slot& slot, const TextureImage& picture) {
+    slot.evicted = false;
+    if (!picture.hasPixels()) return;
+    const auto& px = picture.pixels();
+    // The renderer has its own copy now; the decoded one is freed when it can be decoded
+    // again from its file.
+    if (!px.empty() &&
+        upload(slot, px.data(), picture.width(), picture.height(), picture.width(), picture))
+      const_cast<TextureImage&>(picture).releasePixels();
+  }
+
+  // Textures that no frame has drawn for a few seconds leave the driver, so the screens
+  // before this one (the loading screen's pictures, the map sets of earlier battles, the
+  // menus' frames) hold nothing there. One that comes back is uploaded again, decoded anew
+  // from its file. An idle texture is in none of the last frame's batches, which a
+  // screenshot draws again.
+  static constexpr long kIdleFrames = 180;
+  void endFrame() {
+    ++frame;
+    if (frame % 30 != 0) return;
+    for (Slot* slot : slots) {
+      std::erase_if(slot->regions, [&](const std::unique_ptr<Slot>& region) {
+        if (frame - region->lastDrawn <= kIdleFrames) return false;
+        driverBytes -= region->destroyTextures();
+        return true;
+      });
+      if (!slot->regional && slot->texture && frame - slot->lastDrawn > kIdleFrames) {
+        driverBytes -= slot->destroyTextures();
+        slot->evicted = true;
+      }
+    }
   }
 
   // The region of a regional picture that holds `source` with a texel of border around it
@@ -188,25 +232,27 @@ struct SdlRenderer::Uploads {
     for (auto& region : slot.regions) {
       const Rect& o = region->origin;
       if (source.minX() >= o.minX() && source.minY() >= o.minY() && source.maxX() <= o.maxX() &&
-          source.maxY() <= o.maxY())
+          source.maxY() <= o.maxY()) {
+        region->lastDrawn = frame;
         return region.get();
+      }
     }
-    if (!picture.hasPixels()) return nullptr;
-    const auto& px = picture.pixels();
-    if (px.empty()) return nullptr;
     const int x0 = std::max(0, static_cast<int>(std::floor(source.minX())) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(source.minY())) - 1);
     const int x1 = std::min(picture.width(), static_cast<int>(std::ceil(source.maxX())) + 1);
     const int y1 = std::min(picture.height(), static_cast<int>(std::ceil(source.maxY())) + 1);
     if (x1 <= x0 || y1 <= y0) return nullptr;
+    // A picture read in parts decodes only this region; others copy it out of their pixels.
+    const std::vector<std::uint8_t> px = picture.regionPixels(x0, y0, x1 - x0, y1 - y0);
+    if (px.empty()) return nullptr;
     auto region = std::make_unique<Slot>();
     region->owner = this;
+    region->lastDrawn = frame;
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
-    const std::uint8_t* start = px.data() + (static_cast<size_t>(y0) * picture.width() + x0) * 4;
-    if (!upload(*region, start, x1 - x0, y1 - y0, picture.width(), picture)) return nullptr;
-    // The decoded pixels go at the end of the frame, once every region the frame needs is in.
-    released.emplace_back(const_cast<TextureImage*>(&picture));
+    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture)) return nullptr;
+    // Decoded whole pixels go at the end of the frame, once every region the frame needs is in.
+    if (!picture.readsInParts()) released.emplace_back(const_cast<TextureImage*>(&picture));
     slot.regions.push_back(std::move(region));
     return slot.regions.back().get();
   }
@@ -230,6 +276,8 @@ struct SdlRenderer::Uploads {
       SDL_UpdateTexture(slot.silhouette, nullptr, white.data(), picture.width() * 4);
       SDL_SetTextureScaleMode(slot.silhouette, SDL_ScaleModeLinear);
       ++uploads;
+      slot.driverBytes += static_cast<long>(picture.width()) * picture.height() * 4;
+      driverBytes += static_cast<long>(picture.width()) * picture.height() * 4;
     }
     const_cast<TextureImage&>(picture).releasePixels();
     return slot.silhouette;
@@ -698,9 +746,11 @@ void SdlRenderer::submit() {
 void SdlRenderer::endFrame() {
   submit();
   uploads_->releaseUploaded();
+  uploads_->endFrame();
   stats_.quads = frame_->quads;
   stats_.batches = static_cast<int>(frame_->batches.size());
   stats_.uploads = uploads_->uploads;
+  stats_.bytesUploaded = uploads_->driverBytes;
   stats_.skipped = frame_->skipped;
   stats_.pixelsFilled = frame_->filled;
   stats_.pixelsBlended = frame_->blended;

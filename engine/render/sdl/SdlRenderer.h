@@ -60,6 +60,7 @@ class SdlRenderer : public Renderer {
     int quads = 0;           // in the last frame
     int batches = 0;         // SDL_RenderGeometry calls of the last frame
     long uploads = 0;        // textures uploaded since the renderer was made
+    long bytesUploaded = 0;  // what its textures hold in the driver now, 4 bytes a texel
     int skipped = 0;         // quads of the last frame left out as exact repeats
     long pixelsFilled = 0;   // output pixels covered by the last frame's quads
     long pixelsBlended = 0;  // of which drawn with blending

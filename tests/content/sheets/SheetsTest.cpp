@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/sprite/ContainerParts.h"
 #include "engine/sprite/Picture.h"
 #include "engine/sprite/SheetData.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -154,6 +156,32 @@ TEST_F(SheetsTest, FramesLieInsideTheirTextureAndApart) {
       }
     }
   }
+}
+
+// The map sheet is read in parts in a window: each map frame, with the texel of border the
+// renderer uploads around it, decodes alone to the very pixels of a whole decode.
+TEST_F(SheetsTest, MapFramesReadInPartsMatchTheWholeSheet) {
+  const DecodedSheet sheet = decodeSheet("map/map.plist", "map/map.pvr.ccz");
+  ASSERT_FALSE(sheet.texture.pixels.empty());
+  const auto bytes = readBytes(contentRoot() / "map/map.pvr.ccz");
+  auto parts = ContainerParts::open(bytes, nullptr);
+  ASSERT_TRUE(parts);
+  ASSERT_TRUE(parts->index());
+  const int w = sheet.texture.width;
+  int checked = 0;
+  for (const SheetFrame& f : sheet.data.frames) {
+    const int x0 = std::max(0, static_cast<int>(f.rect.minX()) - 1);
+    const int y0 = std::max(0, static_cast<int>(f.rect.minY()) - 1);
+    const int x1 = std::min(w, static_cast<int>(f.rect.maxX()) + 1);
+    const int y1 = std::min(sheet.texture.height, static_cast<int>(f.rect.maxY()) + 1);
+    std::vector<std::uint8_t> expected;
+    for (int y = y0; y < y1; ++y)
+      expected.insert(expected.end(), sheet.texture.pixels.begin() + (long(y) * w + x0) * 4,
+                      sheet.texture.pixels.begin() + (long(y) * w + x1) * 4);
+    EXPECT_TRUE(parts->region(x0, y0, x1 - x0, y1 - y0) == expected) << f.name;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 25);
 }
 
 TEST_F(SheetsTest, MapLayersTileSidewaysAndTheFloorIsAtNinety) {

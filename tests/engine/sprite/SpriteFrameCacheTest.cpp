@@ -44,6 +44,9 @@ TEST_F(SpriteFrameCacheTest, FramesOfASheetShareItsTexture) {
   EXPECT_EQ(music->getTexture(), ban->getTexture());
   EXPECT_EQ(music->getTexture(), TextureCache::shared().textureForKey("map/map.pvr.ccz"));
   EXPECT_EQ(TextureCache::shared().decodeCount(), decodes + 1);
+  // Until it is drawn the texture holds no decoded pixels; asked for, they come again.
+  EXPECT_EQ(music->getTexture()->heldBytes(), 0u);
+  EXPECT_EQ(music->getTexture()->pixels(), patternPixels(64, 32));
 
   // Adding the same sheet again loads nothing.
   EXPECT_TRUE(frames.addSpriteFramesWithFile("map/map.plist"));
