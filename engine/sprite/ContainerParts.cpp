@@ -74,12 +74,10 @@ ContainerParts::Index ContainerParts::build() const {
       p.in = in;
       p.bits = s.data_type & 7;
       // The window holds the newest bytes before its free space and the older ones after it.
-      const std::size_t free = s.avail_out;
-      p.window.reserve(kWindow);
-      p.window.insert(p.window.end(), window.begin() + static_cast<long>(kWindow - free),
-                      window.end());
-      p.window.insert(p.window.end(), window.begin(),
-                      window.begin() + static_cast<long>(kWindow - free));
+      const std::size_t newest = kWindow - std::min<std::size_t>(s.avail_out, kWindow);
+      p.window.resize(kWindow);
+      std::memcpy(p.window.data(), window.data() + newest, kWindow - newest);
+      std::memcpy(p.window.data() + (kWindow - newest), window.data(), newest);
       index.points.push_back(std::move(p));
       last = out;
     }
