@@ -42,18 +42,16 @@ Node::Node() : context_(contextForNewNodes()) {}
 
 // A node outliving its context's owner (released after the director went) holds pointers
 // into freed memory: it then acts as a node without a context.
+bool Node::contextIsOpen() const {
+  return std::find(openContexts.begin(), openContexts.end(), context_) != openContexts.end();
+}
+
 Scheduler* Node::liveScheduler() const {
-  if (!context_.scheduler) return nullptr;
-  return std::find(openContexts.begin(), openContexts.end(), context_) != openContexts.end()
-             ? context_.scheduler
-             : nullptr;
+  return context_.scheduler && contextIsOpen() ? context_.scheduler : nullptr;
 }
 
 EventDispatcher* Node::liveDispatcher() const {
-  if (!context_.dispatcher) return nullptr;
-  return std::find(openContexts.begin(), openContexts.end(), context_) != openContexts.end()
-             ? context_.dispatcher
-             : nullptr;
+  return context_.dispatcher && contextIsOpen() ? context_.dispatcher : nullptr;
 }
 
 Node::~Node() {

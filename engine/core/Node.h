@@ -160,6 +160,7 @@ class Node : public Ref {
   // Where this node schedules; null (after one log line) for a node made before any
   // context was installed.
   Scheduler* scheduler() const;
+  bool contextIsOpen() const;
   Scheduler* liveScheduler() const;
   EventDispatcher* liveDispatcher() const;
 
