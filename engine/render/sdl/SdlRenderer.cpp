@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +14,7 @@
 #include "engine/core/PictureFit.h"
 #include "engine/core/Ref.h"
 #include "engine/render/TextureImage.h"
+#include "engine/render/sdl/PictureCells.h"
 
 namespace mb {
 
@@ -26,43 +28,8 @@ Color FramePixels::at(int x, int y) const {
 
 namespace {
 
-// Large pictures are looked at in square cells of this many texels: a cell wholly transparent
-// is left out of a draw, a cell wholly opaque is drawn without blending.
-constexpr int kCell = 32;
 // Pictures of more decoded bytes than this are uploaded in regions (see Slot).
 constexpr size_t kRegionalBytes = size_t{32} << 20;
-enum CellKind : std::uint8_t { kEmptyCell, kMixedCell, kOpaqueCell };
-
-// The kind of every cell of an RGBA8 picture. A cell's one-texel border counts with it, so a
-// linearly filtered edge that reaches into a neighbour sees the same kind of texels.
-std::vector<std::uint8_t> classifyCells(const std::uint8_t* px, int w, int h, int cellsX,
-                                        int cellsY) {
-  std::vector<std::uint8_t> minAlpha(static_cast<size_t>(cellsX) * cellsY, 255),
-      maxAlpha(minAlpha.size(), 0);
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = px + static_cast<size_t>(y) * w * 4 + 3;
-    // Every cell whose bordered area holds row y: one, or two near a cell edge.
-    const int cy0 = std::max(0, (y - 1) / kCell), cy1 = std::min(cellsY - 1, (y + 1) / kCell);
-    for (int cx = 0; cx < cellsX; ++cx) {
-      const int x0 = std::max(0, cx * kCell - 1), x1 = std::min(w, cx * kCell + kCell + 1);
-      std::uint8_t lo = 255, hi = 0;
-      for (int x = x0; x < x1; ++x) {
-        const std::uint8_t a = row[static_cast<size_t>(x) * 4];
-        lo = std::min(lo, a);
-        hi = std::max(hi, a);
-      }
-      for (int cy = cy0; cy <= cy1; ++cy) {
-        const size_t i = static_cast<size_t>(cy) * cellsX + cx;
-        minAlpha[i] = std::min(minAlpha[i], lo);
-        maxAlpha[i] = std::max(maxAlpha[i], hi);
-      }
-    }
-  }
-  std::vector<std::uint8_t> kinds(minAlpha.size());
-  for (size_t i = 0; i < kinds.size(); ++i)
-    kinds[i] = maxAlpha[i] == 0 ? kEmptyCell : minAlpha[i] == 255 ? kOpaqueCell : kMixedCell;
-  return kinds;
-}
 
 }  // namespace
 
@@ -83,6 +50,17 @@ struct SdlRenderer::Uploads {
     bool regional = false;
     Rect origin{};
     std::vector<std::unique_ptr<Slot>> regions{};
+    // A region mostly transparent (the map's front layers) is uploaded packed: only its runs
+    // of non-empty cells, each with its texel of border. `shift` tells where each cell's
+    // texels went; empty when the texture holds the region as it is. A packed region can be
+    // drawn only in pieces of cells; any other draw of it uploads it whole again.
+    std::vector<CellShift> shift{};
+    int textureWidth = 0, textureHeight = 0;  // of its own texture, in texels
+
+    bool packed() const { return !shift.empty(); }
+    const CellShift& shiftAt(int cx, int cy) const {
+      return shift[static_cast<size_t>(cy) * cellsX + cx];
+    }
 
     long driverBytes = 0;  // what its own textures hold in the driver, 4 bytes a texel
     long lastDrawn = 0;    // the renderer's frame that last drew it
@@ -115,6 +93,7 @@ struct SdlRenderer::Uploads {
   };
 
   SDL_Renderer* target;
+  bool packsRegions = true;  // the cells shortcut: mostly empty regions go up packed
   std::unordered_set<Slot*> slots;
   long uploads = 0;
   long driverBytes = 0;  // held in the driver by every slot's textures
@@ -138,24 +117,17 @@ struct SdlRenderer::Uploads {
   }
 
   // Uploads `rgba` (w x h, rows of `pitch` pixels) into `slot` and classifies its cells;
-  // false when the driver refuses it.
+  // false when the driver refuses it. A region (`mayPack`) mostly transparent goes up with
+  // only its non-empty cells.
   bool upload(Slot& slot, const std::uint8_t* rgba, int w, int h, int pitch,
-              const TextureImage& picture) {
-    slot.texture =
-        SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!slot.texture) {
-      log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), w, h, SDL_GetError());
-      return false;
-    }
-    SDL_UpdateTexture(slot.texture, nullptr, rgba, pitch * 4);
-    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
-    std::vector<std::uint8_t> packed;
+              const TextureImage& picture, bool mayPack = false) {
+    std::vector<std::uint8_t> packedRows;
     if (pitch != w) {
-      packed.resize(static_cast<size_t>(w) * h * 4);
+      packedRows.resize(static_cast<size_t>(w) * h * 4);
       for (int y = 0; y < h; ++y)
         std::copy_n(rgba + static_cast<size_t>(y) * pitch * 4, static_cast<size_t>(w) * 4,
-                    packed.data() + static_cast<size_t>(y) * w * 4);
-      rgba = packed.data();
+                    packedRows.data() + static_cast<size_t>(y) * w * 4);
+      rgba = packedRows.data();
     }
     bool opaque = true;
     const size_t bytes = static_cast<size_t>(w) * h * 4;
@@ -163,11 +135,42 @@ struct SdlRenderer::Uploads {
     slot.opaque = opaque;
     slot.cellsX = (w + kCell - 1) / kCell;
     slot.cellsY = (h + kCell - 1) / kCell;
+    slot.cells.clear();
+    slot.shift.clear();
     if (slot.cellsX * slot.cellsY > 1)
       slot.cells = classifyCells(rgba, w, h, slot.cellsX, slot.cellsY);
+    std::optional<PackedCells> packed;
+    if (mayPack && !opaque && !slot.cells.empty())
+      packed = packNonEmptyCells(rgba, w, h, slot.cellsX, slot.cellsY, slot.cells);
+    const int tw = packed ? packed->width : w, th = packed ? packed->height : h;
+    slot.texture =
+        SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tw, th);
+    if (!slot.texture) {
+      log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), tw, th, SDL_GetError());
+      return false;
+    }
+    SDL_UpdateTexture(slot.texture, nullptr, packed ? packed->rgba.data() : rgba, tw * 4);
+    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
+    if (packed) slot.shift = std::move(packed->shift);
+    slot.textureWidth = tw;
+    slot.textureHeight = th;
     ++uploads;
-    slot.driverBytes += static_cast<long>(w) * h * 4;
-    driverBytes += static_cast<long>(w) * h * 4;
+    slot.driverBytes += static_cast<long>(tw) * th * 4;
+    driverBytes += static_cast<long>(tw) * th * 4;
+    return true;
+  }
+
+  // Uploads a packed region whole, for a draw that is not cut into cells (turned, or with
+  // the cells shortcut off). False when it cannot.
+  bool unpack(const TextureImage& picture, Slot& region) {
+    const Rect& o = region.origin;
+    const int x = static_cast<int>(o.minX()), y = static_cast<int>(o.minY());
+    const int w = static_cast<int>(o.size.width), h = static_cast<int>(o.size.height);
+    const std::vector<std::uint8_t> px = picture.regionPixels(x, y, w, h);
+    driverBytes -= region.destroyTextures();
+    region.shift.clear();
+    if (px.empty() || !upload(region, px.data(), w, h, w, picture)) return false;
+    if (!picture.readsInParts()) released.emplace_back(const_cast<TextureImage*>(&picture));
     return true;
   }
 
@@ -250,7 +253,8 @@ struct SdlRenderer::Uploads {
     region->lastDrawn = frame;
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
-    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture)) return nullptr;
+    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture, packsRegions))
+      return nullptr;
     // Decoded whole pixels go at the end of the frame, once every region the frame needs is in.
     if (!picture.readsInParts()) released.emplace_back(const_cast<TextureImage*>(&picture));
     slot.regions.push_back(std::move(region));
@@ -468,38 +472,21 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   Uploads::Slot* slot = quad.texture ? uploads_->slotFor(*quad.texture) : nullptr;
   // The source in the uploaded texture's own texels: a region's are offset from the picture's.
   Rect src = quad.source;
-  float tw = 1, th = 1;
   if (slot && slot->regional) {
+    uploads_->packsRegions = shortcuts_.tiles;
     slot = uploads_->regionFor(*quad.texture, *slot, quad.source);
     if (!slot) return;
     src.origin.x -= slot->origin.minX();
     src.origin.y -= slot->origin.minY();
-    tw = slot->origin.size.width;
-    th = slot->origin.size.height;
-  } else if (quad.texture) {
-    tw = quad.texture->size().width;
-    th = quad.texture->size().height;
   }
   SDL_Texture* texture = slot ? slot->texture : nullptr;
-  // Texture coordinates of the source rectangle's bottom-left, bottom-right, top-right and
-  // top-left corners (texture rows run top first).
-  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  if (texture) {
-    u0 = src.minX() / tw;
-    u1 = src.maxX() / tw;
-    v0 = src.minY() / th;
-    v1 = src.maxY() / th;
-  }
-  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
   const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
   Piece whole{};
   whole.picture = quad.texture;
-  whole.texture = texture;
   for (int i = 0; i < 4; ++i) {
     whole.corner[i].position.x = quad.corners[i].x * f.scaleX;
     whole.corner[i].position.y = (design_.height - quad.corners[i].y) * f.scaleY;
     whole.corner[i].color = color;
-    whole.corner[i].tex_coord = uv[i];
   }
 
   if (shortcuts_.dedupe) {
@@ -540,6 +527,25 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   const bool split = shortcuts_.tiles && upright && (oneToOne || !software_) &&
                      !slot->cells.empty() &&
                      src.size.width * src.size.height >= 4.0f * kCell * kCell;
+  if (!split && slot && slot->packed()) {
+    if (!uploads_->unpack(*quad.texture, *slot)) return;
+    texture = slot->texture;
+  }
+  whole.texture = texture;
+  // The texture's size in texels: a region's own, packed or not.
+  const float tw = slot ? static_cast<float>(slot->textureWidth) : 1;
+  const float th = slot ? static_cast<float>(slot->textureHeight) : 1;
+  // Texture coordinates of the source rectangle's bottom-left, bottom-right, top-right and
+  // top-left corners (texture rows run top first).
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (texture) {
+    u0 = src.minX() / tw;
+    u1 = src.maxX() / tw;
+    v0 = src.minY() / th;
+    v1 = src.maxY() / th;
+  }
+  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  for (int i = 0; i < 4; ++i) whole.corner[i].tex_coord = uv[i];
   if (!split) {
     CellKind kind = kMixedCell;
     if (slot && slot->opaque)
@@ -557,13 +563,15 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     const SDL_FPoint o = whole.corner[3].position;  // where texel (sx0, sy0) lands
     const float ax = (whole.corner[1].position.x - whole.corner[0].position.x) / (sx1 - sx0);
     const float ay = (whole.corner[0].position.y - whole.corner[3].position.y) / (sy1 - sy0);
-    auto piece = [&](float x0, float y0, float x1, float y1, CellKind kind) {
+    // A piece lies in one run of non-empty cells, which a packed texture keeps together.
+    auto piece = [&](float x0, float y0, float x1, float y1, CellKind kind, CellShift shift) {
       Piece p = whole;
       const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
       const float py0 = o.y + (y0 - sy0) * ay, py1 = o.y + (y1 - sy0) * ay;
       const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
-      const SDL_FPoint tex[4] = {
-          {x0 / tw, y1 / th}, {x1 / tw, y1 / th}, {x1 / tw, y0 / th}, {x0 / tw, y0 / th}};
+      const float t0 = (x0 + shift.dx) / tw, t1 = (x1 + shift.dx) / tw;
+      const float r0 = (y0 + shift.dy) / th, r1 = (y1 + shift.dy) / th;
+      const SDL_FPoint tex[4] = {{t0, r1}, {t1, r1}, {t1, r0}, {t0, r0}};
       for (int i = 0; i < 4; ++i) {
         p.corner[i].position = at[i];
         p.corner[i].tex_coord = tex[i];
@@ -594,7 +602,7 @@ void SdlRenderer::drawQuad(const Quad& quad) {
           if (kind == pass) {
             const float x0 = std::max(sx0, static_cast<float>(cx * kCell));
             const float x1 = std::min(sx1, static_cast<float>(end * kCell));
-            piece(x0, y0, x1, y1, kind);
+            piece(x0, y0, x1, y1, kind, slot->packed() ? slot->shiftAt(cx, cy) : CellShift{});
           }
           cx = end;
         }

@@ -167,4 +167,81 @@ TEST_F(DrawShortcutsTest, AVeryLargePictureIsUploadedOnlyWhereItIsDrawn) {
   texelShown(300 + 42, 480 - 260 + 17, 542, 717);
 }
 
+// A region of a very large picture that is mostly transparent (a front map layer) goes up
+// with only its non-empty cells and draws as the whole region does; a draw not cut into
+// cells (turned) uploads it whole again and still draws as without the shortcuts.
+TEST_F(DrawShortcutsTest, AMostlyEmptyRegionGoesUpPackedAndDrawsTheSame) {
+  const int w = 4096, h = 2080;
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+  auto paint = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = static_cast<std::uint8_t>(x * 3);
+        p[1] = static_cast<std::uint8_t>(y * 5);
+        p[2] = 200;
+        p[3] = static_cast<std::uint8_t>(std::min(255, 40 + (x + y) % 300));
+      }
+  };
+  // The layer is the sheet's rectangle (1000, 1000) 400 x 200: two bushes and a rock.
+  paint(1010, 1150, 1100, 1200);
+  paint(1250, 1160, 1330, 1200);
+  paint(1150, 1020, 1170, 1040);
+  auto layerQuad = [&](const Texture* sheet, float x, float y, float scale) {
+    Quad q = at(sheet, x, y);
+    q.source = {1000, 1000, 400, 200};
+    q.corners[1] = {x + 400 * scale, y};
+    q.corners[2] = {x + 400 * scale, y + 200 * scale};
+    q.corners[3] = {x, y + 200 * scale};
+    return q;
+  };
+  const long region = 402L * 202 * 4;  // the source and a texel around it
+  struct Case {
+    float x, y, scale;
+    bool packed;    // the canvas is SDL's software renderer: it cuts only 1:1 draws
+    int tolerance;  // largest step of a channel allowed from the reference
+  };
+  for (const Case& c :
+       {Case{100, 50, 1, true, 0}, Case{-130, 330, 1, true, 0}, Case{80, 40, 1.5f, false, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " x" << c.scale);
+    RefPtr<Texture> packed(Texture::create(w, h, std::vector<std::uint8_t>(px)));
+    RefPtr<Texture> whole(Texture::create(w, h, std::vector<std::uint8_t>(px)));
+    SdlRenderer& r = canvas->renderer();
+    const long before = r.stats().bytesUploaded;
+    FramePixels fast = draw(DrawShortcuts{}, {layerQuad(packed.get(), c.x, c.y, c.scale)});
+    const long held = r.stats().bytesUploaded - before;
+    if (c.packed)
+      EXPECT_LT(held, region / 2) << "three runs of cells instead of the whole region";
+    else
+      EXPECT_EQ(held, region) << "not cut into cells: the region whole";
+    FramePixels reference =
+        draw(DrawShortcuts::reference(), {layerQuad(whole.get(), c.x, c.y, c.scale)});
+    ASSERT_EQ(fast.rgba.size(), reference.rgba.size());
+    int worst = 0;
+    long lit = 0;
+    for (size_t i = 0; i < fast.rgba.size(); ++i) {
+      worst = std::max(worst, std::abs(fast.rgba[i] - reference.rgba[i]));
+      if (i % 4 == 2 && reference.rgba[i] > 0) ++lit;
+    }
+    EXPECT_LE(worst, c.tolerance);
+    EXPECT_GT(lit, 2000) << "the layer is on the canvas";
+  }
+
+  // Turned, the packed region is uploaded whole again and draws as the reference does.
+  RefPtr<Texture> sheet(Texture::create(w, h, std::vector<std::uint8_t>(px)));
+  SdlRenderer& r = canvas->renderer();
+  const long before = r.stats().bytesUploaded;
+  draw(DrawShortcuts{}, {layerQuad(sheet.get(), 100, 50, 1)});
+  EXPECT_LT(r.stats().bytesUploaded - before, region / 2);
+  Quad turned = layerQuad(sheet.get(), 100, 50, 1);
+  std::swap(turned.corners[1], turned.corners[3]);  // mirrored across the diagonal
+  FramePixels fast = draw(DrawShortcuts{}, {turned});
+  EXPECT_EQ(r.stats().bytesUploaded - before, region);
+  RefPtr<Texture> whole(Texture::create(w, h, std::move(px)));
+  Quad turnedWhole = turned;
+  turnedWhole.texture = whole.get();
+  FramePixels reference = draw(DrawShortcuts::reference(), {turnedWhole});
+  EXPECT_EQ(fast.rgba, reference.rgba);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // What a battle's map costs in memory, with the game's real sheets loaded as the loading
 // screen loads them: the renderer holds exactly the regions of the frames drawn (each with
-// its texel of border), the map set shown and nothing of the other four, no sheet keeps
+// its texel of border, the mostly empty ones without their empty cells), the map set shown
+// and nothing of the other four, no sheet keeps
 // decoded pixels once its regions are up, and a set no longer shown leaves the driver.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/sdl/PictureCells.h"
 #include "engine/render/sdl/PixelCanvas.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -29,16 +31,36 @@ class SheetResidencyTest : public mbtest::EngineTest {
   }
 };
 
-// The bytes a region upload of `frame` takes: its stored rectangle and a texel around it,
-// inside the sheet.
-long regionBytes(const mb::SpriteFrame& frame) {
+// The rectangle a region upload of `frame` takes: its stored rectangle and a texel around
+// it, inside the sheet.
+struct RegionBox {
+  int x0, y0, x1, y1;
+};
+RegionBox regionBox(const mb::SpriteFrame& frame) {
   const mb::Rect r = frame.storedRect();
   const mb::Texture& sheet = *frame.getTexture();
-  const int x0 = std::max(0, static_cast<int>(std::floor(r.minX())) - 1);
-  const int y0 = std::max(0, static_cast<int>(std::floor(r.minY())) - 1);
-  const int x1 = std::min(sheet.width(), static_cast<int>(std::ceil(r.maxX())) + 1);
-  const int y1 = std::min(sheet.height(), static_cast<int>(std::ceil(r.maxY())) + 1);
-  return static_cast<long>(x1 - x0) * (y1 - y0) * 4;
+  return {std::max(0, static_cast<int>(std::floor(r.minX())) - 1),
+          std::max(0, static_cast<int>(std::floor(r.minY())) - 1),
+          std::min(sheet.width(), static_cast<int>(std::ceil(r.maxX())) + 1),
+          std::min(sheet.height(), static_cast<int>(std::ceil(r.maxY())) + 1)};
+}
+
+long regionBytes(const mb::SpriteFrame& frame) {
+  const RegionBox b = regionBox(frame);
+  return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0) * 4;
+}
+
+// What the region holds in the driver: a mostly empty one goes up with only its non-empty
+// cells.
+long heldBytes(const mb::SpriteFrame& frame) {
+  const RegionBox b = regionBox(frame);
+  const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+  const std::vector<std::uint8_t> px = frame.getTexture()->regionPixels(b.x0, b.y0, w, h);
+  const int cellsX = (w + mb::kCell - 1) / mb::kCell, cellsY = (h + mb::kCell - 1) / mb::kCell;
+  if (px.empty() || cellsX * cellsY == 1) return regionBytes(frame);
+  const auto packed = mb::packNonEmptyCells(px.data(), w, h, cellsX, cellsY,
+                                            mb::classifyCells(px.data(), w, h, cellsX, cellsY));
+  return packed ? static_cast<long>(packed->width) * packed->height * 4 : regionBytes(frame);
 }
 
 // Draws the map of set `set` as a battle places it (a backdrop and four pairs of layers, the
@@ -86,15 +108,18 @@ TEST_F(SheetResidencyTest, ABattleHoldsOnlyTheRegionsOfTheMapSetItShows) {
   auto canvas = mb::PixelCanvas::create(800, 480);
   ASSERT_NE(canvas, nullptr);
 
-  long expected = 0;
+  long expected = 0, unpacked = 0;
   std::set<std::string> drawn;
   const long held = drawBattleMap(canvas->renderer(), 3, drawn);
   ASSERT_EQ(drawn.size(), 7u) << "five map frames and the joystick's two";
-  for (const std::string& name : drawn)
-    expected += regionBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
+  for (const std::string& name : drawn) {
+    expected += heldBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
+    unpacked += regionBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
+  }
   EXPECT_EQ(held, expected);
   const long wholeMap = static_cast<long>(map->width()) * map->height() * 4;
   EXPECT_LT(held, wholeMap / 4) << "one set of five, and a few frames of the other sheet";
+  EXPECT_LT(held, unpacked * 6 / 10) << "the front layers' empty cells stay out of the driver";
   EXPECT_EQ(map->heldBytes(), 0u);
   EXPECT_EQ(normal->heldBytes(), 0u);
   const mb::FramePixels firstLook = canvas->pixels();
@@ -105,7 +130,7 @@ TEST_F(SheetResidencyTest, ABattleHoldsOnlyTheRegionsOfTheMapSetItShows) {
   long added = 0;
   for (const std::string& name : next)
     if (!drawn.count(name))
-      added += regionBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
+      added += heldBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
   EXPECT_EQ(both, held + added);
   EXPECT_EQ(map->heldBytes(), 0u);
 
@@ -113,7 +138,7 @@ TEST_F(SheetResidencyTest, ABattleHoldsOnlyTheRegionsOfTheMapSetItShows) {
   // back from the file and looks as it did.
   long second = 0;
   for (const std::string& name : next)
-    second += regionBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
+    second += heldBytes(*mb::SpriteFrameCache::shared().getSpriteFrameByName(name));
   EXPECT_EQ(drawBattleMap(canvas->renderer(), 5, next, 400), second)
       << "only the second set and the joystick";
   EXPECT_EQ(drawBattleMap(canvas->renderer(), 3, drawn, 1), both);
