@@ -121,6 +121,9 @@ void Director::replaceTop(Scene* scene) {
     previous->release();
   }
   enterTop(nullptr);
+  // The old scene is gone for good (a transition's end lands here too): its pictures need
+  // not wait out the renderer's idle time.
+  if (renderer_ && previous) renderer_->screenReplaced();
 }
 
 void Director::enterTop(Scene* /*previous*/) {

@@ -53,23 +53,39 @@ class Renderer {
   virtual bool saveScreenshot(const std::string& /*path*/) { return false; }
   // False when no one looks at the quads: the frame is begun and ended, the scene not drawn.
   virtual bool drawsScene() const { return true; }
+  // The scene shown was replaced (not covered): what only the old one drew can be let go
+  // now rather than after it has gone unused for a while.
+  virtual void screenReplaced() {}
+};
+
+// Passes everything on to `inner`: the base of the renderers that add to each frame (an
+// overlay drawn over it, a flash over every quad) and override only that.
+class ForwardingRenderer : public Renderer {
+ public:
+  explicit ForwardingRenderer(Renderer& inner) : inner_(inner) {}
+  void beginFrame() override { inner_.beginFrame(); }
+  void drawQuad(const Quad& quad) override { inner_.drawQuad(quad); }
+  void endFrame() override { inner_.endFrame(); }
+  bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
+  bool drawsScene() const override { return inner_.drawsScene(); }
+  void screenReplaced() override { inner_.screenReplaced(); }
+
+ protected:
+  Renderer& inner_;
 };
 
 // Passes every quad on to `inner` with an additive flash: how an armature lights up all its
 // bones' pictures at once.
-class FlashingRenderer : public Renderer {
+class FlashingRenderer : public ForwardingRenderer {
  public:
-  FlashingRenderer(Renderer& inner, Color flash) : inner_(inner), flash_(flash) {}
-  void beginFrame() override { inner_.beginFrame(); }
+  FlashingRenderer(Renderer& inner, Color flash) : ForwardingRenderer(inner), flash_(flash) {}
   void drawQuad(const Quad& quad) override {
     Quad lit = quad;
     if (flash_.a > lit.flash.a) lit.flash = flash_;
     inner_.drawQuad(lit);
   }
-  void endFrame() override { inner_.endFrame(); }
 
  private:
-  Renderer& inner_;
   Color flash_;
 };
 

@@ -7,18 +7,14 @@
 
 namespace mb::desktop {
 
-class FocusRing : public Renderer {
+class FocusRing : public ForwardingRenderer {
  public:
-  FocusRing(Renderer& inner, MenuFocus& focus) : inner_(inner), focus_(focus) {}
+  FocusRing(Renderer& inner, MenuFocus& focus) : ForwardingRenderer(inner), focus_(focus) {}
 
-  void beginFrame() override { inner_.beginFrame(); }
-  void drawQuad(const Quad& quad) override { inner_.drawQuad(quad); }
   void endFrame() override;
-  bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
 
  private:
   void frame(const Rect& box, float width, Color color);
-  Renderer& inner_;
   MenuFocus& focus_;
   long frames_ = 0;  // the pulse's own count: cosmetic, never the game's clock or random
 };

@@ -37,7 +37,7 @@ std::vector<std::string> helpLines(const Bindings& bindings) {
 }
 
 HelpOverlay::HelpOverlay(Renderer& inner, const Bindings& bindings)
-    : inner_(inner), lines_(helpLines(bindings)) {}
+    : ForwardingRenderer(inner), lines_(helpLines(bindings)) {}
 
 HelpOverlay::~HelpOverlay() = default;
 

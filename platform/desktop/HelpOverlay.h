@@ -18,7 +18,7 @@ namespace mb::desktop {
 // The lines the overlay shows: one per control, with its keys and gamepad buttons.
 std::vector<std::string> helpLines(const Bindings& bindings);
 
-class HelpOverlay : public Renderer {
+class HelpOverlay : public ForwardingRenderer {
  public:
   HelpOverlay(Renderer& inner, const Bindings& bindings);
   ~HelpOverlay() override;
@@ -31,13 +31,9 @@ class HelpOverlay : public Renderer {
   }
   bool shown() const { return shown_; }
 
-  void beginFrame() override { inner_.beginFrame(); }
-  void drawQuad(const Quad& quad) override { inner_.drawQuad(quad); }
   void endFrame() override;
-  bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
 
  private:
-  Renderer& inner_;
   std::vector<std::string> lines_;
   RefPtr<Node> panel_;  // built the first time it is shown
   bool shown_ = false;

@@ -13,7 +13,7 @@ constexpr Color kBannerColor = {150, 30, 30, 230};
 
 }  // namespace
 
-NoticeOverlay::NoticeOverlay(Renderer& inner) : inner_(inner) {}
+NoticeOverlay::NoticeOverlay(Renderer& inner) : ForwardingRenderer(inner) {}
 
 NoticeOverlay::~NoticeOverlay() = default;
 

@@ -13,7 +13,7 @@ class Node;
 
 namespace mb::desktop {
 
-class NoticeOverlay : public Renderer {
+class NoticeOverlay : public ForwardingRenderer {
  public:
   // How long a notice stays: five seconds of frames.
   static constexpr int kShownFrames = 300;
@@ -26,13 +26,9 @@ class NoticeOverlay : public Renderer {
   bool showing() const { return framesLeft_ > 0; }
   const std::string& text() const { return text_; }
 
-  void beginFrame() override { inner_.beginFrame(); }
-  void drawQuad(const Quad& quad) override { inner_.drawQuad(quad); }
   void endFrame() override;
-  bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
 
  private:
-  Renderer& inner_;
   std::string text_;
   RefPtr<Node> banner_;
   int framesLeft_ = 0;

@@ -1,6 +1,9 @@
 #include "platform/desktop/WindowRunner.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <filesystem>
 #include <iostream>
@@ -35,6 +38,17 @@
 namespace mb::desktop {
 
 namespace {
+
+// The C library serves a block of 128 KiB or more from a mapping of its own, returned whole
+// when freed, but raises that threshold each time such a block is freed. A window frees and
+// makes large blocks all the time (pictures decoded for upload, the driver's copies of them
+// as screens change), and with the threshold raised they would settle in the heap, whose
+// holes stay resident. Fixing the threshold keeps them apart: 2 MB less at a battle's peak.
+void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 constexpr const char* kWindowTitle = "Moonblade";
 
@@ -132,6 +146,7 @@ bool saveFrame(Renderer& renderer, const std::string& path) {
 
 int runWindowed(const Options& options, ParsedScript script, const GameEntry& entry,
                 const ProgramHost& host, const FrameHook& beforeFrame) {
+  keepLargeBlocksApart();
   SdlSession sdl;
   if (!sdl.ok()) return 1;
   const std::string configFolder = configDirectory();

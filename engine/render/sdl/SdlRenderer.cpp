@@ -211,17 +211,26 @@ struct SdlRenderer::Uploads {
   // menus' frames) hold nothing there. One that comes back is uploaded again, decoded anew
   // from its file. An idle texture is in none of the last frame's batches, which a
   // screenshot draws again.
+  // When the scene shown is replaced, what the first frame after it does not draw goes at
+  // that frame's end: the old screen's pictures make no room for the new one's.
   static constexpr long kIdleFrames = 180;
+  long replacedAt = -1;  // the first frame after the scene was replaced, until swept
   void endFrame() {
-    ++frame;
-    if (frame % 30 != 0) return;
+    const long drawn = frame++;
+    long stale = frame - kIdleFrames;  // a texture last drawn before this frame goes
+    if (replacedAt >= 0 && drawn >= replacedAt) {
+      stale = std::max(stale, replacedAt);
+      replacedAt = -1;
+    } else if (frame % 30 != 0) {
+      return;
+    }
     for (Slot* slot : slots) {
       std::erase_if(slot->regions, [&](const std::unique_ptr<Slot>& region) {
-        if (frame - region->lastDrawn <= kIdleFrames) return false;
+        if (region->lastDrawn >= stale) return false;
         driverBytes -= region->destroyTextures();
         return true;
       });
-      if (!slot->regional && slot->texture && frame - slot->lastDrawn > kIdleFrames) {
+      if (!slot->regional && slot->texture && slot->lastDrawn < stale) {
         driverBytes -= slot->destroyTextures();
         slot->evicted = true;
       }
@@ -764,6 +773,8 @@ void SdlRenderer::endFrame() {
   stats_.pixelsBlended = frame_->blended;
   if (presents_) SDL_RenderPresent(target_);
 }
+
+void SdlRenderer::screenReplaced() { uploads_->replacedAt = uploads_->frame; }
 
 bool SdlRenderer::readLastFrame(FramePixels& out) {
   submit();

@@ -41,6 +41,8 @@ class SdlRenderer : public Renderer {
   void drawQuad(const Quad& quad) override;
   // Submits the frame's batches and, when presenting, shows them.
   void endFrame() override;
+  // Pictures the frames from now on do not draw leave the driver at the end of the next one.
+  void screenReplaced() override;
   // Draws the last frame again into the target and writes it as PNG.
   bool saveScreenshot(const std::string& path) override;
   // The last frame's pixels. The frame is drawn again into the target (a presented back

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
@@ -155,6 +157,40 @@ TEST_F(DirectorTest, FadeCurtainRisesToOpaqueAtTheMiddle) {
   EXPECT_LT(alphas.front(), 40);
   EXPECT_EQ(*std::max_element(alphas.begin(), alphas.end()), 255);
   EXPECT_EQ(alphas.back(), -1);  // the transition is over: no curtain
+}
+
+// Counts the renderer's word that the scene shown was replaced, by the frame it came in.
+struct ReplacementRecorder : NullRenderer {
+  std::vector<int> at;
+  int frame = 0;
+  void beginFrame() override { ++frame; }
+  void screenReplaced() override { at.push_back(frame); }
+};
+
+// A replaced scene is gone for good, so the renderer hears of it; a covered one comes back,
+// so a push or a pop says nothing, and a transition speaks once, as it hands over.
+TEST_F(DirectorTest, TheRendererHearsWhenTheSceneShownIsReplacedForGood) {
+  Director& d = Director::shared();
+  runScene();
+  ReplacementRecorder rec;
+  d.setRenderer(&rec);
+  d.replaceScene(Scene::create());
+  frames(1);
+  EXPECT_EQ(rec.at, std::vector<int>{0}) << "before the first frame of the new scene";
+  d.pushScene(Scene::create());
+  frames(2);
+  d.popScene();
+  frames(2);
+  EXPECT_EQ(rec.at.size(), 1u) << "covering and uncovering replace nothing";
+  Scene* next = Scene::create();
+  d.replaceScene(TransitionFade::create(0.5f, next));
+  frames(10);
+  EXPECT_EQ(rec.at.size(), 1u) << "both scenes are still drawn";
+  frames(25);
+  d.setRenderer(nullptr);
+  ASSERT_EQ(d.getRunningScene(), next);
+  ASSERT_EQ(rec.at.size(), 2u);
+  EXPECT_GT(rec.at[1], 5 + 10);
 }
 
 TEST_F(DirectorTest, PageTurnHandsOverAfterItsDuration) {

@@ -244,4 +244,30 @@ TEST_F(DrawShortcutsTest, AMostlyEmptyRegionGoesUpPackedAndDrawsTheSame) {
   EXPECT_EQ(fast.rgba, reference.rgba);
 }
 
+// When the scene shown is replaced, what the first frame after it does not draw leaves the
+// driver at that frame's end; what it does draw stays; what comes back later goes up again
+// and looks as it did.
+TEST_F(DrawShortcutsTest, PicturesOnlyTheReplacedScreenDrewLeaveAtOnce) {
+  RefPtr<Texture> old(layer()), kept(layer()), fresh(layer());
+  SdlRenderer& r = canvas->renderer();
+  const long base = r.stats().bytesUploaded;
+  const long one = 256L * 128 * 4;
+  const FramePixels before =
+      draw(DrawShortcuts{}, {at(old.get(), 100, 50), at(kept.get(), 400, 50)});
+  draw(DrawShortcuts{}, {at(old.get(), 100, 50), at(kept.get(), 400, 50)});
+  EXPECT_EQ(r.stats().bytesUploaded - base, 2 * one);
+  const long uploads = r.stats().uploads;
+
+  r.screenReplaced();
+  draw(DrawShortcuts{}, {at(kept.get(), 400, 50), at(fresh.get(), 100, 300)});
+  EXPECT_EQ(r.stats().bytesUploaded - base, 2 * one) << "the old screen's picture is gone";
+  EXPECT_EQ(r.stats().uploads, uploads + 1) << "the picture on both screens stayed up";
+  draw(DrawShortcuts{}, {at(kept.get(), 400, 50), at(fresh.get(), 100, 300)});
+  EXPECT_EQ(r.stats().bytesUploaded - base, 2 * one) << "what the new screen draws stays";
+
+  const FramePixels back = draw(DrawShortcuts{}, {at(old.get(), 100, 50), at(kept.get(), 400, 50)});
+  EXPECT_EQ(r.stats().uploads, uploads + 2);
+  EXPECT_EQ(back.rgba, before.rgba);
+}
+
 }  // namespace
