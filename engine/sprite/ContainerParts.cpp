@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kWindow = 32768;  // deflate's largest distance back
 // Pixel bytes between resume points: a region read inflates at most this much before its
-// first row. Each point costs a window, so the map sheet holds about 2 MB of them.
+// first row. Each point costs a deflated window (the map sheet's 57 of them 60 KB in all).
 constexpr std::uint64_t kSpacing = std::uint64_t{1} << 20;
 // Pixel bytes inflated per step of a region read: a few rows of the widest sheet.
 constexpr std::size_t kStep = std::size_t{64} << 10;
@@ -26,6 +26,23 @@ std::uint32_t readU32(const std::uint8_t* p) {
 
 // Inflate's input and output sizes are 32-bit; the payload and the steps stay far below.
 uInt sizeOf(std::size_t n) { return static_cast<uInt>(std::min<std::size_t>(n, 1u << 30)); }
+
+// A resume point's window is kept deflated: the sheets' pixels are mostly runs that pack a
+// 32 KiB window into a few hundred bytes, and it is inflated only when a region starts there.
+std::vector<std::uint8_t> packWindow(const std::uint8_t* window) {
+  uLongf size = compressBound(kWindow);
+  std::vector<std::uint8_t> packed(size);
+  if (compress2(packed.data(), &size, window, kWindow, 1) != Z_OK) return {};
+  packed.resize(size);
+  packed.shrink_to_fit();
+  return packed;
+}
+
+bool unpackWindow(const std::vector<std::uint8_t>& packed, std::uint8_t* window) {
+  uLongf size = kWindow;
+  return uncompress(window, &size, packed.data(), sizeOf(packed.size())) == Z_OK &&
+         size == kWindow;
+}
 
 }  // namespace
 
@@ -47,7 +64,7 @@ ContainerParts::Index ContainerParts::build() const {
   Index index;
   z_stream s{};
   if (inflateInit2(&s, 15) != Z_OK) return index;
-  std::vector<std::uint8_t> window(kWindow);
+  std::vector<std::uint8_t> window(kWindow), ordered(kWindow);
   s.next_in = const_cast<Bytef*>(payload_.data());
   s.avail_in = sizeOf(payload_.size());
   std::uint64_t in = 0, out = 0, last = 0;
@@ -75,9 +92,13 @@ ContainerParts::Index ContainerParts::build() const {
       p.bits = s.data_type & 7;
       // The window holds the newest bytes before its free space and the older ones after it.
       const std::size_t newest = kWindow - std::min<std::size_t>(s.avail_out, kWindow);
-      p.window.resize(kWindow);
-      std::memcpy(p.window.data(), window.data() + newest, kWindow - newest);
-      std::memcpy(p.window.data() + (kWindow - newest), window.data(), newest);
+      std::memcpy(ordered.data(), window.data() + newest, kWindow - newest);
+      std::memcpy(ordered.data() + (kWindow - newest), window.data(), newest);
+      p.window = packWindow(ordered.data());
+      if (p.window.empty()) {
+        rc = Z_MEM_ERROR;
+        break;
+      }
       index.points.push_back(std::move(p));
       last = out;
     }
@@ -121,7 +142,14 @@ std::vector<std::uint8_t> ContainerParts::region(int x, int y, int w, int h) con
   z_stream s{};
   if (inflateInit2(&s, -15) != Z_OK) return {};
   if (from.bits) inflatePrime(&s, from.bits, payload_[from.in - 1] >> (8 - from.bits));
-  if (from.out > 0) inflateSetDictionary(&s, from.window.data(), sizeOf(from.window.size()));
+  if (from.out > 0) {
+    std::vector<std::uint8_t> window(kWindow);
+    if (!unpackWindow(from.window, window.data())) {
+      inflateEnd(&s);
+      return {};
+    }
+    inflateSetDictionary(&s, window.data(), sizeOf(window.size()));
+  }
   s.next_in = const_cast<Bytef*>(payload_.data() + from.in);
   s.avail_in = sizeOf(payload_.size() - from.in);
 

@@ -4,8 +4,8 @@
 // regions out would make that picture the largest thing the program ever holds. Instead the
 // compressed payload (under a megabyte) is kept, deciphered, and one pass over it checks its
 // checksum and notes where inflating can resume (the inflate state at a block boundary and
-// the 32 KiB of pixels before it). A rectangle is then read by inflating only from the resume
-// point before its first row to the end of its last, a few rows at a time.
+// the 32 KiB of pixels before it, kept deflated). A rectangle is then read by inflating only
+// from the resume point before its first row to the end of its last, a few rows at a time.
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -49,7 +49,7 @@ class ContainerParts {
     std::uint64_t out = 0;  // pixel bytes before it
     std::uint64_t in = 0;   // payload bytes before it (the first of them partly, see `bits`)
     int bits = 0;           // bits of the byte before `in` that still belong to it
-    std::vector<std::uint8_t> window;  // the 32 KiB of pixel bytes before it
+    std::vector<std::uint8_t> window;  // the 32 KiB of pixel bytes before it, deflated
   };
 
   ContainerParts() = default;

@@ -51,6 +51,9 @@ TEST_F(ContainerPartsTest, EveryRegionHasTheWholeDecodesPixels) {
     EXPECT_EQ(parts->height(), kH);
     EXPECT_EQ(parts->whole(), pixels);
     EXPECT_LT(parts->heldBytes(), pixels.size() / 2) << "kept compressed";
+    // Three resume points or so, each with its 32 KiB window before it: the windows are kept
+    // deflated too, so together they hold less than one raw window.
+    EXPECT_LT(parts->heldBytes(), bytes.size() + 32768) << "windows kept deflated";
     struct Case {
       int x, y, w, h;
     };
