@@ -40,8 +40,7 @@ std::vector<std::uint8_t> packWindow(const std::uint8_t* window) {
 
 bool unpackWindow(const std::vector<std::uint8_t>& packed, std::uint8_t* window) {
   uLongf size = kWindow;
-  return uncompress(window, &size, packed.data(), sizeOf(packed.size())) == Z_OK &&
-         size == kWindow;
+  return uncompress(window, &size, packed.data(), sizeOf(packed.size())) == Z_OK && size == kWindow;
 }
 
 }  // namespace
@@ -55,9 +54,37 @@ std::shared_ptr<ContainerParts> ContainerParts::open(std::span<const std::uint8_
   parts->height_ = header->height;
   parts->crc_ = readU32(bytes.data() + 20);
   parts->payload_.assign(bytes.begin() + kTextureContainerHeaderSize, bytes.end());
-  if (bytes[6] & 1)  // the enciphered flag; readTextureContainer made sure of the key
+  if (bytes[6] & 1) {  // the enciphered flag; readTextureContainer made sure of the key
     applyTextureKeystream(*key, parts->payload_.data(), parts->payload_.size());
+    parts->key_ = *key;
+  }
+  parts->payloadSize_ = parts->payload_.size();
+  parts->payloadCrc_ =
+      static_cast<std::uint32_t>(crc32(0L, parts->payload_.data(), sizeOf(parts->payload_.size())));
   return parts;
+}
+
+bool ContainerParts::havePayload() const {
+  if (!payload_.empty()) return true;
+  if (!reread_) return false;
+  std::vector<std::uint8_t> bytes = reread_();
+  auto header = readTextureContainer(bytes, false, key_ ? &*key_ : nullptr);
+  if (!header || header->width != width_ || header->height != height_ ||
+      bytes.size() - kTextureContainerHeaderSize != payloadSize_)
+    return false;
+  std::vector<std::uint8_t> payload(bytes.begin() + kTextureContainerHeaderSize, bytes.end());
+  if (bytes[6] & 1) applyTextureKeystream(*key_, payload.data(), payload.size());
+  // The resume points belong to the payload they were found in.
+  if (crc32(0L, payload.data(), sizeOf(payload.size())) != payloadCrc_) return false;
+  payload_ = std::move(payload);
+  return true;
+}
+
+void ContainerParts::dropPayload() const {
+  // The pass reads the payload unlocked: it must be over.
+  if (!reread_ || !passDone_.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> hold(payloadLock_);
+  std::vector<std::uint8_t>().swap(payload_);
 }
 
 ContainerParts::Index ContainerParts::build() const {
@@ -115,7 +142,9 @@ const ContainerParts::Index& ContainerParts::indexed() const {
   std::call_once(started_, [this] {
     index_ = std::async(std::launch::deferred, [this] { return build(); }).share();
   });
-  return index_.get();
+  const Index& index = index_.get();
+  passDone_.store(true, std::memory_order_release);
+  return index;
 }
 
 bool ContainerParts::index() const { return indexed().ok; }
@@ -139,6 +168,8 @@ std::vector<std::uint8_t> ContainerParts::region(int x, int y, int w, int h) con
                                 [](std::uint64_t at, const ResumePoint& p) { return at < p.out; });
   const ResumePoint& from = *(after - 1);
 
+  std::lock_guard<std::mutex> hold(payloadLock_);
+  if (!havePayload()) return {};
   z_stream s{};
   if (inflateInit2(&s, -15) != Z_OK) return {};
   if (from.bits) inflatePrime(&s, from.bits, payload_[from.in - 1] >> (8 - from.bits));
@@ -189,8 +220,10 @@ std::vector<std::uint8_t> ContainerParts::region(int x, int y, int w, int h) con
 }
 
 std::size_t ContainerParts::heldBytes() const {
+  const Index& index = indexed();
+  std::lock_guard<std::mutex> hold(payloadLock_);
   std::size_t bytes = payload_.size();
-  for (const ResumePoint& p : indexed().points) bytes += p.window.size() + sizeof p;
+  for (const ResumePoint& p : index.points) bytes += p.window.size() + sizeof p;
   return bytes;
 }
 

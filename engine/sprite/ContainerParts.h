@@ -6,9 +6,12 @@
 // checksum and notes where inflating can resume (the inflate state at a block boundary and
 // the 32 KiB of pixels before it, kept deflated). A rectangle is then read by inflating only
 // from the resume point before its first row to the end of its last, a few rows at a time.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +48,14 @@ class ContainerParts {
   // Bytes held: the payload and the resume points (making the pass if it was not made).
   std::size_t heldBytes() const;
 
+  // Where the container's bytes can be read again (its file). With it, dropPayload() lets the
+  // payload go between reads of regions; the next read takes it from the file again and
+  // reads nothing if the file no longer holds the same payload.
+  using Reread = std::function<std::vector<std::uint8_t>()>;
+  void setReread(Reread reread) { reread_ = std::move(reread); }
+  // Frees the payload once the pass over it is done, when it can be read again.
+  void dropPayload() const;
+
   struct ResumePoint {
     std::uint64_t out = 0;  // pixel bytes before it
     std::uint64_t in = 0;   // payload bytes before it (the first of them partly, see `bits`)
@@ -62,10 +73,19 @@ class ContainerParts {
   Index build() const;
   const Index& indexed() const;
 
+  // The payload, read again when it was dropped; false when it cannot be had.
+  bool havePayload() const;
+
   int width_ = 0;
   int height_ = 0;
   std::uint32_t crc_ = 0;
-  std::vector<std::uint8_t> payload_;  // the zlib stream, deciphered
+  std::optional<TextureKey> key_;
+  Reread reread_;
+  std::uint32_t payloadCrc_ = 0;  // of the deciphered payload, to know it again
+  std::size_t payloadSize_ = 0;
+  mutable std::mutex payloadLock_;  // region reads and dropPayload() may come from any thread
+  mutable std::vector<std::uint8_t> payload_;  // the zlib stream, deciphered; empty once dropped
+  mutable std::atomic<bool> passDone_{false};  // the pass is over: the payload may be dropped
   mutable std::once_flag started_;
   mutable std::shared_future<Index> index_;
 };

@@ -59,6 +59,7 @@ std::vector<std::uint8_t> Texture::regionPixels(int x, int y, int w, int h) cons
 }
 
 void Texture::releasePixels() {
+  if (regionsDone_) regionsDone_();
   if (!source_ || pixels_.empty()) return;
   std::vector<std::uint8_t>().swap(pixels_);
   released_ = true;

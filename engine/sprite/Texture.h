@@ -44,7 +44,12 @@ class Texture final : public TextureImage {
   // part of the file is decoded and nothing is kept; otherwise it is copied out of pixels().
   std::vector<std::uint8_t> regionPixels(int x, int y, int w, int h) const override;
   using RegionSource = std::function<std::vector<std::uint8_t>(int x, int y, int w, int h)>;
-  void setRegionSource(RegionSource source) { regionSource_ = std::move(source); }
+  // `done` runs at releasePixels(): the renderer has what it read, and what reading regions
+  // needs (the compressed payload) may be let go until the next read.
+  void setRegionSource(RegionSource source, std::function<void()> done = {}) {
+    regionSource_ = std::move(source);
+    regionsDone_ = std::move(done);
+  }
   bool readsInParts() const override { return static_cast<bool>(regionSource_); }
   // Decoded bytes the texture holds now (0 once released, or while deferred).
   std::size_t heldBytes() const { return pixels_.size(); }
@@ -64,6 +69,7 @@ class Texture final : public TextureImage {
   mutable std::future<std::vector<std::uint8_t>> ahead_;
   PixelSource source_;
   RegionSource regionSource_;
+  std::function<void()> regionsDone_;
   mutable bool regionFailed_ = false;
   std::string path_;
 };

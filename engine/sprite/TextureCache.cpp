@@ -117,8 +117,15 @@ Texture* TextureCache::readInParts(const std::string& path, std::span<const std:
   texture->setPath(path);
   texture->deferPixels(
       [parts]() { return parts->index() ? parts->whole() : std::vector<std::uint8_t>{}; }, false);
+  // Between reads of regions the payload goes; the next read takes it from the file again.
+  parts->setReread([path]() -> std::vector<std::uint8_t> {
+    FileRead again = FileUtils::shared().read(path, FileKind::Picture);
+    if (!again.ok()) return {};
+    return {again.bytes.begin(), again.bytes.end()};
+  });
   texture->setRegionSource(
-      [parts](int x, int y, int w, int h) { return parts->region(x, y, w, h); });
+      [parts](int x, int y, int w, int h) { return parts->region(x, y, w, h); },
+      [parts]() { parts->dropPayload(); });
   if (ahead) parts->indexAhead();
   textures_[path] = texture;
   return texture;

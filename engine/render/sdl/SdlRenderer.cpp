@@ -170,7 +170,7 @@ struct SdlRenderer::Uploads {
     driverBytes -= region.destroyTextures();
     region.shift.clear();
     if (px.empty() || !upload(region, px.data(), w, h, w, picture)) return false;
-    if (!picture.readsInParts()) released.emplace_back(const_cast<TextureImage*>(&picture));
+    releaseAtFrameEnd(picture);
     return true;
   }
 
@@ -264,14 +264,20 @@ struct SdlRenderer::Uploads {
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
     if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture, packsRegions))
       return nullptr;
-    // Decoded whole pixels go at the end of the frame, once every region the frame needs is in.
-    if (!picture.readsInParts()) released.emplace_back(const_cast<TextureImage*>(&picture));
+    // Decoded whole pixels (or what reading regions needs) go at the end of the frame, once
+    // every region the frame needs is in.
+    releaseAtFrameEnd(picture);
     slot.regions.push_back(std::move(region));
     return slot.regions.back().get();
   }
 
   // Pictures whose regions were uploaded this frame; their pixels are freed at its end.
   std::vector<RefPtr<TextureImage>> released;
+  void releaseAtFrameEnd(const TextureImage& picture) {
+    if (std::none_of(released.begin(), released.end(),
+                     [&](const RefPtr<TextureImage>& p) { return p.get() == &picture; }))
+      released.emplace_back(const_cast<TextureImage*>(&picture));
+  }
   void releaseUploaded() {
     for (auto& picture : released) picture->releasePixels();
     released.clear();

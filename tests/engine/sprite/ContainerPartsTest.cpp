@@ -89,6 +89,44 @@ TEST_F(ContainerPartsTest, ADamagedPayloadOrAWrongKeyGivesNoPixels) {
   EXPECT_FALSE(error.empty());
 }
 
+// Between reads the payload can go: the next read takes it from the file again, gives the
+// same pixels, and gives nothing once the file holds another picture (the resume points
+// belong to the payload they were found in). Without a way to read it again it stays.
+TEST_F(ContainerPartsTest, ThePayloadLeftBetweenReadsIsReadAgainFromTheFile) {
+  const auto pixels = patternPixels(kW, kH);
+  for (const TextureKey* key : {static_cast<const TextureKey*>(nullptr), &kKey}) {
+    SCOPED_TRACE(key ? "enciphered" : "plain");
+    const auto bytes = encodeTextureContainer(kW, kH, pixels, key);
+    writeBytes("sheet.pvr.ccz", bytes);
+    auto parts = ContainerParts::open(bytes, key);
+    ASSERT_TRUE(parts && parts->index());
+    const std::size_t kept = parts->heldBytes();
+    parts->dropPayload();
+    EXPECT_EQ(parts->heldBytes(), kept) << "no way to read it again: kept";
+
+    int reads = 0;
+    parts->setReread([&]() -> std::vector<std::uint8_t> {
+      ++reads;
+      FileRead file = FileUtils::shared().read("sheet.pvr.ccz", FileKind::Picture);
+      return {file.bytes.begin(), file.bytes.end()};
+    });
+    parts->dropPayload();
+    EXPECT_LT(parts->heldBytes(), kept / 8) << "only the resume points";
+    EXPECT_EQ(parts->region(13, 250, 400, 300), cut(pixels, kW, 13, 250, 400, 300));
+    EXPECT_EQ(parts->region(700, 0, 400, kH), cut(pixels, kW, 700, 0, 400, kH));
+    EXPECT_EQ(reads, 1) << "read once, kept until dropped again";
+    EXPECT_EQ(parts->heldBytes(), kept);
+
+    parts->dropPayload();
+    auto other = pixels;
+    other[4 * (kW * 300 + 500)] ^= 0xFF;  // one texel differs
+    writeBytes("sheet.pvr.ccz", encodeTextureContainer(kW, kH, other, key));
+    EXPECT_TRUE(parts->region(13, 250, 400, 300).empty()) << "another payload is not used";
+    writeBytes("sheet.pvr.ccz", bytes);
+    EXPECT_EQ(parts->region(1, kH - 2, kW - 2, 2), cut(pixels, kW, 1, kH - 2, kW - 2, 2));
+  }
+}
+
 // The cache reads a large container in parts: regions come decoded alone, the texture holds
 // no decoded pixels for them, and all of it is still there when asked for.
 TEST_F(ContainerPartsTest, TheCacheReadsALargeContainerInParts) {
@@ -107,6 +145,8 @@ TEST_F(ContainerPartsTest, TheCacheReadsALargeContainerInParts) {
     EXPECT_EQ(t->pixels(), pixels);
     t->releasePixels();
     EXPECT_EQ(t->heldBytes(), 0u);
+    // Released, the payload is read from the file again for the next region.
+    EXPECT_EQ(t->regionPixels(3, 1090, 2000, 10), cut(pixels, w, 3, 1090, 2000, 10));
   }
   // Loaded at once, a damaged payload is refused as a whole decode would refuse it.
   auto damaged = encodeTextureContainer(w, h, pixels);
