@@ -42,6 +42,7 @@ struct SdlRenderer::Uploads {
     Uploads* owner = nullptr;
     bool opaque = false;  // every pixel fully opaque: drawn without blending, which costs less
     SDL_Texture* silhouette = nullptr;  // white with the picture's alpha, made at its first flash
+    long silhouetteDrawn = 0;           // the frame that last flashed it
     int cellsX = 0, cellsY = 0;
     std::vector<std::uint8_t> cells;  // CellKind of each cell, rows top first
     // A very large picture (the map sheet's five sets) is uploaded in regions, one for each
@@ -214,6 +215,9 @@ struct SdlRenderer::Uploads {
   // When the scene shown is replaced, what the first frame after it does not draw goes at
   // that frame's end: the old screen's pictures make no room for the new one's.
   static constexpr long kIdleFrames = 180;
+  // A flash lasts a few frames: its silhouette (a whole copy of the sheet) goes after a
+  // second without one, and is made again, decoding the sheet anew, at the next.
+  static constexpr long kFlashIdleFrames = 60;
   long replacedAt = -1;  // the first frame after the scene was replaced, until swept
   void endFrame() {
     const long drawn = frame++;
@@ -233,6 +237,12 @@ struct SdlRenderer::Uploads {
       if (!slot->regional && slot->texture && slot->lastDrawn < stale) {
         driverBytes -= slot->destroyTextures();
         slot->evicted = true;
+      } else if (slot->silhouette && slot->silhouetteDrawn < frame - kFlashIdleFrames) {
+        SDL_DestroyTexture(slot->silhouette);
+        slot->silhouette = nullptr;
+        const long bytes = static_cast<long>(slot->textureWidth) * slot->textureHeight * 4;
+        slot->driverBytes -= bytes;
+        driverBytes -= bytes;
       }
     }
   }
@@ -286,6 +296,7 @@ struct SdlRenderer::Uploads {
   // The picture's shape in white: drawn additively with a colour, it lights the picture up
   // evenly whatever its own colours are.
   SDL_Texture* silhouetteFor(const TextureImage& picture, Slot& slot) {
+    slot.silhouetteDrawn = frame;
     if (slot.silhouette || !slot.texture) return slot.silhouette;
     std::vector<std::uint8_t> white = picture.pixels();
     for (size_t i = 0; i + 3 < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;

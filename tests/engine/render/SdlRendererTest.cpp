@@ -154,6 +154,32 @@ TEST_F(SdlRendererTest, AFlashLightsThePicturesShapeEvenlyAndLeavesItsClearPixel
   expectNear(designPixel(canvas->pixels(), 300, 240), {100, 0, 0, 255});
 }
 
+// A flash's silhouette (a whole white copy of the picture) goes after a second without a
+// flash, while the picture itself stays; the next flash makes it again, lit as before.
+TEST_F(SdlRendererTest, AFlashsSilhouetteLeavesASecondAfterTheLastFlash) {
+  Texture* picture = solid(64, 64, {100, 0, 0, 255}, Color{0, 0, 0, 0});
+  SdlRenderer& r = canvas->renderer();
+  const long one = 64L * 64 * 4;
+  auto frame = [&](bool flashing) {
+    r.beginFrame();
+    r.drawQuad(box(0, 0, 800, 480, {40, 40, 40, 255}));
+    Quad q = box(0, 0, 400, 480, {255, 255, 255, 255}, picture);
+    if (flashing) q.flash = {255, 255, 255, 255};
+    r.drawQuad(q);
+    r.endFrame();
+  };
+  const long base = r.stats().bytesUploaded;
+  frame(true);
+  EXPECT_EQ(r.stats().bytesUploaded, base + 2 * one) << "the picture and its silhouette";
+  for (int i = 0; i < 50; ++i) frame(false);
+  EXPECT_EQ(r.stats().bytesUploaded, base + 2 * one) << "kept for flashes close together";
+  for (int i = 0; i < 40; ++i) frame(false);
+  EXPECT_EQ(r.stats().bytesUploaded, base + one) << "gone, the picture kept";
+  frame(true);
+  EXPECT_EQ(r.stats().bytesUploaded, base + 2 * one);
+  expectNear(designPixel(canvas->pixels(), 300, 240), {255, 255, 255, 255});
+}
+
 TEST_F(SdlRendererTest, TexturesUploadOnceAndQuadsBatchByTextureAndBlend) {
   Texture* a = solid(4, 4, {255, 0, 0, 255});
   Texture* b = solid(4, 4, {0, 0, 255, 255});
