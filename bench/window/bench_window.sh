@@ -49,7 +49,7 @@ for ((i = 0; i < repeat; ++i)); do
   read -r c1 _ < <(run "$short")
   read -r c2 m2 < <(run "$long")
   cpu+=("$(awk -v a="$c1" -v b="$c2" -v s="$short" -v l="$long" 'BEGIN{printf "%.1f", (b - a) * 1000 / (l - s)}')")
-  rss+=("$((m2 / 1024))")
+  rss+=("$(awk -v k="$m2" 'BEGIN{printf "%.1f", k / 1024}')")
   read -r f m < <(startup)
   first+=("$f") menu+=("$m")
 done
