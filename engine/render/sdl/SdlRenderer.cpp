@@ -94,7 +94,6 @@ struct SdlRenderer::Uploads {
   };
 
   SDL_Renderer* target;
-  bool packsRegions = true;  // the cells shortcut: mostly empty regions go up packed
   std::unordered_set<Slot*> slots;
   long uploads = 0;
   long driverBytes = 0;  // held in the driver by every slot's textures
@@ -249,8 +248,9 @@ struct SdlRenderer::Uploads {
 
   // The region of a regional picture that holds `source` with a texel of border around it
   // (so linear filtering at its edge reads the picture's own neighbours), uploaded the first
-  // time it is asked for. Null when the picture has no pixels.
-  Slot* regionFor(const TextureImage& picture, Slot& slot, const Rect& source) {
+  // time it is asked for (packed when `mayPack` and it is mostly empty). Null when the
+  // picture has no pixels.
+  Slot* regionFor(const TextureImage& picture, Slot& slot, const Rect& source, bool mayPack) {
     for (auto& region : slot.regions) {
       const Rect& o = region->origin;
       if (source.minX() >= o.minX() && source.minY() >= o.minY() && source.maxX() <= o.maxX() &&
@@ -272,8 +272,7 @@ struct SdlRenderer::Uploads {
     region->lastDrawn = frame;
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
-    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture, packsRegions))
-      return nullptr;
+    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture, mayPack)) return nullptr;
     // Decoded whole pixels (or what reading regions needs) go at the end of the frame, once
     // every region the frame needs is in.
     releaseAtFrameEnd(picture);
@@ -499,9 +498,9 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   // The source in the uploaded texture's own texels: a region's are offset from the picture's.
   Rect src = quad.source;
   if (slot && slot->regional) {
-    uploads_->packsRegions = shortcuts_.tiles;
-    slot = uploads_->regionFor(*quad.texture, *slot, quad.source);
-    if (!slot) return;
+    // With the cells shortcut, a mostly empty region goes up packed.
+    slot = uploads_->regionFor(*quad.texture, *slot, quad.source, shortcuts_.tiles);
+    if (!slot || !slot->texture) return;  // its upload failed: nothing to draw from
     src.origin.x -= slot->origin.minX();
     src.origin.y -= slot->origin.minY();
   }

@@ -4,10 +4,16 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/sdl/PixelCanvas.h"
+#include "engine/sprite/Picture.h"
 #include "engine/sprite/Texture.h"
+#include "engine/sprite/TextureCache.h"
 
 using namespace mb;
 
@@ -268,6 +274,53 @@ TEST_F(DrawShortcutsTest, PicturesOnlyTheReplacedScreenDrewLeaveAtOnce) {
   const FramePixels back = draw(DrawShortcuts{}, {at(old.get(), 100, 50), at(kept.get(), 400, 50)});
   EXPECT_EQ(r.stats().uploads, uploads + 2);
   EXPECT_EQ(back.rgba, before.rgba);
+}
+
+// A packed region of a sheet read in parts that cannot be uploaded whole again (its file
+// changed under the running game) draws nothing from then on, rather than a blank quad.
+TEST_F(DrawShortcutsTest, ARegionThatCannotBeUploadedAgainDrawsNothing) {
+  const std::filesystem::path dir =
+      std::filesystem::path(MB_BINARY_DIR) / "test-tmp" / "render" / "region-gone";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  FileUtils::shared().setContentRoot(dir.string());
+  TextureCache::shared().setDecodePixels(true);
+  const int w = 2048, h = 1100;  // read in parts
+  auto sheetWith = [&](std::uint8_t red) {
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+    for (int y = 150; y < 200; ++y)
+      for (int x = 10; x < 100; ++x) {
+        std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = red;
+        p[1] = 200;
+        p[2] = 40;
+        p[3] = 255;
+      }
+    const auto bytes = encodeTextureContainer(w, h, px);
+    std::ofstream(dir / "sheet.pvr.ccz", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  };
+  sheetWith(250);
+  RefPtr<Texture> sheet(TextureCache::shared().addImage("sheet.pvr.ccz"));
+  ASSERT_TRUE(sheet && sheet->readsInParts());
+  Quad upright = at(sheet.get(), 100, 50);
+  upright.source = {0, 0, 400, 200};
+  upright.corners[1] = {500, 50};
+  upright.corners[2] = {500, 250};
+  upright.corners[3] = {100, 250};
+  // The blob lands at design (110..200, 50..100), canvas rows from the top.
+  auto blobShown = [&](const FramePixels& px) { return px.at(150, 480 - 75); };
+  EXPECT_EQ(blobShown(draw(DrawShortcuts{}, {upright})).r, 250);
+  EXPECT_LT(canvas->renderer().stats().bytesUploaded, 402L * 202 * 4 / 2) << "packed";
+
+  sheetWith(120);  // the file changes; the resume points belong to the old payload
+  Quad turned = upright;
+  std::swap(turned.corners[1], turned.corners[3]);
+  draw(DrawShortcuts{}, {turned});
+  const Color after = blobShown(draw(DrawShortcuts{}, {upright}));
+  EXPECT_EQ(after.r, 0);
+  EXPECT_EQ(after.g, 0) << "nothing drawn, not a white quad";
+  TextureCache::shared().removeAll();
 }
 
 }  // namespace
