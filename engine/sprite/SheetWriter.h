@@ -34,4 +34,14 @@ struct PackedSheet {
 std::optional<PackedSheet> packSheet(const std::vector<Size>& sizes, int maxWidth = 2048,
                                      int padding = 2);
 
+// Lays the same pictures out on the smallest texture it finds, for a sheet uploaded whole
+// (a fighter's parts): tallest first, each goes where its bottom is highest up on the
+// outline of those placed before (leftmost on a tie), at every texture width from the
+// widest picture's to `maxWidth`; the width giving the least area wins (the squarer, then
+// the narrower, on a tie). Rows of very different heights would leave the space under the
+// short pictures empty, and the driver holds that space too. Nothing when a picture is wider
+// than `maxWidth` or a size is negative.
+std::optional<PackedSheet> packSheetTight(const std::vector<Size>& sizes, int maxWidth = 2048,
+                                          int padding = 2);
+
 }  // namespace mb

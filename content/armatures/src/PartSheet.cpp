@@ -53,7 +53,8 @@ void writePartSheet(const ArmatureDesc& desc, const std::filesystem::path& folde
     sizes.emplace_back(static_cast<float>(images.back().width),
                        static_cast<float>(images.back().height));
   }
-  const auto packed = packSheet(sizes, 2048, 2);
+  // The sheet is uploaded whole, so it is packed as small as it goes.
+  const auto packed = packSheetTight(sizes, 2048, 2);
   if (!packed) throw std::runtime_error(desc.name + ": the parts do not fit on one sheet");
   const int tw = static_cast<int>(packed->size.width), th = static_cast<int>(packed->size.height);
   std::vector<std::uint8_t> texture(static_cast<std::size_t>(tw) * th * 4, 0);
