@@ -30,6 +30,7 @@ class LogBook {
   void setEcho(bool toStderr) { echo_ = toStderr; }
   // Whether debug lines are echoed too (--verbose).
   void setVerbose(bool verbose) { verbose_ = verbose; }
+  bool verbose() const { return verbose_; }
 
  private:
   std::deque<std::string> recent_;

@@ -127,8 +127,8 @@ void installWindowFactory(const WindowSettings& settings) {
     (void)title;
     std::unique_ptr<WindowView> window = WindowView::open(kWindowTitle, settings);
     if (window) {
-      logDebug("window: %s renderer%s", window->rendererName().c_str(),
-               window->vsync() ? " with vsync" : "");
+      logDebug("window: %s renderer%s, depth buffer %d bits", window->rendererName().c_str(),
+               window->vsync() ? " with vsync" : "", window->depthBits());
       return window;
     }
     View::setFactory(nullptr);

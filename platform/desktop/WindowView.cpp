@@ -2,16 +2,41 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Picture.h"
 
 namespace mb::desktop {
 
+namespace {
+
+// Depth bits of the renderer's GL context, as GL itself reports them (SDL's own query fails
+// on a framebuffer without a depth buffer); -1 without GL. Asked only in verbose runs: the
+// first query costs Mesa's software driver 1.6 MB that stay resident.
+int contextDepthBits(const SDL_RendererInfo& info) {
+  if (!LogBook::shared().verbose() || !std::string_view(info.name).starts_with("opengl")) return -1;
+  using GetIntegerv = void (*)(unsigned int, int*);
+  auto get = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+  constexpr unsigned int kDepthBits = 0x0D56;  // GL_DEPTH_BITS
+  int bits = -1;
+  if (get) get(kDepthBits, &bits);
+  return bits;
+}
+
+}  // namespace
+
 std::unique_ptr<WindowView> WindowView::open(const std::string& title,
                                              const WindowSettings& settings) {
   std::unique_ptr<WindowView> view(new WindowView());
   view->title_ = title;
+  // The game draws in 2D, in order, and never tests depth or stencil. Left to SDL's default a
+  // GL window carries a 16-bit depth buffer anyway, and Mesa's software rasterizer then keeps
+  // its fast paths for opaque and plain-colour quads off: asking for none makes an opaque
+  // screen of pixels about four times cheaper to fill there.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   view->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -34,8 +59,10 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title,
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(view->target_, &info) == 0)
+  if (SDL_GetRendererInfo(view->target_, &info) == 0) {
     view->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    view->depthBits_ = contextDepthBits(info);
+  }
   view->renderer_ = std::make_unique<SdlRenderer>(view->target_, Size(kDesignWidth, kDesignHeight));
   return view;
 }

@@ -43,6 +43,9 @@ class WindowView : public View {
   // The SDL renderer's name ("opengl", "software").
   std::string rendererName() const;
   bool vsync() const { return vsync_; }
+  // Bits of depth buffer the window's GL context has (0 is what it asks for), found in
+  // verbose runs; -1 in others and when it draws without GL.
+  int depthBits() const { return depthBits_; }
 
   void toggleFullscreen();
   // Puts the picture file (PNG or SVG) on the window as its icon; false when it cannot be read.
@@ -57,6 +60,7 @@ class WindowView : public View {
   SDL_Renderer* target_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   bool vsync_ = false;
+  int depthBits_ = -1;
 };
 
 }  // namespace mb::desktop

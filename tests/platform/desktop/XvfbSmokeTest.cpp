@@ -37,13 +37,17 @@ TEST(XvfbSmokeTest, ThreeHundredFramesShowTheMainMenu) {
       "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
       "XDG_CONFIG_HOME=" +
       (dir / "config").string() + " xvfb-run -a -s '-screen 0 1024x768x24' " + exe +
-      " --frames 300 --screenshot 300:" + shot + " --dump " + dump + " --data-dir " +
+      " --verbose --frames 300 --screenshot 300:" + shot + " --dump " + dump + " --data-dir " +
       (dir / "data").string() + " > " + (dir / "log.txt").string() + " 2>&1";
   int rc = std::system(cmd.c_str());
   std::ifstream logFile(dir / "log.txt");
   std::string log((std::istreambuf_iterator<char>(logFile)), {});
   ASSERT_TRUE(WIFEXITED(rc)) << log;
   ASSERT_EQ(WEXITSTATUS(rc), 0) << log;
+  // The game draws in order and tests no depth: a GL window without a depth buffer keeps the
+  // software rasterizer's fast paths for opaque and plain-colour quads on.
+  if (log.find("window: opengl renderer") != std::string::npos)
+    EXPECT_NE(log.find("depth buffer 0 bits"), std::string::npos) << log;
 
   SDL_Surface* png = IMG_Load(shot.c_str());
   ASSERT_NE(png, nullptr) << "no screenshot: " << log;
