@@ -61,6 +61,7 @@ struct Stage {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SdlRenderer::askForColourOnlyWindows();  // as the game's window does
     window = SDL_CreateWindow("render bench", 0, 0, 800, 480, SDL_WINDOW_HIDDEN);
     if (!window) return false;
     // No vsync: the bench measures the frame's cost, not the wait for the display.

@@ -31,12 +31,7 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title,
                                              const WindowSettings& settings) {
   std::unique_ptr<WindowView> view(new WindowView());
   view->title_ = title;
-  // The game draws in 2D, in order, and never tests depth or stencil. Left to SDL's default a
-  // GL window carries a 16-bit depth buffer anyway, and Mesa's software rasterizer then keeps
-  // its fast paths for opaque and plain-colour quads off: asking for none makes an opaque
-  // screen of pixels about four times cheaper to fill there.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SdlRenderer::askForColourOnlyWindows();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   view->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -412,6 +412,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
   software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+void SdlRenderer::askForColourOnlyWindows() {
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 SdlRenderer::~SdlRenderer() {
   // The batches hold textures; dropping them may run release hooks that reach uploads_.
   frame_->clear();

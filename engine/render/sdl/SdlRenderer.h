@@ -30,6 +30,12 @@ struct FramePixels {
 
 class SdlRenderer : public Renderer {
  public:
+  // Asks SDL for GL windows with a colour buffer only, before the window is made. Nothing here
+  // tests depth or stencil, and Mesa's software rasterizer takes its fast paths for opaque and
+  // plain-colour quads only without them: an opaque screen of pixels then costs about a
+  // quarter as much CPU, and the buffers' memory is saved.
+  static void askForColourOnlyWindows();
+
   // Draws on `target`, which it does not own and which must outlive it. `design` is the
   // coordinate space the quads use.
   explicit SdlRenderer(SDL_Renderer* target, Size design = {800, 480});
