@@ -6,7 +6,11 @@
 # CPU per frame counts every thread of the game's process (the rasterizer's too): the run is
 # made twice, SHORT and LONG frames long, and the difference of their user + system time is
 # divided by the difference of their frame counts, so start-up and shutdown cancel out. Peak
-# memory is the longer run's VmHWM. Each figure is measured REPEAT times and given as a range.
+# memory is the longer run's VmHWM, and the largest resident size found by walking the pages
+# of a third run as long (/proc/PID/smaps_rollup, every 20 ms): the kernel keeps the counters
+# VmHWM comes from per CPU and adds them up lazily, so on a machine of many cores VmHWM can
+# read a few megabytes under what was resident. (The walks take the game's memory lock, so
+# that run's CPU is not counted.) Each figure is measured REPEAT times and given as a range.
 #
 # usage: bench_window.sh BUILD_DIR [REPEAT]
 set -euo pipefail
@@ -19,14 +23,26 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 
-# One windowed run of N frames; prints "cpu_seconds vmhwm_kb".
+# One windowed run of N frames; prints "cpu_seconds vmhwm_kb walked_peak_kb", the last 0
+# unless WALK is 1.
 run() {
-  local frames=$1
+  local frames=$1 walk=${2:-0}
   rm -rf "$work/data"
-  xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/time -f "%U %S %M" -o "$work/time" \
-    "$bin" --mute --tollgate 44 --frames "$frames" --clock 1700000000 --seed 7 \
-    --data-dir "$work/data" >/dev/null 2>&1
-  awk '{printf "%.3f %d\n", $1 + $2, $3}' "$work/time"
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    /usr/bin/time -f "%U %S %M" -o "$1/time" "$2" --mute --tollgate 44 --frames "$3" \
+      --clock 1700000000 --seed 7 --data-dir "$1/data" >/dev/null 2>&1 &
+    timer=$! peak=0
+    while [ "$4" = 1 ] && kill -0 "$timer" 2>/dev/null; do
+      game=$(pgrep -n -P "$timer" || true)
+      if [ -n "$game" ]; then
+        rss=$(awk "/^Rss:/ {print \$2}" "/proc/$game/smaps_rollup" 2>/dev/null || true)
+        if [ -n "$rss" ] && [ "$rss" -gt "$peak" ]; then peak=$rss; fi
+      fi
+      sleep 0.02
+    done
+    wait "$timer"
+    echo "$peak" >"$1/sampled"' _ "$work" "$bin" "$frames" "$walk"
+  awk -v peak="$(cat "$work/sampled")" '{printf "%.3f %d %d\n", $1 + $2, $3, peak}' "$work/time"
 }
 
 # Milliseconds from the process start to the log lines of the first frame and of the main
@@ -44,12 +60,14 @@ startup() {
   echo "${first:-?} ${menu:-?}"
 }
 
-cpu=() rss=() first=() menu=()
+cpu=() rss=() walked=() first=() menu=()
 for ((i = 0; i < repeat; ++i)); do
   read -r c1 _ < <(run "$short")
-  read -r c2 m2 < <(run "$long")
+  read -r c2 m2 _ < <(run "$long")
+  read -r _ _ p2 < <(run "$long" 1)
   cpu+=("$(awk -v a="$c1" -v b="$c2" -v s="$short" -v l="$long" 'BEGIN{printf "%.1f", (b - a) * 1000 / (l - s)}')")
   rss+=("$(awk -v k="$m2" 'BEGIN{printf "%.1f", k / 1024}')")
+  walked+=("$(awk -v k="$p2" 'BEGIN{printf "%.1f", k / 1024}')")
   read -r f m < <(startup)
   first+=("$f") menu+=("$m")
 done
@@ -58,4 +76,5 @@ range() { printf '%s\n' "$@" | sort -g | sed -n '1p;$p' | paste -sd- ; }
 echo "windowed battle, tollgate 44, $((long - short)) frames counted, $repeat runs:"
 echo "  CPU per frame (all threads): $(range "${cpu[@]}") ms"
 echo "  peak resident memory (VmHWM): $(range "${rss[@]}") MB"
+echo "  peak resident memory (pages walked every 20 ms): $(range "${walked[@]}") MB"
 echo "  first frame after start: $(range "${first[@]}") ms; main menu: $(range "${menu[@]}") ms"
