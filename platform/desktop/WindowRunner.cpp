@@ -127,8 +127,11 @@ void installWindowFactory(const WindowSettings& settings) {
     (void)title;
     std::unique_ptr<WindowView> window = WindowView::open(kWindowTitle, settings);
     if (window) {
-      logDebug("window: %s renderer%s, depth buffer %d bits", window->rendererName().c_str(),
-               window->vsync() ? " with vsync" : "", window->depthBits());
+      // The depth is known in verbose runs only (see WindowView::depthBits).
+      const std::string depth =
+          window->depthBits() >= 0 ? format(", depth buffer %d bits", window->depthBits()) : "";
+      logDebug("window: %s renderer%s%s", window->rendererName().c_str(),
+               window->vsync() ? " with vsync" : "", depth.c_str());
       return window;
     }
     View::setFactory(nullptr);
