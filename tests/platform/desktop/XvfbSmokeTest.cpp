@@ -46,8 +46,9 @@ TEST(XvfbSmokeTest, ThreeHundredFramesShowTheMainMenu) {
   ASSERT_EQ(WEXITSTATUS(rc), 0) << log;
   // The game draws in order and tests no depth: a GL window without a depth buffer keeps the
   // software rasterizer's fast paths for opaque and plain-colour quads on.
-  if (log.find("window: opengl renderer") != std::string::npos)
+  if (log.find("window: opengl renderer") != std::string::npos) {
     EXPECT_NE(log.find("depth buffer 0 bits"), std::string::npos) << log;
+  }
 
   SDL_Surface* png = IMG_Load(shot.c_str());
   ASSERT_NE(png, nullptr) << "no screenshot: " << log;
