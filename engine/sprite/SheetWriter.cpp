@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <tuple>
 #include <utility>
@@ -45,24 +46,25 @@ PackedSheet packOnOutline(const std::vector<std::pair<int, int>>& sizes,
     const auto [w, h] = sizes[i];
     if (w == 0 || h == 0) continue;  // takes no room; placed at the corner
     const int span = w + padding;
-    int bestX = 0, bestTop = 0;
-    bool found = false;
+    // The stretches go left to right, so the leftmost wins a tie. The first starts at 0 and
+    // no picture is wider than the texture, so one always fits.
+    int bestX = 0, bestTop = std::numeric_limits<int>::max();
     for (size_t first = 0; first < outline.size(); ++first) {
       const int x = outline[first].x;
       if (x + w > width) break;
       int top = 0;
       for (size_t k = first; k < outline.size() && outline[k].x < x + span; ++k)
         top = std::max(top, outline[k].top);
-      if (!found || top < bestTop) {  // leftmost on a tie: stretches go left to right
+      if (top < bestTop) {
         bestX = x;
         bestTop = top;
-        found = true;
       }
     }
     sheet.positions[i] = {static_cast<float>(bestX), static_cast<float>(bestTop)};
     usedWidth = std::max(usedWidth, bestX + w);
     usedHeight = std::max(usedHeight, bestTop + h);
-    // The outline now has the picture's bottom (and padding) over [bestX, bestX + span).
+    // The outline now has the picture's bottom (and padding) over [bestX, bestX + span):
+    // bestX starts a stretch, and the last stretch it covers keeps what lies beyond.
     std::vector<Step> next;
     for (const Step& s : outline) {
       const int end = s.x + s.width;
@@ -70,8 +72,7 @@ PackedSheet packOnOutline(const std::vector<std::pair<int, int>>& sizes,
         next.push_back(s);
         continue;
       }
-      if (s.x < bestX) next.push_back({s.x, bestX - s.x, s.top});
-      if (s.x <= bestX) next.push_back({bestX, span, bestTop + h + padding});
+      if (s.x == bestX) next.push_back({bestX, span, bestTop + h + padding});
       if (end > bestX + span) next.push_back({bestX + span, end - bestX - span, s.top});
     }
     outline.clear();
@@ -108,29 +109,29 @@ bool writeSpritePlist(const std::string& path, const std::string& textureFileNam
 
 std::optional<PackedSheet> packSheet(const std::vector<Size>& sizes, int maxWidth, int padding) {
   padding = std::max(padding, 0);
-  for (const Size& s : sizes)
-    if (!(s.width >= 0 && s.height >= 0) || std::ceil(s.width) > maxWidth) return std::nullopt;
+  const auto whole = wholeSizes(sizes, maxWidth);
+  if (!whole) return std::nullopt;
   // Tallest first keeps rows tight; ties keep the given order so the layout is stable.
   std::vector<size_t> order(sizes.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return sizes[a].height > sizes[b].height; });
+                   [&](size_t a, size_t b) { return (*whole)[a].second > (*whole)[b].second; });
   PackedSheet sheet;
   sheet.positions.resize(sizes.size());
-  float x = 0, y = 0, rowHeight = 0, width = 0;
+  int x = 0, y = 0, rowHeight = 0, width = 0;
   for (size_t i : order) {
-    float w = std::ceil(sizes[i].width), h = std::ceil(sizes[i].height);
+    const auto [w, h] = (*whole)[i];
     if (x > 0 && x + w > maxWidth) {
       y += rowHeight + padding;
       x = 0;
       rowHeight = 0;
     }
-    sheet.positions[i] = {x, y};
+    sheet.positions[i] = {static_cast<float>(x), static_cast<float>(y)};
     width = std::max(width, x + w);
     rowHeight = std::max(rowHeight, h);
     x += w + padding;
   }
-  sheet.size = {width, y + rowHeight};
+  sheet.size = {static_cast<float>(width), static_cast<float>(y + rowHeight)};
   return sheet;
 }
 
