@@ -182,8 +182,15 @@ void frames(benchmark::State& state, bool realMap) {
   for (auto _ : state) stage.frame(n++);
   SDL_RendererInfo info;
   SDL_GetRendererInfo(stage.target, &info);
-  state.SetLabel(std::string(info.name) + ", " + std::to_string(stage.renderer->stats().quads) +
-                 " quads in " + std::to_string(stage.renderer->stats().batches) + " batches");
+  const SdlRenderer::Stats& stats = stage.renderer->stats();
+  state.SetLabel(std::string(info.name) + ", " + std::to_string(stats.quads) + " quads in " +
+                 std::to_string(stats.batches) + " batches");
+  // Pixels of the last frame, in screens of 800 x 480: what the rasterizer filled, how much
+  // of it blended, and what was left out under opaque pictures drawn later.
+  const double screen = 800.0 * 480.0;
+  state.counters["filled"] = static_cast<double>(stats.pixelsFilled) / screen;
+  state.counters["blended"] = static_cast<double>(stats.pixelsBlended) / screen;
+  state.counters["hidden"] = static_cast<double>(stats.pixelsHidden) / screen;
 }
 void BM_BattleFrame(benchmark::State& state) { frames(state, true); }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);

@@ -31,15 +31,17 @@ struct Quad {
 
 // The ways a backend saves fill without changing the picture: a quad that exactly repeats one
 // just drawn under it is skipped, texels known to be fully opaque are drawn without blending,
-// the empty parts of a large picture are left out, and a quad drawn 1:1 and upright at whole
-// pixels is sampled nearest. All on by default; `reference()` turns them off, so a test can
-// compare the two pictures in one build.
+// the empty parts of a large picture are left out, a quad drawn 1:1 and upright at whole
+// pixels is sampled nearest, and what an opaque quad drawn later paints over is left out.
+// All on by default; `reference()` turns them off, so a test can compare the two pictures in
+// one build.
 struct DrawShortcuts {
   bool dedupe = true;
   bool opaque = true;
   bool tiles = true;
   bool nearest = true;
-  static DrawShortcuts reference() { return {false, false, false, false}; }
+  bool hidden = true;
+  static DrawShortcuts reference() { return {false, false, false, false, false}; }
   constexpr bool operator==(const DrawShortcuts&) const = default;
 };
 

@@ -14,6 +14,8 @@
 #include "engine/core/PictureFit.h"
 #include "engine/core/Ref.h"
 #include "engine/render/TextureImage.h"
+#include "engine/render/sdl/CoverMask.h"
+#include "engine/render/sdl/HiddenPieces.h"
 #include "engine/render/sdl/PictureCells.h"
 
 namespace mb {
@@ -363,16 +365,18 @@ struct SdlRenderer::Frame {
   std::vector<Drawn> drawn;
   float scaleX = 1, scaleY = 1;
   Vec2 offset;  // the picture's top-left corner on the output (the bars' width or height)
+  int outputWidth = 0, outputHeight = 0;
   int quads = 0;
   int skipped = 0;
-  long filled = 0, blended = 0;
+  long filled = 0, blended = 0, hidden = 0;
+  CoverMask cover;  // what the opaque pieces after the one looked at paint over
   void clear() {
     vertices.clear();
     indices.clear();
     batches.clear();
     drawn.clear();
     quads = skipped = 0;
-    filled = blended = 0;
+    filled = blended = hidden = 0;
   }
   // True when `q` repeats a quad drawn earlier this frame that nothing drawn since covers
   // any part of: drawing it again would only blend the same texels over themselves.
@@ -407,6 +411,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
     if (off.find("opaque") != std::string::npos) shortcuts_.opaque = false;
     if (off.find("tiles") != std::string::npos) shortcuts_.tiles = false;
     if (off.find("nearest") != std::string::npos) shortcuts_.nearest = false;
+    if (off.find("hidden") != std::string::npos) shortcuts_.hidden = false;
   }
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -429,6 +434,8 @@ void SdlRenderer::beginFrame() {
     w = static_cast<int>(design_.width);
     h = static_cast<int>(design_.height);
   }
+  frame_->outputWidth = w;
+  frame_->outputHeight = h;
   // The picture keeps its shape: bars fill what is left of a window of another shape.
   PictureFit fit = fitPicture(design_, {static_cast<float>(w), static_cast<float>(h)});
   frame_->scaleX = frame_->scaleY = fit.scale;
@@ -479,12 +486,12 @@ bool atWholePixel(float a) { return near(a, std::round(a)); }
 
 // Corners 0..3 make an axis-aligned rectangle with corner 0 and 1 on one row (a picture not
 // turned on screen nor stored turned in its sheet).
-bool isUpright(const SDL_Vertex (&v)[4]) {
+bool isUpright(const SDL_Vertex* v) {
   return near(v[0].position.y, v[1].position.y) && near(v[1].position.x, v[2].position.x) &&
          near(v[2].position.y, v[3].position.y) && near(v[3].position.x, v[0].position.x);
 }
 
-float quadArea(const SDL_Vertex (&v)[4]) {
+float quadArea(const SDL_Vertex* v) {
   float twice = 0;
   for (int i = 0; i < 4; ++i) {
     const SDL_FPoint& a = v[i].position;
@@ -679,9 +686,56 @@ void SdlRenderer::emit(const Piece& piece) {
   for (const SDL_Vertex& v : corner) f.vertices.push_back(v);
   for (int i : {0, 1, 2, 0, 2, 3}) f.indices.push_back(base + i);
   f.batches.back().indexCount += 6;
-  const long area = std::lround(quadArea(corner));
-  f.filled += area;
-  if (piece.blend != SDL_BLENDMODE_NONE) f.blended += area;
+}
+
+void SdlRenderer::settleFrame() {
+  Frame& f = *frame_;
+  const size_t pieces = f.vertices.size() / 4;
+  std::vector<const Batch*> batchOf(pieces);
+  std::vector<bool> opaque(pieces);
+  for (const Batch& b : f.batches)
+    for (int i = b.firstIndex / 6; i < (b.firstIndex + b.indexCount) / 6; ++i) {
+      batchOf[static_cast<size_t>(i)] = &b;
+      opaque[static_cast<size_t>(i)] = b.blend == SDL_BLENDMODE_NONE;
+    }
+  long before = 0;
+  for (size_t i = 0; i < pieces; ++i) before += std::lround(quadArea(&f.vertices[4 * i]));
+  // The software renderer rounds each copy to whole pixels, so its pieces are taken as drawn.
+  std::vector<ShownPiece> shown;
+  if (shortcuts_.hidden && !software_) {
+    f.cover.reset(f.outputWidth, f.outputHeight);
+    showOnlyUncovered(f.vertices, opaque, f.cover, shown);
+  } else {
+    shown.resize(pieces);
+    for (size_t i = 0; i < pieces; ++i) {
+      shown[i].from = i;
+      std::copy_n(&f.vertices[4 * i], 4, shown[i].corner);
+    }
+  }
+  // What shows, batched again: leaving pieces out can join batches.
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  std::vector<Batch> batches;
+  vertices.reserve(shown.size() * 4);
+  indices.reserve(shown.size() * 6);
+  for (const ShownPiece& piece : shown) {
+    const Batch& from = *batchOf[piece.from];
+    if (batches.empty() || batches.back().texture != from.texture ||
+        batches.back().blend != from.blend || batches.back().nearest != from.nearest)
+      batches.push_back({from.picture, from.texture, from.blend, from.nearest,
+                         static_cast<int>(indices.size()), 0});
+    const int base = static_cast<int>(vertices.size());
+    for (const SDL_Vertex& c : piece.corner) vertices.push_back(c);
+    for (int j : {0, 1, 2, 0, 2, 3}) indices.push_back(base + j);
+    batches.back().indexCount += 6;
+    const long area = std::lround(quadArea(piece.corner));
+    f.filled += area;
+    if (from.blend != SDL_BLENDMODE_NONE) f.blended += area;
+  }
+  f.hidden = std::max(0L, before - f.filled);
+  f.vertices = std::move(vertices);
+  f.indices = std::move(indices);
+  f.batches = std::move(batches);
 }
 
 namespace {
@@ -782,6 +836,7 @@ void SdlRenderer::submit() {
 }
 
 void SdlRenderer::endFrame() {
+  settleFrame();
   submit();
   uploads_->releaseUploaded();
   uploads_->endFrame();
@@ -792,6 +847,7 @@ void SdlRenderer::endFrame() {
   stats_.skipped = frame_->skipped;
   stats_.pixelsFilled = frame_->filled;
   stats_.pixelsBlended = frame_->blended;
+  stats_.pixelsHidden = frame_->hidden;
   if (presents_) SDL_RenderPresent(target_);
 }
 

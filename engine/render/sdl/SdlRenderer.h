@@ -72,12 +72,15 @@ class SdlRenderer : public Renderer {
     int skipped = 0;         // quads of the last frame left out as exact repeats
     long pixelsFilled = 0;   // output pixels covered by the last frame's quads
     long pixelsBlended = 0;  // of which drawn with blending
+    long pixelsHidden = 0;   // left out where an opaque quad drawn after paints over
   };
   const Stats& stats() const { return stats_; }
 
  private:
   struct Frame;
   struct Uploads;
+  // Leaves out what the frame's opaque pieces paint over, and counts what is left to fill.
+  void settleFrame();
   void submit();
   struct Piece;
   // Adds one piece of a quad, in output pixels, to the frame's batches.

@@ -14,6 +14,7 @@
 #include "engine/sprite/Picture.h"
 #include "engine/sprite/Texture.h"
 #include "engine/sprite/TextureCache.h"
+#include "tests/engine/render/QuadAt.h"
 
 using namespace mb;
 
@@ -44,15 +45,7 @@ Texture* layer() {
 }
 
 Quad at(const Texture* t, float x, float y, float scale = 1) {
-  Quad q;
-  q.texture = t;
-  q.source = {0, 0, t->size().width, t->size().height};
-  const float w = t->size().width * scale, h = t->size().height * scale;
-  q.corners[0] = {x, y};
-  q.corners[1] = {x + w, y};
-  q.corners[2] = {x + w, y + h};
-  q.corners[3] = {x, y + h};
-  return q;
+  return mbtest::quadAt(t, x, y, scale);
 }
 
 class DrawShortcutsTest : public ::testing::Test {
