@@ -183,8 +183,9 @@ void frames(benchmark::State& state, bool realMap) {
   SDL_RendererInfo info;
   SDL_GetRendererInfo(stage.target, &info);
   const SdlRenderer::Stats& stats = stage.renderer->stats();
-  state.SetLabel(std::string(info.name) + ", " + std::to_string(stats.quads) + " quads in " +
-                 std::to_string(stats.batches) + " batches");
+  state.SetLabel(std::string(info.name) + ", " + std::to_string(stats.quads) + " quads, " +
+                 std::to_string(stats.pieces) + " pieces in " + std::to_string(stats.batches) +
+                 " batches");
   // Pixels of the last frame, in screens of 800 x 480: what the rasterizer filled, how much
   // of it blended, and what was left out under opaque pictures drawn later.
   const double screen = 800.0 * 480.0;

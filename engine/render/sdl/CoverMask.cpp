@@ -73,7 +73,8 @@ void CoverMask::uncovered(PixelRect r, std::vector<PixelRect>& out) const {
     const size_t start = out.size();
     for (int bx = r.x0 / kBlock; bx <= (r.x1 - 1) / kBlock;) {
       auto coveredBlock = [&](int b) {
-        return allSet(band_.data(), std::max(r.x0, b * kBlock), std::min(r.x1, b * kBlock + kBlock));
+        return allSet(band_.data(), std::max(r.x0, b * kBlock),
+                      std::min(r.x1, b * kBlock + kBlock));
       };
       if (coveredBlock(bx)) {
         ++bx;

@@ -40,8 +40,8 @@ class CoverMask {
   bool rowCovers(int y, int x0, int x1) const;
 
   int width_ = 0, height_ = 0;
-  int words_ = 0;                     // 64-bit words a row
-  std::vector<std::uint64_t> bits_;  // a bit a pixel, rows top first
+  int words_ = 0;                            // 64-bit words a row
+  std::vector<std::uint64_t> bits_;          // a bit a pixel, rows top first
   mutable std::vector<std::uint64_t> band_;  // the rows of one row of blocks, AND-ed
 };
 

@@ -620,30 +620,55 @@ void SdlRenderer::drawQuad(const Quad& quad) {
               cx1 = (static_cast<int>(std::ceil(sx1)) - 1) / kCell;
     const int cy0 = static_cast<int>(std::floor(sy0)) / kCell,
               cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
+    // A run lies on the one below it when they span the same cells and sit alike in the
+    // texture: they go as one taller piece, which saves a seam the rasterizer shades twice.
+    struct Run {
+      int cx0, end;
+      CellShift shift;
+      float y0, y1;
+    };
+    std::vector<Run> open, next;
+    auto put = [&](const Run& r, CellKind kind) {
+      piece(std::max(sx0, static_cast<float>(r.cx0 * kCell)), r.y0,
+            std::min(sx1, static_cast<float>(r.end * kCell)), r.y1, kind, r.shift);
+    };
     for (CellKind pass : {kOpaqueCell, kMixedCell}) {
+      open.clear();
       for (int cy = cy0; cy <= cy1; ++cy) {
         const float y0 = std::max(sy0, static_cast<float>(cy * kCell));
         const float y1 = std::min(sy1, static_cast<float>((cy + 1) * kCell));
+        next.clear();
         for (int cx = cx0; cx <= cx1;) {
           CellKind kind =
               static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + cx]);
           if (kind == kOpaqueCell && !covering) kind = kMixedCell;
           int end = cx + 1;
           while (end <= cx1) {
-            CellKind next =
+            CellKind following =
                 static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + end]);
-            if (next == kOpaqueCell && !covering) next = kMixedCell;
-            if (next != kind) break;
+            if (following == kOpaqueCell && !covering) following = kMixedCell;
+            if (following != kind) break;
             ++end;
           }
           if (kind == pass) {
-            const float x0 = std::max(sx0, static_cast<float>(cx * kCell));
-            const float x1 = std::min(sx1, static_cast<float>(end * kCell));
-            piece(x0, y0, x1, y1, kind, slot->packed() ? slot->shiftAt(cx, cy) : CellShift{});
+            const CellShift shift = slot->packed() ? slot->shiftAt(cx, cy) : CellShift{};
+            Run run{cx, end, shift, y0, y1};
+            for (Run& above : open)
+              if (above.cx0 == cx && above.end == end && above.shift.dx == shift.dx &&
+                  above.shift.dy == shift.dy) {
+                run.y0 = above.y0;
+                above.end = -1;  // taken on
+                break;
+              }
+            next.push_back(run);
           }
           cx = end;
         }
+        for (const Run& above : open)
+          if (above.end >= 0) put(above, pass);
+        open.swap(next);
       }
+      for (const Run& r : open) put(r, pass);
     }
   }
   ++f.quads;
@@ -842,6 +867,7 @@ void SdlRenderer::endFrame() {
   uploads_->endFrame();
   stats_.quads = frame_->quads;
   stats_.batches = static_cast<int>(frame_->batches.size());
+  stats_.pieces = static_cast<int>(frame_->vertices.size() / 4);
   stats_.uploads = uploads_->uploads;
   stats_.bytesUploaded = uploads_->driverBytes;
   stats_.skipped = frame_->skipped;

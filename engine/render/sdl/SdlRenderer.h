@@ -67,6 +67,7 @@ class SdlRenderer : public Renderer {
   struct Stats {
     int quads = 0;           // in the last frame
     int batches = 0;         // SDL_RenderGeometry calls of the last frame
+    int pieces = 0;          // quads or parts of quads the last frame submitted
     long uploads = 0;        // textures uploaded since the renderer was made
     long bytesUploaded = 0;  // what its textures hold in the driver now, 4 bytes a texel
     int skipped = 0;         // quads of the last frame left out as exact repeats

@@ -88,7 +88,8 @@ TEST(CoverMaskTest, PartsHoldEveryPixelNotCoveredOnce) {
     Cover c;
     for (int n = static_cast<int>(rng() % 6); n > 0; --n) {
       const int x = coord(kWidth), y = coord(kHeight);
-      c.covered.push_back({x, y, x + static_cast<int>(rng() % 90), y + static_cast<int>(rng() % 70)});
+      c.covered.push_back(
+          {x, y, x + static_cast<int>(rng() % 90), y + static_cast<int>(rng() % 70)});
     }
     const int x = coord(kWidth), y = coord(kHeight);
     c.query = {x, y, x + 1 + static_cast<int>(rng() % 150), y + 1 + static_cast<int>(rng() % 100)};

@@ -87,6 +87,33 @@ TEST_F(DrawShortcutsTest, EmptyCellsAreLeftOutAndOpaqueOnesUnblended) {
   EXPECT_EQ(fast.rgba, reference.rgba);
 }
 
+// Runs of cells that lie on one another, spanning the same cells, go as one piece: a layer
+// whose ground fills four rows of cells is drawn in two pieces, not four.
+TEST_F(DrawShortcutsTest, RunsOfCellsOnOneAnotherGoAsOnePiece) {
+  const int w = 256, h = 160;
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 40; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y * 3);
+      p[2] = 70;
+      p[3] = y < 48 ? static_cast<std::uint8_t>(y * 5) : 255;
+    }
+  RefPtr<Texture> t(Texture::create(w, h, std::move(px)));
+  const std::vector<Quad> quads = {at(t.get(), 100, 50)};
+  FramePixels reference = draw(DrawShortcuts::reference(), quads);
+  FramePixels fast = draw(DrawShortcuts{}, quads);
+  const SdlRenderer::Stats& stats = canvas->renderer().stats();
+  // Rows of cells of 32 texels, each with its one-texel border: row 0 is empty, row 1 holds
+  // the soft edge (rows 40-47) and is blended, rows 2 to 4 (64-159, their borders from 63)
+  // are opaque and go as one piece.
+  EXPECT_EQ(stats.pieces, 2);
+  EXPECT_EQ(stats.pixelsFilled, 256 * 128);
+  EXPECT_EQ(stats.pixelsFilled - stats.pixelsBlended, 256 * 96);
+  EXPECT_EQ(fast.rgba, reference.rgba);
+}
+
 TEST_F(DrawShortcutsTest, AnExactRepeatIsSkippedUnlessSomethingWasDrawnOverItsSpot) {
   RefPtr<Texture> t(layer());
   RefPtr<Texture> other(layer());

@@ -163,7 +163,8 @@ TEST_F(HiddenPiecesTest, OnlyOpaquePiecesCoverWhatIsBehind) {
   turned.corners[3] = {350, 200};
   const std::vector<std::vector<Quad>> frames = {
       {at(back.get(), 0, 0), at(solid.get(), 100, 100, 1, 254)},  // see-through
-      {at(back.get(), 0, 0), [&] {  // a glow
+      {at(back.get(), 0, 0),
+       [&] {  // a glow
          Quad q = at(solid.get(), 100, 100);
          q.additive = true;
          return q;
@@ -210,7 +211,7 @@ TEST(HiddenPiecesPass, ACutPieceKeepsItsTextureAlongItsEdgesAndOnlyWholePixelCut
   mask.reset(400, 300);
   std::vector<SDL_Vertex> corners;
   piece(corners, 10.5f, 4.25f, 390.5f, 290.75f, 0.1f, 0.2f, 0.9f, 0.7f);  // the backdrop
-  piece(corners, 100, 96, 228, 200);                                       // opaque in front
+  piece(corners, 100, 96, 228, 200);                                      // opaque in front
   std::vector<ShownPiece> shown;
   showOnlyUncovered(corners, {false, true}, mask, shown);
   ASSERT_GE(shown.size(), 3u);
