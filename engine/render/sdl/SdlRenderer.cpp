@@ -370,6 +370,15 @@ struct SdlRenderer::Frame {
   int skipped = 0;
   long filled = 0, blended = 0, hidden = 0;
   CoverMask cover;  // what the opaque pieces after the one looked at paint over
+  // What settling the frame works in (see settleFrame).
+  struct Settling {
+    std::vector<const Batch*> batchOf;  // of each piece
+    std::vector<bool> opaque;           // of each piece
+    std::vector<ShownPiece> shown;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Batch> batches;
+  } settling;
   void clear() {
     vertices.clear();
     indices.clear();
@@ -716,51 +725,52 @@ void SdlRenderer::emit(const Piece& piece) {
 void SdlRenderer::settleFrame() {
   Frame& f = *frame_;
   const size_t pieces = f.vertices.size() / 4;
-  std::vector<const Batch*> batchOf(pieces);
-  std::vector<bool> opaque(pieces);
+  long before = 0;
   for (const Batch& b : f.batches)
     for (int i = b.firstIndex / 6; i < (b.firstIndex + b.indexCount) / 6; ++i) {
-      batchOf[static_cast<size_t>(i)] = &b;
-      opaque[static_cast<size_t>(i)] = b.blend == SDL_BLENDMODE_NONE;
+      const long area = std::lround(quadArea(&f.vertices[4 * static_cast<size_t>(i)]));
+      before += area;
+      if (b.blend != SDL_BLENDMODE_NONE) f.blended += area;
     }
-  long before = 0;
-  for (size_t i = 0; i < pieces; ++i) before += std::lround(quadArea(&f.vertices[4 * i]));
+  f.filled = before;
   // The software renderer rounds each copy to whole pixels, so its pieces are taken as drawn.
-  std::vector<ShownPiece> shown;
-  if (shortcuts_.hidden && !software_) {
-    f.cover.reset(f.outputWidth, f.outputHeight);
-    showOnlyUncovered(f.vertices, opaque, f.cover, shown);
-  } else {
-    shown.resize(pieces);
-    for (size_t i = 0; i < pieces; ++i) {
-      shown[i].from = i;
-      std::copy_n(&f.vertices[4 * i], 4, shown[i].corner);
+  if (!shortcuts_.hidden || software_) return;
+
+  // The buffers are the frame's, kept from frame to frame so that settling allocates nothing.
+  Frame::Settling& s = f.settling;
+  s.batchOf.resize(pieces);
+  s.opaque.resize(pieces);
+  for (const Batch& b : f.batches)
+    for (int i = b.firstIndex / 6; i < (b.firstIndex + b.indexCount) / 6; ++i) {
+      s.batchOf[static_cast<size_t>(i)] = &b;
+      s.opaque[static_cast<size_t>(i)] = b.blend == SDL_BLENDMODE_NONE;
     }
-  }
+  f.cover.reset(f.outputWidth, f.outputHeight);
+  showOnlyUncovered(f.vertices, s.opaque, f.cover, s.shown);
   // What shows, batched again: leaving pieces out can join batches.
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
-  std::vector<Batch> batches;
-  vertices.reserve(shown.size() * 4);
-  indices.reserve(shown.size() * 6);
-  for (const ShownPiece& piece : shown) {
-    const Batch& from = *batchOf[piece.from];
-    if (batches.empty() || batches.back().texture != from.texture ||
-        batches.back().blend != from.blend || batches.back().nearest != from.nearest)
-      batches.push_back({from.picture, from.texture, from.blend, from.nearest,
-                         static_cast<int>(indices.size()), 0});
-    const int base = static_cast<int>(vertices.size());
-    for (const SDL_Vertex& c : piece.corner) vertices.push_back(c);
-    for (int j : {0, 1, 2, 0, 2, 3}) indices.push_back(base + j);
-    batches.back().indexCount += 6;
+  s.vertices.clear();
+  s.indices.clear();
+  s.batches.clear();
+  f.filled = f.blended = 0;
+  for (const ShownPiece& piece : s.shown) {
+    const Batch& from = *s.batchOf[piece.from];
+    if (s.batches.empty() || s.batches.back().texture != from.texture ||
+        s.batches.back().blend != from.blend || s.batches.back().nearest != from.nearest)
+      s.batches.push_back({from.picture, from.texture, from.blend, from.nearest,
+                           static_cast<int>(s.indices.size()), 0});
+    const int base = static_cast<int>(s.vertices.size());
+    for (const SDL_Vertex& c : piece.corner) s.vertices.push_back(c);
+    for (int j : {0, 1, 2, 0, 2, 3}) s.indices.push_back(base + j);
+    s.batches.back().indexCount += 6;
     const long area = std::lround(quadArea(piece.corner));
     f.filled += area;
     if (from.blend != SDL_BLENDMODE_NONE) f.blended += area;
   }
   f.hidden = std::max(0L, before - f.filled);
-  f.vertices = std::move(vertices);
-  f.indices = std::move(indices);
-  f.batches = std::move(batches);
+  f.vertices.swap(s.vertices);
+  f.indices.swap(s.indices);
+  f.batches.swap(s.batches);
+  s.batches.clear();  // the frame's batches hold its pictures now
 }
 
 namespace {
