@@ -59,7 +59,9 @@ void checkAgainstPixels(const Cover& c) {
     for (int x = std::max(c.query.x0, 0); x < std::min(c.query.x1, kWidth); ++x) {
       const int i = y * kWidth + x;
       ASSERT_LE(times[i], 1) << x << "," << y << " comes back twice";
-      if (!covered[i]) ASSERT_EQ(times[i], 1) << x << "," << y << " is not covered but left out";
+      if (!covered[i]) {
+        ASSERT_EQ(times[i], 1) << x << "," << y << " is not covered but left out";
+      }
       all = all && covered[i];
     }
   EXPECT_EQ(mask.covers(c.query), all);
