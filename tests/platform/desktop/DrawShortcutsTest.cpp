@@ -1,9 +1,9 @@
 // The renderer's fill-saving shortcuts (repeats left out, opaque texels unblended, empty
-// cells left out, nearest sampling at 1:1) must not change what a player sees. The real
-// program runs one scripted tour twice in a real window under Xvfb, once with the shortcuts
-// and once with MB_RENDER_REFERENCE=1, and the screenshots of the main menu, the map and a
-// battle are compared pixel by pixel. Only the edges of anti-aliased pictures that the
-// skipped repeat used to blend twice may differ.
+// cells left out, nearest sampling at 1:1, what opaque pictures drawn later paint over left
+// out) must not change what a player sees. The real program runs one scripted tour twice in
+// a real window under Xvfb, once with the shortcuts and once with MB_RENDER_REFERENCE=1, and
+// the screenshots of the main menu, the map and a battle are compared pixel by pixel. Only
+// the edges of anti-aliased pictures that the skipped repeat used to blend twice may differ.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
