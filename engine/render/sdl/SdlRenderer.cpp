@@ -356,6 +356,14 @@ struct Drawn {
 
 // How far back a repeat is looked for: the scrolling pairs repeat the quad just before.
 constexpr size_t kRepeatWindow = 16;
+
+// A run of cells of one kind along a row of cells, cx0 to end (past the last), with the
+// texel rows it spans so far.
+struct CellRun {
+  int cx0, end;
+  CellShift shift;
+  float y0, y1;
+};
 }  // namespace
 
 struct SdlRenderer::Frame {
@@ -369,6 +377,7 @@ struct SdlRenderer::Frame {
   int quads = 0;
   int skipped = 0;
   long filled = 0, blended = 0, hidden = 0;
+  std::vector<CellRun> openRuns, nextRuns;  // a large quad's runs of cells (see drawQuad)
   CoverMask cover;  // what the opaque pieces after the one looked at paint over
   // What settling the frame works in (see settleFrame).
   struct Settling {
@@ -631,13 +640,9 @@ void SdlRenderer::drawQuad(const Quad& quad) {
               cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
     // A run lies on the one below it when they span the same cells and sit alike in the
     // texture: they go as one taller piece, which saves a seam the rasterizer shades twice.
-    struct Run {
-      int cx0, end;
-      CellShift shift;
-      float y0, y1;
-    };
-    std::vector<Run> open, next;
-    auto put = [&](const Run& r, CellKind kind) {
+    std::vector<CellRun>& open = f.openRuns;
+    std::vector<CellRun>& next = f.nextRuns;
+    auto put = [&](const CellRun& r, CellKind kind) {
       piece(std::max(sx0, static_cast<float>(r.cx0 * kCell)), r.y0,
             std::min(sx1, static_cast<float>(r.end * kCell)), r.y1, kind, r.shift);
     };
@@ -661,8 +666,8 @@ void SdlRenderer::drawQuad(const Quad& quad) {
           }
           if (kind == pass) {
             const CellShift shift = slot->packed() ? slot->shiftAt(cx, cy) : CellShift{};
-            Run run{cx, end, shift, y0, y1};
-            for (Run& above : open)
+            CellRun run{cx, end, shift, y0, y1};
+            for (CellRun& above : open)
               if (above.cx0 == cx && above.end == end && above.shift.dx == shift.dx &&
                   above.shift.dy == shift.dy) {
                 run.y0 = above.y0;
@@ -673,11 +678,11 @@ void SdlRenderer::drawQuad(const Quad& quad) {
           }
           cx = end;
         }
-        for (const Run& above : open)
+        for (const CellRun& above : open)
           if (above.end >= 0) put(above, pass);
         open.swap(next);
       }
-      for (const Run& r : open) put(r, pass);
+      for (const CellRun& r : open) put(r, pass);
     }
   }
   ++f.quads;
@@ -725,26 +730,26 @@ void SdlRenderer::emit(const Piece& piece) {
 void SdlRenderer::settleFrame() {
   Frame& f = *frame_;
   const size_t pieces = f.vertices.size() / 4;
+  // The software renderer rounds each copy to whole pixels, so its pieces are taken as drawn.
+  const bool leaveOut = shortcuts_.hidden && !software_;
+  // The buffers are the frame's, kept from frame to frame so that settling allocates nothing.
+  Frame::Settling& s = f.settling;
+  s.batchOf.resize(leaveOut ? pieces : 0);
+  s.opaque.resize(leaveOut ? pieces : 0);
   long before = 0;
   for (const Batch& b : f.batches)
     for (int i = b.firstIndex / 6; i < (b.firstIndex + b.indexCount) / 6; ++i) {
-      const long area = std::lround(quadArea(&f.vertices[4 * static_cast<size_t>(i)]));
+      const size_t piece = static_cast<size_t>(i);
+      const long area = std::lround(quadArea(&f.vertices[4 * piece]));
       before += area;
       if (b.blend != SDL_BLENDMODE_NONE) f.blended += area;
+      if (!leaveOut) continue;
+      s.batchOf[piece] = &b;
+      s.opaque[piece] = b.blend == SDL_BLENDMODE_NONE;
     }
   f.filled = before;
-  // The software renderer rounds each copy to whole pixels, so its pieces are taken as drawn.
-  if (!shortcuts_.hidden || software_) return;
+  if (!leaveOut) return;
 
-  // The buffers are the frame's, kept from frame to frame so that settling allocates nothing.
-  Frame::Settling& s = f.settling;
-  s.batchOf.resize(pieces);
-  s.opaque.resize(pieces);
-  for (const Batch& b : f.batches)
-    for (int i = b.firstIndex / 6; i < (b.firstIndex + b.indexCount) / 6; ++i) {
-      s.batchOf[static_cast<size_t>(i)] = &b;
-      s.opaque[static_cast<size_t>(i)] = b.blend == SDL_BLENDMODE_NONE;
-    }
   f.cover.reset(f.outputWidth, f.outputHeight);
   showOnlyUncovered(f.vertices, s.opaque, f.cover, s.shown);
   // What shows, batched again: leaving pieces out can join batches.
