@@ -28,6 +28,7 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/Texture.h"
 #include "engine/sprite/TextureCache.h"
+#include "platform/desktop/SoftwareRasterizer.h"
 
 using namespace mb;
 
@@ -59,6 +60,7 @@ struct Stage {
   bool open() {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    desktop::sizeSoftwareRasterizer();  // as the game does before its window opens
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SdlRenderer::askForColourOnlyWindows();  // as the game's window does

@@ -31,6 +31,7 @@
 #include "platform/desktop/NoticeOverlay.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/ProgramHost.h"
+#include "platform/desktop/SoftwareRasterizer.h"
 #include "platform/desktop/SoundVolumes.h"
 #include "platform/desktop/VirtualControls.h"
 #include "platform/desktop/WindowView.h"
@@ -152,6 +153,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   keepLargeBlocksApart();
   SdlSession sdl;
   if (!sdl.ok()) return 1;
+  logDebug("%s", sizeSoftwareRasterizer().c_str());
   const std::string configFolder = configDirectory();
   PlayerConfig config = loadPlayerConfig(configFolder, options);
   DesktopSettings& settings = config.settings;
