@@ -94,16 +94,9 @@ WindowSettings windowSettings(const Options& options, const DesktopSettings& sav
           options.fullscreen || saved.fullscreen};
 }
 
-// The icon installed beside the program (share/icons/... next to bin/; the build tree has the
-// same layout).
-std::string iconPath() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  auto dir = ec ? std::filesystem::current_path() : exe.parent_path();
-  return (dir / ".." / "share" / "icons" / "hicolor" / "scalable" / "apps" / "moonblade.svg")
-      .lexically_normal()
-      .string();
-}
+// The window's icon, a picture of the game's content (the desktop's launchers take the scalable
+// one installed under share/icons, which SDL cannot read).
+constexpr const char* kIconPicture = "icon.png";
 
 bool running(const char* layerClass) {
   Scene* scene = Director::shared().getRunningScene();
@@ -176,7 +169,8 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     return 1;
   }
 
-  if (!view->setIcon(iconPath())) logDebug("window: no icon at %s", iconPath().c_str());
+  if (const std::string icon = FileUtils::shared().fullPath(kIconPicture); !view->setIcon(icon))
+    logDebug("window: no icon at %s", icon.c_str());
   MenuFocus menu;
   FocusRing ring(view->renderer(), menu);
   HelpOverlay help(ring, config.bindings);

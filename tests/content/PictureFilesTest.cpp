@@ -33,11 +33,15 @@ TEST(PictureFiles, EveryListedPictureHasItsSize) {
     int width, height;
   };
   // The sizes the layouts and the battle are built around (see docs/content-generators.md).
-  const std::vector<Expected> table = {
-      {"heroPortrait", 100, 100},      {"darts.png", 40, 40},
-      {"skipButton.png", 140, 52},     {"map/", 1300, 480},
-      {"StoryShow/", 800, 480},        {"digits/digits_white", 240, 34},
-      {"digits/digits_gold", 240, 34}, {"digits/digits_combo", 400, 56}};
+  const std::vector<Expected> table = {{"heroPortrait", 100, 100},
+                                       {"darts.png", 40, 40},
+                                       {"skipButton.png", 140, 52},
+                                       {"icon.png", 128, 128},
+                                       {"map/", 1300, 480},
+                                       {"StoryShow/", 800, 480},
+                                       {"digits/digits_white", 240, 34},
+                                       {"digits/digits_gold", 240, 34},
+                                       {"digits/digits_combo", 400, 56}};
   int checked = 0;
   for (const auto& path : listedPaths()) {
     if (path.rfind("music/", 0) == 0) continue;
@@ -54,7 +58,7 @@ TEST(PictureFiles, EveryListedPictureHasItsSize) {
     EXPECT_TRUE(known) << "no expected size for this picture";
     ++checked;
   }
-  EXPECT_EQ(checked, 12 + 1 + 52 + 3);
+  EXPECT_EQ(checked, 12 + 2 + 52 + 3);
 }
 
 TEST(PictureFiles, StoryHasFiftyTwoPicturesWithTheGamesNumbering) {

@@ -1,5 +1,5 @@
 // The real program in a real X server (Xvfb) for 300 frames: it must run, exit cleanly and
-// show a picture on the game's first menu.
+// show a picture on the game's first menu; and its window carries the game's icon.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -72,6 +72,39 @@ TEST(XvfbSmokeTest, ThreeHundredFramesShowTheMainMenu) {
   auto state = nlohmann::json::parse(in);
   EXPECT_EQ(state["frame"], 300);
   EXPECT_EQ(state["scene"], "MainMenu");
+  fs::remove_all(dir);
+}
+
+// The icon as the X server holds it for the window (_NET_WM_ICON, which window managers and
+// task bars show), read with xprop once the first frame is shown.
+TEST(XvfbSmokeTest, TheWindowCarriesTheGamesIcon) {
+  if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
+  if (!fs::exists("/usr/bin/xprop") || !fs::exists("/usr/bin/xwininfo"))
+    GTEST_SKIP() << "no xprop or xwininfo (x11-utils)";
+  fs::path dir = mbtest::makeTempFolder("mb-icon");
+  std::ofstream script(dir / "look.sh");
+  script << "\"$1\" --verbose --mute --frames 600 --data-dir \"$2/data\" >\"$2/log.txt\" 2>&1 &\n"
+            "game=$!\n"
+            "for i in $(seq 100); do grep -q 'first frame shown' \"$2/log.txt\" && break; sleep "
+            "0.1; done\n"
+            "id=$(xwininfo -root -tree | awk '/\"Moonblade\"/ {print $1; exit}')\n"
+            "[ -n \"$id\" ] && xprop -id \"$id\" _NET_WM_ICON | head -n 2\n"
+            "kill $game; wait $game\n";
+  script.close();
+  std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
+  std::string cmd =
+      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+      "XDG_CONFIG_HOME=" +
+      (dir / "config").string() + " xvfb-run -a -s '-screen 0 1024x768x24' sh " +
+      (dir / "look.sh").string() + " " + exe + " " + dir.string() + " > " +
+      (dir / "icon.txt").string() + " 2>&1";
+  std::system(cmd.c_str());
+  std::ifstream out(dir / "icon.txt");
+  std::string icon((std::istreambuf_iterator<char>(out)), {});
+  std::ifstream logFile(dir / "log.txt");
+  std::string log((std::istreambuf_iterator<char>(logFile)), {});
+  EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon << "\n" << log;
+  EXPECT_EQ(log.find("no icon"), std::string::npos) << log;
   fs::remove_all(dir);
 }
 
