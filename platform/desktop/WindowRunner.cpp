@@ -53,16 +53,20 @@ void keepLargeBlocksApart() {
 
 constexpr const char* kWindowTitle = "Moonblade";
 
-// SDL for the length of a run: video, events and gamepads (gamepads are optional).
+// SDL for the length of a run: video, events and gamepads (gamepads are optional). The
+// software rasterizer is sized between video and gamepads, while the program still has one
+// thread: it is set in the environment, which other threads may be reading.
 class SdlSession {
  public:
   SdlSession() {
-    ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+    ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!ok_) {
-      log("sdl: no gamepads (%s)", SDL_GetError());
-      ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+      std::cerr << "moonblade: cannot start SDL: " << SDL_GetError() << "\n";
+      return;
     }
-    if (!ok_) std::cerr << "moonblade: cannot start SDL: " << SDL_GetError() << "\n";
+    logDebug("%s", sizeSoftwareRasterizer().c_str());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      log("sdl: no gamepads (%s)", SDL_GetError());
   }
   ~SdlSession() {
     // The sound device and every window must be gone before SDL is.
@@ -146,7 +150,6 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   keepLargeBlocksApart();
   SdlSession sdl;
   if (!sdl.ok()) return 1;
-  logDebug("%s", sizeSoftwareRasterizer().c_str());
   const std::string configFolder = configDirectory();
   PlayerConfig config = loadPlayerConfig(configFolder, options);
   DesktopSettings& settings = config.settings;
