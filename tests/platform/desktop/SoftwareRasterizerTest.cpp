@@ -32,7 +32,7 @@ TEST(SoftwareRasterizerTest, ThreadsFollowTheLargestDisplay) {
       {kPixelsPerRasterizerThread * 2 + 1, 16, 3},  // a pixel more takes a thread more
       {1920L * 1080, 16, 4},
       {2560L * 1440, 16, 8},
-      {3840L * 2160, 16, 16},  // a 4K display wants every core of this machine
+      {3840L * 2160, 16, 16},  // a 4K display: all sixteen cores
       {3840L * 2160, 64, 16},  // and no more than its pixels need
       {3840L * 2160, 4, 4},    // never more than the cores
       {1920L * 1080, 2, 2},
