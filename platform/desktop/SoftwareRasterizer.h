@@ -2,9 +2,9 @@
 // Threads for Mesa's software rasterizer (llvmpipe), which draws the window's GL on a machine
 // without a graphics card. Left to itself it starts one thread per core and wakes them all for
 // every frame, however few pixels the frame fills. The game's frames fill about two screens of
-// the window, so a few threads draw them in time, and the wake-ups of the rest cost more CPU
-// than the pixels do. The count follows the largest display, so that a window made full screen
-// there still has threads enough. Other GL drivers do not read the setting.
+// the window, so a few threads draw them in time, and waking the rest costs CPU that draws
+// nothing. The count follows the largest display, so that a window made full screen there
+// still has threads enough. Other GL drivers do not read the setting.
 
 #include <string>
 
