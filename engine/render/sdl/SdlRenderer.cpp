@@ -732,7 +732,8 @@ void SdlRenderer::settleFrame() {
   const size_t pieces = f.vertices.size() / 4;
   // The software renderer rounds each copy to whole pixels, so its pieces are taken as drawn.
   const bool leaveOut = shortcuts_.hidden && !software_;
-  // The buffers are the frame's, kept from frame to frame so that settling allocates nothing.
+  // The buffers are the frame's, kept from frame to frame so that settling does not grow them
+  // anew each frame.
   Frame::Settling& s = f.settling;
   s.batchOf.resize(leaveOut ? pieces : 0);
   s.opaque.resize(leaveOut ? pieces : 0);
