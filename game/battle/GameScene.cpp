@@ -246,43 +246,46 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
   // Fighters pass through each other: melee is decided by rectangles.
   if (pair == kHeroWithEnemy || pair == kEnemyMask) return false;
 
-  if (pair == kHeroWithGround) {
-    if (!hero || hero->state == HERO_DAO) return true;
-    const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
-    if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
-    mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(TiaoXiaKanEffect::create())
-                                          : static_cast<mb::Armature*>(JumpDownEffect::create());
-    if (landing) {
-      addChild(landing, 0);
-      landing->setScale(kFighterScale);
-      landing->setPosition(hero->getPositionX(), kLandingEffectY);
-      landing->getAnimation()->playWithIndex(0);
-    }
-    if (controller) controller->comboJump = 1;
-    hero->playZhunBei();
-    // A plain pause: the hero keeps moving under physics while it runs.
-    Hero* landed = hero;
-    hero->runAction(
-        mb::Sequence::create({mb::DelayTime::create(kJumpRelockSeconds),
-                              mb::CallFunc::create([landed] { landed->jumpLocked = false; })}));
-    return true;
-  }
+  if (pair == kHeroWithGround) return heroLands();
+  if (pair == kEnemyWithGround)
+    return enemyLands(
+        dynamic_cast<Enemy*>(maskA == kEnemyMask ? contact.getNodeA() : contact.getNodeB()));
+  return true;
+}
 
-  if (pair == kEnemyWithGround) {
-    mb::Node* node = maskA == kEnemyMask ? contact.getNodeA() : contact.getNodeB();
-    auto* enemy = dynamic_cast<Enemy*>(node);
-    if (!enemy || enemy->state == ENEMY_DEAD) return true;
-    if (enemy->state == ENEMY_HURT) {
-      if (enemy->armature) enemy->armature->getAnimation()->play("jidao");
-    } else {
-      enemy->playZhunbei();
-    }
-    enemy->atkKind = 0;
-    enemy->setAlreadyBeHurt(false);
-    enemy->setAlreadyHit(false);
-    enemy->stopCount += kLandingPause;
-    return true;
+bool GameScene::heroLands() {
+  if (!hero || hero->state == HERO_DAO) return true;
+  const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
+  if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
+  mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(TiaoXiaKanEffect::create())
+                                        : static_cast<mb::Armature*>(JumpDownEffect::create());
+  if (landing) {
+    addChild(landing, 0);
+    landing->setScale(kFighterScale);
+    landing->setPosition(hero->getPositionX(), kLandingEffectY);
+    landing->getAnimation()->playWithIndex(0);
   }
+  if (controller) controller->comboJump = 1;
+  hero->playZhunBei();
+  // A plain pause: the hero keeps moving under physics while it runs.
+  Hero* landed = hero;
+  hero->runAction(
+      mb::Sequence::create({mb::DelayTime::create(kJumpRelockSeconds),
+                            mb::CallFunc::create([landed] { landed->jumpLocked = false; })}));
+  return true;
+}
+
+bool GameScene::enemyLands(Enemy* enemy) {
+  if (!enemy || enemy->state == ENEMY_DEAD) return true;
+  if (enemy->state == ENEMY_HURT) {
+    if (enemy->armature) enemy->armature->getAnimation()->play("jidao");
+  } else {
+    enemy->playZhunbei();
+  }
+  enemy->atkKind = 0;
+  enemy->setAlreadyBeHurt(false);
+  enemy->setAlreadyHit(false);
+  enemy->stopCount += kLandingPause;
   return true;
 }
 

@@ -41,6 +41,7 @@ class ControllerScene;
 class Enemy;
 class HitFeel;
 class BattleOverlay;
+struct StrokeRow;
 
 class GameScene : public mb::Layer, public BattleField, public EnemyField {
  public:
@@ -219,4 +220,14 @@ class GameScene : public mb::Layer, public BattleField, public EnemyField {
   void steerVertically(mb::PhysicsBody& body, int vertical);
   void climb(mb::PhysicsBody& body);
   void scrollEnemies(int horizontal);
+
+  // The steps of the melee pass.
+  void heroStrikes(Enemy& enemy);
+  void showStrokeEffects(const StrokeRow& row, Enemy& enemy, mb::Vec2 at);
+  void pushStruckEnemy(const StrokeRow& row, Enemy& enemy, bool airborne);
+  void enemyStrikes(Enemy& enemy);
+
+  // The steps of a landing.
+  bool heroLands();
+  bool enemyLands(Enemy* enemy);
 };
