@@ -179,21 +179,11 @@ int skillLevelUpPrice(const SkillRow& row, int level) {
   return kSkillPricePerLevel * level + row.priceBase;
 }
 
-Global* Global::g = nullptr;
-
-// The instance belongs to the game's part of the services in use; `g` points at it.
+// The instance belongs to the game's part of the services in use.
 Global* Global::init() {
   GameServices& game = GameServices::current();
   if (!game.global) game.global = new Global();
-  g = game.global;
-  return g;
-}
-
-void Global::resetForTests() {
-  GameServices& game = GameServices::current();
-  if (game.global) game.global->release();
-  game.global = nullptr;
-  g = nullptr;
+  return game.global;
 }
 
 Global::Global() : currentTollgate(1), musicOn(true), soundOn(true) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "game/app/GameServices.h"
 #include "game/app/Global.h"
 #include "game/battle/GameScene.h"
 #include "game/screens/AttributeScene.h"
@@ -53,13 +54,10 @@ mb::Scene* withTransition(mb::Scene* scene, TransitionKind kind, float seconds) 
   return scene;
 }
 
-int startTollgate = 0;
-bool storyFirst = false;
-
 }  // namespace
 
-void setStartTollgate(int tollgate) { startTollgate = tollgate; }
-void setStoryFirst(bool first) { storyFirst = first; }
+void setStartTollgate(int tollgate) { GameServices::current().startTollgate = tollgate; }
+void setStoryFirst(bool first) { GameServices::current().storyFirst = first; }
 
 const char* screenClassName(Screen screen) { return factoryFor(screen).className; }
 
@@ -75,12 +73,13 @@ const Route* findRoute(Screen from, const std::string& trigger) {
 
 bool followRoute(Screen from, const std::string& trigger, int argument) {
   const Route* route = findRoute(from, trigger);
-  if (route && from == Screen::Loading && startTollgate > 0) {
-    Global::init()->currentTollgate = startTollgate;
-    startTollgate = 0;
+  GameServices& game = GameServices::current();
+  if (route && from == Screen::Loading && game.startTollgate > 0) {
+    Global::init()->currentTollgate = game.startTollgate;
+    game.startTollgate = 0;
     route = findRoute(Screen::Map, "tollgate");
-  } else if (route && from == Screen::Loading && storyFirst) {
-    storyFirst = false;
+  } else if (route && from == Screen::Loading && game.storyFirst) {
+    game.storyFirst = false;
     Global* global = Global::init();
     if (!global->storySeen()) {
       global->markStorySeen();

@@ -19,6 +19,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/director/Scene.h"
+#include "game/enemies/EnemyField.h"
 #include "game/enemies/LandingSpots.h"
 #include "game/hero/BattleField.h"
 
@@ -27,6 +28,7 @@ class Armature;
 class ImageView;
 class LabelAtlas;
 class LoadingBar;
+class PhysicsBody;
 class PhysicsContact;
 class PhysicsWorld;
 class Sprite;
@@ -39,8 +41,9 @@ class ControllerScene;
 class Enemy;
 class HitFeel;
 class BattleOverlay;
+struct StrokeRow;
 
-class GameScene : public mb::Layer, public BattleField {
+class GameScene : public mb::Layer, public BattleField, public EnemyField {
  public:
   // A new scene with its own physics world (stepped by the frame loop, gravity (0, -2000))
   // and one battle layer on Global's currentTollgate. Null when the layer's set-up fails.
@@ -58,15 +61,23 @@ class GameScene : public mb::Layer, public BattleField {
   // null when no battle runs. The state dump reads the battle through this.
   static GameScene* running();
 
-  // Enemies reach these through the layer they are children of.
   virtual int getComboNum();
   virtual void setComboNum(int n);
-  virtual int getSoulNum();
-  virtual void setSoulNum(int n);
+
+  // ---- what the enemies reach (EnemyField) ----------------------------------------------------
+  mb::PhysicsWorld* enemyWorld() override { return physicsWorld; }
+  int getSoulNum() override;
+  void setSoulNum(int n) override;
+  void lowerAliveCount() override { --aliveEnemyNum; }
+  void lowerSpawnedCount() override { --spawnedEnemyNum; }
+  bool releaseEnemy(Enemy* enemy) override;
+  void addDart(mb::Sprite* dart) override;
+  void addSilk(mb::Armature* silk) override;
+  LandingSpots& landingSpots() override { return spiderLandings; }
 
   // ---- set-up ----------------------------------------------------------------------------
   // The height of the floor's top.
-  static constexpr float kFloorY = 90.0f;
+  static constexpr float kFloorY = EnemyField::kFloorY;
   // The ground, walls and ceiling as one edge box: floor at y kFloorY, walls off screen.
   void addEdge();
   // Whether the two shapes of a starting contact collide; settles landing heroes and enemies.
@@ -189,4 +200,34 @@ class GameScene : public mb::Layer, public BattleField {
   int maxComboNum = 0;
   int comboNum = 0;
   int soulNum = 0;
+
+ private:
+  // The steps of init, in the order they run: the order in which they schedule their timers
+  // is the order the timers run in every frame, and part of every recorded run.
+  void buildMap(int tollgate);
+  void addFighters();
+  void addHud();
+  void scheduleRules(bool bossTollgate);
+  void addHitFeel(int tollgate);
+
+  // The steps of the frame loop.
+  bool isBattleWon();
+  // Stops the hero's blood drain and shows the win or the defeat panel after a pause.
+  void endBattle(bool won);
+  void keepHeroInBand();
+  void steerHorizontally(mb::PhysicsBody& body, int horizontal);
+  void scrollMap(bool heroWalksRight);
+  void steerVertically(mb::PhysicsBody& body, int vertical);
+  void climb(mb::PhysicsBody& body);
+  void scrollEnemies(int horizontal);
+
+  // The steps of the melee pass.
+  void heroStrikes(Enemy& enemy);
+  void showStrokeEffects(const StrokeRow& row, Enemy& enemy, mb::Vec2 at);
+  void pushStruckEnemy(const StrokeRow& row, Enemy& enemy, bool airborne);
+  void enemyStrikes(Enemy& enemy);
+
+  // The steps of a landing.
+  bool heroLands();
+  bool enemyLands(Enemy* enemy);
 };

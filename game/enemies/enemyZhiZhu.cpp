@@ -8,7 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/sprite/Sprite.h"
 #include "game/app/Global.h"
-#include "game/battle/GameScene.h"
+#include "game/enemies/EnemyField.h"
+#include "game/enemies/LandingSpots.h"
 #include "game/enemies/SilkShot.h"
 #include "game/hero/Hero.h"
 
@@ -110,8 +111,8 @@ void enemyZhiZhu::LongDistanceConduct() {
   letGo();
   float x = drawStageX();
   // Spiders teleporting in the same second may draw the same x; they land side by side.
-  if (GameScene* scene = battle())
-    x = scene->spiderLandings.claim(
+  if (EnemyField* field = battle())
+    x = field->landingSpots().claim(
         this, x, mb::gameTime(), armature->getContentSize().width * kDrawScale, visibleSize.width);
   teleportTo(x);
 }
@@ -164,7 +165,7 @@ void enemyZhiZhu::getHurt(int damage, int hurtType) {
 
 void enemyZhiZhu::onFrameEvent(mb::Bone*, const std::string&, int, int) {
   if (atkKind != kShot) return;
-  GameScene* scene = battle();
-  if (!scene) return;
-  shootSilk(*scene, throwingPoint(), heroPos, getPosition(), distance);
+  EnemyField* field = battle();
+  if (!field) return;
+  shootSilk(*field, throwingPoint(), heroPos, getPosition(), distance);
 }
