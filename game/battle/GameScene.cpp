@@ -326,11 +326,13 @@ bool GameScene::releaseEnemy(Enemy* enemy) {
 }
 
 void GameScene::addDart(mb::Sprite* dart) {
+  if (!dart) return;
   addChild(dart);
   dartList.push_back(dart);
 }
 
 void GameScene::addSilk(mb::Armature* silk) {
+  if (!silk) return;
   addChild(silk);
   silkList.push_back(silk);
 }

@@ -2,8 +2,9 @@
 // The battle layer: one instance runs one tollgate from the first frame to the win or defeat
 // panel. It owns, as children, the map layers, the hero, the controls, the joystick, every
 // enemy, every missile and every effect. Its four lists hold non-owning pointers; a missile
-// leaves its list and the layer in one place (removeDart, removeSilk, removeSwordFly), and an
-// enemy erases itself from enemyList before it leaves the layer.
+// leaves its list and the layer in one place (removeDart, removeSilk, removeSwordFly), and so
+// does an enemy (releaseEnemy). The hero's controls reach the layer as a BattleField and the
+// enemies as an EnemyField, never as a GameScene.
 //
 // Timers while the battle runs: every frame the frame loop (update); every 0.1 s the melee
 // pass; every 0.2 s the dart, silk and flying-sword passes and the bars; every 1.0 s the
