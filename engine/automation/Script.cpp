@@ -23,7 +23,8 @@ bool toLong(const std::string& s, long& out) {
   errno = 0;
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return false;
+  // The number must be the whole word: a NUL byte inside it would end the C string early.
+  if (errno != 0 || end != s.c_str() + s.size()) return false;
   out = v;
   return true;
 }
@@ -33,7 +34,7 @@ bool toFloat(const std::string& s, float& out) {
   errno = 0;
   char* end = nullptr;
   float v = std::strtof(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
