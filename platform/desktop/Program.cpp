@@ -203,6 +203,13 @@ int openSave(const Options& options) {
     store.close();
     return 1;
   }
+  if (!store.lockProblem().empty()) {
+    std::cerr << "moonblade: cannot lock the save in " << dataDir << " (" << store.lockProblem()
+              << "); without the lock two copies could erase each other's progress. Make the "
+                 "folder readable and yours, or give another --data-dir\n";
+    store.close();
+    return 1;
+  }
   // The store has said why already when it stopped saving on purpose.
   if (store.savingProblem().empty())
     log("settings: cannot use the data folder %s; progress will not be saved", dataDir.c_str());
