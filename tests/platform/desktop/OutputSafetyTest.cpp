@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -54,10 +54,10 @@ class OutputSafetyTest : public ::testing::Test {
   // Runs the real program headless on this test's data folder; standard error into `err`.
   int run(const std::string& args, std::string& err, const std::string& prefix = "") {
     const fs::path errPath = dir / "err.txt";
-    const std::string cmd = prefix + " env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-                            (dir / "config").string() + " " + kExe + " --content " + kContent +
-                            " --data-dir " + data.string() + " " + args + " >/dev/null 2>" +
-                            errPath.string();
+    const std::string cmd =
+        prefix + " env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() + " " +
+        kExe + " --content " + kContent + " --data-dir " + data.string() + " " + args +
+        " >/dev/null 2>" + errPath.string();
     const int rc = std::system(cmd.c_str());
     err = slurp(errPath);
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -254,7 +254,8 @@ TEST_F(OutputSafetyTest, ASaveFolderThatCannotBeLockedStopsTheStart) {
   fs::create_directories(data);
   fs::permissions(data, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec);
   std::string err;
-  const int rc = run("--headless --frames 3", err, "setpriv --reuid=65534 --regid=65534 --clear-groups");
+  const int rc =
+      run("--headless --frames 3", err, "setpriv --reuid=65534 --regid=65534 --clear-groups");
   if (err.find("setpriv:") != std::string::npos) GTEST_SKIP() << "setpriv cannot run: " << err;
   EXPECT_EQ(rc, 1) << err;
   EXPECT_NE(err.find("cannot lock the save"), std::string::npos) << err;
@@ -266,8 +267,8 @@ TEST(OptionsValueTest, ASwitchWithoutAValueRefusesOne) {
                           "--story=", "--autoplay=false", "--help=me", "--version=2"}) {
     const char* argv[] = {"moonblade", arg};
     mb::desktop::ParsedOptions parsed = mb::desktop::parseOptions(2, argv);
-    EXPECT_NE(parsed.error.find("takes no value"), std::string::npos) << arg << ": "
-                                                                      << parsed.error;
+    EXPECT_NE(parsed.error.find("takes no value"), std::string::npos)
+        << arg << ": " << parsed.error;
   }
   const char* argv[] = {"moonblade", "--mute", "--window-scale=2"};
   mb::desktop::ParsedOptions parsed = mb::desktop::parseOptions(3, argv);
@@ -284,9 +285,15 @@ TEST_F(OutputSafetyTest, ASwitchGivenAValueAndAScriptNumberWithANulAreRefused) {
     const char* what;
     std::string text;
   } scripts[] = {
-      {"a frame", std::string("at 1 key press 6\nat 4\0" "99 quit\n", 30)},
-      {"a key code", std::string("at 1 key press 6\0" "1\nat 4 quit\n", 28)},
-      {"a coordinate", std::string("at 1 key press 6\nat 2 touch 0 begin 10\0" "5 20\n", 43)},
+      {"a frame", std::string("at 1 key press 6\nat 4\0"
+                              "99 quit\n",
+                              30)},
+      {"a key code", std::string("at 1 key press 6\0"
+                                 "1\nat 4 quit\n",
+                                 28)},
+      {"a coordinate", std::string("at 1 key press 6\nat 2 touch 0 begin 10\0"
+                                   "5 20\n",
+                                   43)},
   };
   for (const auto& s : scripts) {
     std::ofstream(dir / "s.txt", std::ios::binary) << s.text;
@@ -302,7 +309,45 @@ TEST_F(OutputSafetyTest, AHeadlessBattleKeepsTheSpidersLinesOffTheTerminal) {
   run(run9, err);
   EXPECT_EQ(err.find("v.x:"), std::string::npos) << err.substr(0, 2000);
   run(run9 + " --verbose", err);
-  EXPECT_NE(err.find("v.x:"), std::string::npos) << "the spider never jumped: the case shows nothing";
+  EXPECT_NE(err.find("v.x:"), std::string::npos)
+      << "the spider never jumped: the case shows nothing";
+}
+
+}  // namespace
+
+namespace {
+
+bool xvfbStarts() {
+  if (!fs::exists("/usr/bin/xvfb-run")) return false;
+  return std::system("xvfb-run -a true >/dev/null 2>&1") == 0;
+}
+
+TEST_F(OutputSafetyTest, AWindowedScreenshotThatCannotBeWrittenFailsTheRun) {
+  if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
+  const fs::path full = dir / "full";
+  if (!makeDevice(full, 7)) GTEST_SKIP() << "cannot make a device node here (not root?)";
+  std::string err;
+  EXPECT_EQ(run("--frames 10 --screenshot " + full.string(), err, "xvfb-run -a"), 1) << err;
+  EXPECT_NE(err.find("screenshot: cannot write"), std::string::npos) << err;
+  EXPECT_EQ(run("--frames 10 --screenshot 5:" + full.string(), err, "xvfb-run -a"), 1) << err;
+  // The same picture into a file is written and is a PNG.
+  EXPECT_EQ(run("--frames 10 --screenshot " + (dir / "shot.png").string(), err, "xvfb-run -a"), 0)
+      << err;
+  EXPECT_EQ(slurp(dir / "shot.png").substr(1, 3), "PNG");
+}
+
+TEST_F(OutputSafetyTest, AWindowedRunStoppedBySigtermReportsTheSignal) {
+  if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
+  const fs::path errPath = dir / "err.txt";
+  const std::string cmd =
+      "xvfb-run -a sh -c 'SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
+      " " + kExe + " --content " + kContent + " --data-dir " + data.string() +
+      " --frames 100000 2>" + errPath.string() +
+      " & p=$!; sleep 3; kill -TERM $p; wait $p; exit $?' >/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 128 + SIGTERM) << slurp(errPath);
+  EXPECT_NE(slurp(errPath).find("stopped by SIGTERM"), std::string::npos) << slurp(errPath);
 }
 
 }  // namespace
