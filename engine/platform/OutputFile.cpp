@@ -120,9 +120,9 @@ OutputResult replaceRegular(const std::string& path, std::string_view bytes,
   const std::string temp = path + tempSuffix;
   // O_NOFOLLOW and the check after opening keep a link or a pipe at the temporary name from
   // taking the bytes; a temporary file left by a crash is simply reused.
-  int fd = ::open(temp.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                  0644);
+  int fd =
+      ::open(temp.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return failed("create temporary file", errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -183,8 +183,7 @@ OutputResult checkOutput(const std::string& path) {
   return classify(path, target);
 }
 
-OutputResult writeOutput(const std::string& path, std::string_view bytes,
-                         const char* tempSuffix) {
+OutputResult writeOutput(const std::string& path, std::string_view bytes, const char* tempSuffix) {
   Target target = Target::Replaceable;
   OutputResult result = classify(path, target);
   if (!result.ok()) return result;
@@ -219,8 +218,7 @@ bool namesKeptFile(const std::string& output, const std::vector<std::string>& ke
     const std::filesystem::path keptPath(k);
     if (sameAsKeptFamily(out, keptPath)) return true;
     if (besideKept(folderOf(out), out.filename().string(), keptPath)) return true;
-    if (!ec && besideKept(folderOf(resolved), resolved.filename().string(), keptPath))
-      return true;
+    if (!ec && besideKept(folderOf(resolved), resolved.filename().string(), keptPath)) return true;
   }
   return false;
 }

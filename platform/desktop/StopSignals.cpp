@@ -13,13 +13,16 @@ struct StoppingSignal {
   int number;
   const char* name;
 };
-constexpr StoppingSignal kStopping[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+constexpr StoppingSignal kStopping[] = {
+    {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
 constexpr size_t kCount = sizeof kStopping / sizeof kStopping[0];
 
 // A handler can reach nothing but a variable like this one: it is the process's, as the
 // signal is.
-volatile std::sig_atomic_t received = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): written by the signal handler
-struct sigaction previous[kCount];  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): restored with the handlers
+volatile std::sig_atomic_t received =
+    0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): written by the signal handler
+struct sigaction previous[kCount];  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables):
+                                    // restored with the handlers
 
 void note(int signal) {
   // The first signal decides the exit status; a second one while the run winds down (a
@@ -34,13 +37,11 @@ StopSignals::StopSignals() {
   struct sigaction action {};
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kCount; ++i)
-    ::sigaction(kStopping[i].number, &action, &previous[i]);
+  for (size_t i = 0; i < kCount; ++i) ::sigaction(kStopping[i].number, &action, &previous[i]);
 }
 
 StopSignals::~StopSignals() {
-  for (size_t i = 0; i < kCount; ++i)
-    ::sigaction(kStopping[i].number, &previous[i], nullptr);
+  for (size_t i = 0; i < kCount; ++i) ::sigaction(kStopping[i].number, &previous[i], nullptr);
 }
 
 int stopSignal() { return received; }
