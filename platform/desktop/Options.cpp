@@ -74,7 +74,7 @@ constexpr Flag kFlags[] = {
     {"--story", &Options::story},
 };
 
-Handler number(long long lo, long long hi, std::function<void(long long)> store) {
+Handler number(long long lo, long long hi, const std::function<void(long long)>& store) {
   return [=](const std::string& v) -> std::string {
     long long n;
     if (!toLongLong(v, n) || n < lo || n > hi) return "bad number '" + v + "'";
