@@ -135,6 +135,20 @@ OutputResult replaceRegular(const std::string& path, std::string_view bytes,
   return result;
 }
 
+// The file a replacing write renames over. A link to a regular file is followed to it, so the
+// link stays a link: "/dev/stdout" with standard output sent to a file replaces that file,
+// never the link in /dev. A dangling link is replaced by the file.
+bool replacedPath(const std::string& path, std::string& where, OutputResult& result) {
+  struct stat st {};
+  where = path;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0)
+    return true;
+  std::error_code ec;
+  where = std::filesystem::canonical(path, ec).string();
+  if (ec) result = {OutputStatus::Failed, "follow the link: " + ec.message()};
+  return !ec;
+}
+
 struct Identity {
   dev_t device = 0;
   ino_t inode = 0;
@@ -187,7 +201,11 @@ OutputResult writeOutput(const std::string& path, std::string_view bytes, const 
   Target target = Target::Replaceable;
   OutputResult result = classify(path, target);
   if (!result.ok()) return result;
-  if (target == Target::Replaceable) return replaceRegular(path, bytes, tempSuffix);
+  if (target == Target::Replaceable) {
+    std::string where;
+    if (!replacedPath(path, where, result)) return result;
+    return replaceRegular(where, bytes, tempSuffix);
+  }
   int fd = openDirect(path, result);
   if (fd < 0) return result;
   return writeAndClose(fd, bytes);

@@ -3,7 +3,8 @@
 // recording, a screenshot, the options and controls files). The rule, whatever the output:
 //  - Nothing at the path, or a regular file: the bytes go to a file beside it that is then
 //    renamed over it (writeOutput), or the file is truncated and written in place
-//    (openOutputStream, for a recording that must survive a crash line by line).
+//    (openOutputStream, for a recording that must survive a crash line by line). A link to a
+//    regular file is followed: the file it leads to is replaced and the link stays.
 //  - A character device or a pipe (/dev/null, /dev/stdout, a FIFO): written into directly,
 //    never renamed over, so the device stays what it is.
 //  - Anything else (a folder, a socket, a block device): refused, and nothing is touched.

@@ -99,6 +99,25 @@ TEST_F(OutputSafetyTest, AnOutputOnADeviceOrPipeWritesIntoItAndNeverReplacesIt) 
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
 }
 
+TEST_F(OutputSafetyTest, AnOutputThroughALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+  // As /dev/stdout does: a link to the program's own standard output, here sent to a file.
+  const fs::path stdoutLink = dir / "stdout";
+  fs::create_symlink("/proc/self/fd/1", stdoutLink);
+  const std::string cmd = "SDL_AUDIODRIVER=dummy " + kExe + " --content " + kContent +
+                          " --data-dir " + data.string() + " --headless --frames 3 --dump " +
+                          stdoutLink.string() + " >" + (dir / "out.json").string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_TRUE(fs::is_symlink(stdoutLink)) << "the link was replaced by a file";
+  EXPECT_NE(slurp(dir / "out.json").find("\"frame\": 3"), std::string::npos);
+  // A plain link to a file of the player's: the file gets the dump, the link stays.
+  std::ofstream(dir / "old.json") << "old";
+  fs::create_symlink(dir / "old.json", dir / "link.json");
+  std::string err;
+  EXPECT_EQ(run("--headless --frames 3 --dump " + (dir / "link.json").string(), err), 0) << err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+  EXPECT_NE(slurp(dir / "old.json").find("\"frame\": 3"), std::string::npos);
+}
+
 TEST_F(OutputSafetyTest, AnOutputOnAFolderOrSocketIsRefusedBeforeTheRun) {
   fs::create_directories(dir / "folder");
   const fs::path socketPath = dir / "socket";
