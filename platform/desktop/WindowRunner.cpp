@@ -312,11 +312,11 @@ bool WindowLoop::frame(long index, int& status) {
   if (beforeFrame_ && !beforeFrame_()) return false;
   pacer_.wait();
   director.mainLoop();
-  if (index == 0) log("window: first frame shown");
+  if (index == 0) logDebug("window: first frame shown");
   // Each screen's first frame, for start-up timing (make bench-window reads these lines).
   if (Scene* shown = director.getRunningScene(); shown && shown->layerClassName() != shownScreen_) {
     shownScreen_ = shown->layerClassName();
-    log("window: %s shown at frame %ld", shownScreen_.c_str(), index);
+    logDebug("window: %s shown at frame %ld", shownScreen_.c_str(), index);
   }
   if (!director.stoppedBecause().empty()) {
     status = kCannotGoOnStatus;
