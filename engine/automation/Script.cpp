@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/Log.h"
+
 namespace mb {
 
 namespace {
@@ -15,6 +17,20 @@ std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
   std::string w;
   while (in >> w) out.push_back(w);
+  return out;
+}
+
+// The error quotes the script's words: a control byte in one (a NUL) is shown as \xNN, so the
+// line on the terminal says what the file holds.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      out += format("\\x%02x", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
   return out;
 }
 
@@ -143,7 +159,7 @@ ParsedScript parseScript(const std::string& text) {
     }
     if (!reason.empty()) {
       script.commands.clear();
-      script.error = "line " + std::to_string(number) + ": " + reason;
+      script.error = "line " + std::to_string(number) + ": " + printable(reason);
       return script;
     }
     script.commands.push_back(cmd);

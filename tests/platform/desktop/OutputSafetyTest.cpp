@@ -174,7 +174,7 @@ TEST_F(OutputSafetyTest, AnOutputThatCannotBeWrittenWholeFailsTheRun) {
       {"--dump", "--headless --frames 3 --dump " + full.string(), "No space left on device"},
       {"--record", "--headless --frames 3 --record " + full.string(), "No space left on device"},
       {"--report", "--headless --autoplay --frames 3 --report " + full.string(),
-       "cannot write the report"},
+       "No space left on device"},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -300,24 +300,29 @@ TEST_F(OutputSafetyTest, ASwitchGivenAValueAndAScriptNumberWithANulAreRefused) {
   std::string err;
   EXPECT_EQ(run("--headless --frames 3 --mute=no", err), 2);
   EXPECT_NE(err.find("--mute takes no value"), std::string::npos) << err;
+  // Each script holds a NUL inside a number; sizeof keeps the bytes after it.
+  static const char frame[] =
+      "at 1 key press 6\nat 4\0"
+      "99 quit\n";
+  static const char key[] =
+      "at 1 key press 6\0"
+      "1\nat 4 quit\n";
+  static const char position[] =
+      "at 1 key press 6\nat 2 touch 0 begin 10\0"
+      "5 20\n";
   const struct {
     const char* what;
     std::string text;
+    const char* says;
   } scripts[] = {
-      {"a frame", std::string("at 1 key press 6\nat 4\0"
-                              "99 quit\n",
-                              30)},
-      {"a key code", std::string("at 1 key press 6\0"
-                                 "1\nat 4 quit\n",
-                                 28)},
-      {"a coordinate", std::string("at 1 key press 6\nat 2 touch 0 begin 10\0"
-                                   "5 20\n",
-                                   43)},
+      {"a frame", std::string(frame, sizeof frame - 1), "line 2: bad frame number '4\\x0099'"},
+      {"a key code", std::string(key, sizeof key - 1), "line 1: bad key code '6\\x001'"},
+      {"a coordinate", std::string(position, sizeof position - 1), "line 2: bad touch position"},
   };
   for (const auto& s : scripts) {
     std::ofstream(dir / "s.txt", std::ios::binary) << s.text;
     EXPECT_EQ(run("--headless --script " + (dir / "s.txt").string(), err), 2) << s.what;
-    EXPECT_NE(err.find("line "), std::string::npos) << s.what << ": " << err;
+    EXPECT_NE(err.find(s.says), std::string::npos) << s.what << ": " << err;
   }
 }
 
