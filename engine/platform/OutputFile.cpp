@@ -46,8 +46,7 @@ OutputResult classify(const std::string& path, Target& target) {
     return {};
   }
   target = targetOf(st.st_mode);
-  if (target == Target::Forbidden)
-    return refused(std::string(kindOf(st.st_mode)) + ", not a file: nothing was written there");
+  if (target == Target::Forbidden) return refused(std::string(kindOf(st.st_mode)) + ", not a file");
   return {};
 }
 
@@ -69,15 +68,14 @@ bool writeAll(int fd, std::string_view data, OutputResult& result) {
 int openDirect(const std::string& path, OutputResult& result) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    result = errno == ENXIO ? refused("a pipe no one reads: nothing was written there")
-                            : failed("open", errno);
+    result = errno == ENXIO ? refused("a pipe no one reads") : failed("open", errno);
     return -1;
   }
   struct stat st {};
   // What was opened, not what the path named a moment before, decides.
   if (::fstat(fd, &st) != 0 || targetOf(st.st_mode) != Target::Direct) {
     ::close(fd);
-    result = refused("the path changed while it was opened: nothing was written there");
+    result = refused("the path changed while it was opened");
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -94,7 +92,7 @@ int openRegular(const std::string& path, OutputResult& result) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    result = refused("the path changed while it was opened: nothing was written there");
+    result = refused("the path changed while it was opened");
     return -1;
   }
   // Truncated only now that it is known to be a regular file.
@@ -127,7 +125,7 @@ OutputResult replaceRegular(const std::string& path, std::string_view bytes,
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return refused(temp + " is not a regular file: nothing was written");
+    return refused(temp + " is not a regular file");
   }
   OutputResult result = writeAndClose(fd, bytes);
   if (result.ok() && ::rename(temp.c_str(), path.c_str()) != 0) result = failed("rename", errno);

@@ -14,14 +14,14 @@ ConfigSaver::ConfigSaver(std::string folder, NoticeOverlay* overlay)
     : folder_(std::move(folder)), overlay_(overlay) {}
 
 bool ConfigSaver::saveOptions(const DesktopSettings& settings) {
-  return save("settings.conf", formatSettingsFile(settings), optionsOk_);
+  return save("settings.conf", "Options", formatSettingsFile(settings), optionsOk_);
 }
 
 bool ConfigSaver::saveControls(const Bindings& bindings) {
-  return save("controls.conf", bindings.toConfig(), controlsOk_);
+  return save("controls.conf", "Controls", bindings.toConfig(), controlsOk_);
 }
 
-bool ConfigSaver::save(const char* name, const std::string& text, bool& wasOk) {
+bool ConfigSaver::save(const char* name, const char* what, const std::string& text, bool& wasOk) {
   if (folder_.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
@@ -32,8 +32,8 @@ bool ConfigSaver::save(const char* name, const std::string& text, bool& wasOk) {
   if (wasOk) return true;
   log("options: cannot write %s: %s", path.c_str(), written.reason.c_str());
   if (failedNow && overlay_)
-    overlay_->show("Your choices could not be saved (" + written.reason +
-                   "): they last only until the game closes.");
+    overlay_->show(std::string(what) + " not saved (" + written.reason +
+                   "): they last until you quit.");
   return false;
 }
 

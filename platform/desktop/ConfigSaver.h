@@ -25,7 +25,8 @@ class ConfigSaver {
   void detachOverlay() { overlay_ = nullptr; }
 
  private:
-  bool save(const char* name, const std::string& text, bool& wasOk);
+  // `what` names the file's choices for the player ("Options").
+  bool save(const char* name, const char* what, const std::string& text, bool& wasOk);
 
   std::string folder_;
   NoticeOverlay* overlay_;

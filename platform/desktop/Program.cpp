@@ -131,7 +131,8 @@ int checkOutputs(const Options& options, const ParsedScript& script) {
       return 2;
     }
     if (OutputResult check = checkOutput(path); !check.ok()) {
-      std::cerr << "moonblade: " << what << " " << path << ": " << check.reason << "\n";
+      std::cerr << "moonblade: " << what << " " << path << ": " << check.reason
+                << "; nothing was written\n";
       return 2;
     }
   }

@@ -131,7 +131,7 @@ TEST_F(OutputSafetyTest, AnOutputOnAFolderOrSocketIsRefusedBeforeTheRun) {
       std::string err;
       EXPECT_EQ(run("--headless --frames 3 " + sw + " " + target.string(), err), 2)
           << sw << " " << target;
-      EXPECT_NE(err.find("nothing was written there"), std::string::npos) << err;
+      EXPECT_NE(err.find("not a file; nothing was written"), std::string::npos) << err;
     }
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
