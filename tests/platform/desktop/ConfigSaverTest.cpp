@@ -17,6 +17,7 @@
 
 #include "engine/render/Renderer.h"
 #include "platform/desktop/NoticeOverlay.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace mb::desktop;
@@ -27,10 +28,7 @@ class ConfigSaverTest : public ::testing::Test {
  protected:
   fs::path dir;
   bool mounted = false;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mb-config-XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
+  void SetUp() override { dir = mbtest::makeTempFolder("mb-config"); }
   void TearDown() override {
     if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
     fs::remove_all(dir);

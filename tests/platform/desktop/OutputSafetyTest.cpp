@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/desktop/Options.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -43,8 +44,7 @@ class OutputSafetyTest : public ::testing::Test {
   fs::path dir;
   fs::path data;
   void SetUp() override {
-    char tmpl[] = "/tmp/mb-outputs-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = mbtest::makeTempFolder("mb-outputs");
     data = dir / "data";
   }
   void TearDown() override {
