@@ -2,6 +2,7 @@
 // made here, folders, sockets, the save under other names, a full disk, a lock file that is
 // not a file; and the program's honesty about its command line, its scripts and the signals
 // that stop it. Every case runs the real binary as a child process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -93,6 +94,8 @@ TEST_F(OutputSafetyTest, AnOutputOnADeviceOrPipeWritesIntoItAndNeverReplacesIt) 
   }
   std::string err;
   EXPECT_EQ(run("--headless --frames 3 --dump " + fifo.string(), err), 0) << err;
+  // Should the program never have opened the pipe, this lets the reader go.
+  if (int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); w >= 0) ::close(w);
   reader.join();
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
