@@ -25,9 +25,14 @@ struct sigaction previous[kCount];  // NOLINT(cppcoreguidelines-avoid-non-const-
                                     // restored with the handlers
 
 void note(int signal) {
-  // The first signal decides the exit status; a second one while the run winds down (a
-  // player pressing Ctrl-C twice) does not change it.
-  if (received == 0) received = signal;
+  // The first signal asks for a clean stop. A second one (a player pressing Ctrl-C again
+  // because the wind-down takes too long) ends the process at once, as without the handler.
+  if (received == 0) {
+    received = signal;
+    return;
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
 }
 
 }  // namespace

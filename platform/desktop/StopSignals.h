@@ -3,6 +3,7 @@
 // lives, such a signal is noted instead of ending the process at once: the frame loops, headless
 // and windowed alike, end at the next frame, the run's outputs are written as at any end, and
 // the program exits with 128 + the signal's number, as a shell reports a process a signal ended.
+// A second stopping signal ends the process at once.
 #include <string>
 
 namespace mb::desktop {
