@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/Log.h"
+
 namespace mb {
 
 namespace {
@@ -18,12 +20,27 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// The error quotes the script's words: a control byte in one (a NUL) is shown as \xNN, so the
+// line on the terminal says what the file holds.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      out += format("\\x%02x", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 bool toLong(const std::string& s, long& out) {
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return false;
+  // The number must be the whole word: a NUL byte inside it would end the C string early.
+  if (errno != 0 || end != s.c_str() + s.size()) return false;
   out = v;
   return true;
 }
@@ -33,7 +50,7 @@ bool toFloat(const std::string& s, float& out) {
   errno = 0;
   char* end = nullptr;
   float v = std::strtof(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
@@ -142,7 +159,7 @@ ParsedScript parseScript(const std::string& text) {
     }
     if (!reason.empty()) {
       script.commands.clear();
-      script.error = "line " + std::to_string(number) + ": " + reason;
+      script.error = "line " + std::to_string(number) + ": " + printable(reason);
       return script;
     }
     script.commands.push_back(cmd);

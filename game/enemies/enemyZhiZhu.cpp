@@ -60,7 +60,7 @@ void enemyZhiZhu::update(float) {
     playKongZhongZhunBei();
     hang();
     const mb::Vec2 v = body->getVelocity();
-    mb::log("v.x:%f, v.y:%f", v.x, v.y);
+    mb::logDebug("v.x:%f, v.y:%f", v.x, v.y);
   }
   if (!armature->getAnimation()->isPlaying()) {
     if (state == ENEMY_DEAD) {

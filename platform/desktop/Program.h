@@ -20,11 +20,11 @@ struct GameEntry {
   std::string contentMarker;
 };
 
-// Exit statuses: 0 success, 1 start-up failure (no content, the save in use by another copy,
-// a recording or a dump that could not be written, content the game cannot do without
-// missing), 2 bad command line or script, 3 a
-// scripted tap named nothing in the running scene, 4 the autoplay bot gave up or ran out of
-// frames before its goal.
+// Exit statuses: 0 success, 1 start-up failure (no content, the save in use by another copy
+// or its folder impossible to lock, an output that could not be written whole, content the
+// game cannot do without missing), 2 bad command line or script (an output naming the save, a
+// folder or a socket too), 3 a scripted tap named nothing in the running scene, 4 the autoplay
+// bot gave up or ran out of frames before its goal, 128 + N the run was stopped by signal N.
 int runProgram(int argc, const char* const* argv, const GameEntry& entry);
 
 }  // namespace mb::desktop
