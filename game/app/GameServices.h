@@ -3,6 +3,8 @@
 // the layer above it (engine/services/Services.h). It lives and dies with those services: it
 // is made on first use, goes right after the scenes when the services go, and fresh services
 // (a test's) start with a fresh Global, the default choices and no handler of host messages.
+#include <functional>
+
 #include "engine/services/Services.h"
 #include "game/app/PlayerChoices.h"
 
@@ -22,4 +24,6 @@ class GameServices : public mb::ServicesPart {
   Global* global = nullptr;    // one reference; made by Global::init()
   ToolJni* toolJni = nullptr;  // one reference; made by ToolJni::init()
   PlayerChoices choices;       // set by the host program
+  // The host's way to keep choices the game asked for (setChoicesKeeper).
+  std::function<void(const PlayerChoices&)> keepChoices;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
 #include "game/battle/GameScene.h"
 #include "game/screens/AttributeScene.h"
@@ -14,6 +15,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/SkillScene.h"
+#include "game/screens/SoulGainScene.h"
 #include "game/screens/StoryScene.h"
 
 namespace {
@@ -34,6 +36,7 @@ const ScreenFactory kFactories[] = {
     {Screen::ComboUnlock, "ComboUnlockScene", [](int) { return ComboUnlockScene::createScene(); }},
     {Screen::Game, "GameScene", [](int) { return GameScene::createScene(); }},
     {Screen::Story, "StoryScene", [](int) { return StoryScene::createScene(); }},
+    {Screen::SoulGain, "SoulGainScene", [](int) { return SoulGainScene::createScene(); }},
 };
 
 const ScreenFactory& factoryFor(Screen screen) {
@@ -55,11 +58,14 @@ mb::Scene* withTransition(mb::Scene* scene, TransitionKind kind, float seconds) 
 
 int startTollgate = 0;
 bool storyFirst = false;
+bool askSoulGain = false;         // the host wants a new save asked after its story
+bool soulGainAfterStory = false;  // this run's first story was a new save's: ask when it ends
 
 }  // namespace
 
 void setStartTollgate(int tollgate) { startTollgate = tollgate; }
 void setStoryFirst(bool first) { storyFirst = first; }
+void setAskSoulGainAfterStory(bool ask) { askSoulGain = ask; }
 
 const char* screenClassName(Screen screen) { return factoryFor(screen).className; }
 
@@ -83,9 +89,14 @@ bool followRoute(Screen from, const std::string& trigger, int argument) {
     storyFirst = false;
     Global* global = Global::init();
     if (!global->storySeen()) {
+      // A new save holds nothing yet; an old one has progress (or at least a story seen).
+      soulGainAfterStory = askSoulGain && mb::SettingsStore::shared().values().empty();
       global->markStorySeen();
       route = findRoute(Screen::Loading, "story");
     }
+  } else if (route && from == Screen::Story && soulGainAfterStory) {
+    soulGainAfterStory = false;
+    route = findRoute(Screen::Story, "askSoulGain");
   }
   if (!route) {
     mb::log("-----followRoute(): no way from %s by '%s'-----", screenClassName(from),

@@ -164,6 +164,13 @@ struct ComboUnlockSceneContent {
   static constexpr const char* kNo = "noButton";
 };
 
+struct SoulGainSceneContent {
+  static constexpr const char* kLayout = "SoulGainScene_1/SoulGainScene_1.ExportJson";
+  static constexpr const char* kClassic = "classic";
+  static constexpr const char* kRelaxed = "relaxed";
+  static constexpr const char* kNote = "choiceNote";  // where to change it: shown with Options
+};
+
 struct StorySceneContent {
   static constexpr int kPictureCount = 52;
   // The prefix ends in a zero, so the names run StoryShow_01.jpg .. StoryShow_09.jpg, then

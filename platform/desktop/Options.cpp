@@ -36,6 +36,7 @@ std::string usage() {
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
          "  --story               play the story before the main menu if this save has not seen "
          "it\n"
+         "  --ask-soul-gain       after that story, ask a new save: Classic or Relaxed soul gain\n"
          "  --clock SECONDS       pin the clock to SECONDS, advancing with game time\n"
          "  --seed N              seed the random generator with N\n"
          "  --data-dir DIR        where saves live\n"
@@ -138,6 +139,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       o.autoplay = true;
     else if (arg == "--story")
       o.story = true;
+    else if (arg == "--ask-soul-gain")
+      o.askSoulGain = true;
     else if (auto it = withValue.find(arg); it != withValue.end()) {
       if (!inlineValue) {
         if (i + 1 >= argc) {

@@ -175,6 +175,9 @@ int runProgram(int argc, const char* const* argv, const GameEntry& entry) {
   const bool playersLaunch = !options.headless && script.commands.empty() && options.frames < 0 &&
                              !options.autoplay && !options.tollgate;
   if ((options.story || playersLaunch) && entry.playStoryFirst) entry.playStoryFirst();
+  // ...and then asks a new save how to play; automation is never asked unless it says so.
+  if ((options.askSoulGain || playersLaunch) && entry.askSoulGainAfterStory)
+    entry.askSoulGainAfterStory();
 
   int status = 0;
   if (options.headless) {

@@ -216,6 +216,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     router.captureNext(std::move(take));
   };
   DumpRegistry::shared().add("options", [&settings, view] { return dumpOptions(settings, view); });
+  // The new save's soul gain question answers into the options file, as its row does.
+  setChoicesKeeper([&settings, &hooks](const PlayerChoices& choices) {
+    settings.soulGain = choices.soulGain;
+    hooks.changed();
+  });
   setOptionsOpener([&director, &hooks] {
     if (!director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
   });
@@ -304,6 +309,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   }
 
   setOptionsOpener(nullptr);
+  setChoicesKeeper(nullptr);
   // The main menu's switches are kept for the next launch.
   settings.musicOn = Global::init()->musicOn;
   settings.soundOn = Global::init()->soundOn;
