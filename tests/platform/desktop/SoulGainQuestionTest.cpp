@@ -38,13 +38,12 @@ class SoulGainQuestionTest : public testing::Test {
                      const std::string& prefix = "") {
     const std::string dump = (dir / "state.json").string();
     fs::remove(dump);
-    for (size_t at; (at = script.find("{dump}")) != std::string::npos;)
-      script.replace(at, 6, dump);
+    for (size_t at; (at = script.find("{dump}")) != std::string::npos;) script.replace(at, 6, dump);
     std::ofstream(dir / "script.txt") << script;
     const std::string cmd = prefix + " " + MB_BINARY_DIR + "/bin/moonblade --content " +
                             MB_BINARY_DIR + "/content --data-dir " + (dir / "data").string() +
-                            " --script " + (dir / "script.txt").string() + " " + options +
-                            " >" + (dir / "log.txt").string() + " 2>&1";
+                            " --script " + (dir / "script.txt").string() + " " + options + " >" +
+                            (dir / "log.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
     std::ifstream in(dump);
@@ -85,7 +84,8 @@ TEST_F(SoulGainQuestionTest, TheQuestionIsAskedOnceAndItsAnswerIsTheChoice) {
                              "at 460 dump {dump}\nat 461 quit\n");
   EXPECT_EQ(first.value("scene", ""), "MainMenu");
   // The second launch of the same save: neither the story nor the question.
-  nlohmann::json second = run("--headless --story --ask-soul-gain", "at 400 dump {dump}\nat 401 quit\n");
+  nlohmann::json second =
+      run("--headless --story --ask-soul-gain", "at 400 dump {dump}\nat 401 quit\n");
   EXPECT_EQ(second.value("scene", ""), "MainMenu");
   // The choice made changes no save data: the store holds the story's mark alone.
   EXPECT_EQ(second["settings"], nlohmann::json({{"storySeen", true}}));
@@ -95,8 +95,9 @@ TEST_F(SoulGainQuestionTest, InAWindowTheAnswerIsWrittenToTheOptionsFile) {
   if (std::system("xvfb-run -a true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "Xvfb cannot start on this machine";
   const fs::path conf = dir / "config" / "moonblade" / "settings.conf";
-  const std::string window = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-                             (dir / "config").string() + " xvfb-run -a";
+  const std::string window =
+      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
+      " xvfb-run -a";
   // The keyboard alone: the ring starts on Classic; Right, then Enter, picks Relaxed.
   nlohmann::json state =
       run("--story --ask-soul-gain --mute",
