@@ -308,7 +308,10 @@ void ControlsScreen::showBinding(const std::string& widget, const std::string& t
 }
 
 Scene* QuitDialog::createScene(std::function<void()> quit) {
-  return inScene<QuitDialog>(std::move(quit));
+  // The question stands over the dimmed main menu it was asked from.
+  Scene* scene = inScene<QuitDialog>(std::move(quit));
+  if (scene) scene->setShowsSceneBelow(true);
+  return scene;
 }
 
 QuitDialog* QuitDialog::create(std::function<void()> quit) {

@@ -1,6 +1,7 @@
-// The key and gamepad set-up screen, built from its real layout and sheets: every binding's
-// caption fits inside its button however long the binding (the type shrinks), and gamepad
-// buttons are shown by the names printed on the pads, never by the file's names.
+// The desktop program's own screens, built from their real layouts and sheets. The key and
+// gamepad set-up: every binding's caption fits inside its button however long the binding
+// (the type shrinks), and gamepad buttons are shown by the names printed on the pads, never
+// by the file's names. The quit question is drawn over the dimmed menu it was asked from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
@@ -16,13 +18,14 @@
 #include "engine/ui/Text.h"
 #include "platform/desktop/Controls.h"
 #include "platform/desktop/DesktopScreens.h"
+#include "tests/support/RecordingRenderer.h"
 
 using namespace mb;
 using namespace mb::desktop;
 
 namespace {
 
-class ControlsScreenTest : public ::testing::Test {
+class DesktopScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FileUtils::shared().setContentRoot((std::filesystem::path(MB_BINARY_DIR) / "content").string());
@@ -43,7 +46,7 @@ class ControlsScreenTest : public ::testing::Test {
   }
 };
 
-TEST_F(ControlsScreenTest, EveryBindingsCaptionFitsItsButton) {
+TEST_F(DesktopScreensTest, EveryBindingsCaptionFitsItsButton) {
   std::vector<std::string> problems;
   const std::string configs[] = {
       "",  // the defaults: "Space, J", "D, Right", ...
@@ -69,7 +72,7 @@ TEST_F(ControlsScreenTest, EveryBindingsCaptionFitsItsButton) {
   }
 }
 
-TEST_F(ControlsScreenTest, GamepadButtonsAreShownByThePadsOwnNames) {
+TEST_F(DesktopScreensTest, GamepadButtonsAreShownByThePadsOwnNames) {
   std::vector<std::string> problems;
   Bindings bindings = Bindings::parse(
       "pad skill4 = rightshoulder\npad left = dpleft, leftstick\npad attack = a\n", "c", problems);
@@ -87,6 +90,40 @@ TEST_F(ControlsScreenTest, GamepadButtonsAreShownByThePadsOwnNames) {
   }
   // The file keeps the names SDL reads back.
   EXPECT_NE(bindings.toConfig().find("pad skill4 = rightshoulder"), std::string::npos);
+}
+
+struct RedQuad : Node {
+  static RedQuad* create() { return makeAutoreleased<RedQuad>(); }
+  void draw(Renderer& renderer, const Transform&, float) override {
+    Quad q;
+    q.color = {255, 0, 0, 255};
+    renderer.drawQuad(q);
+  }
+};
+
+TEST_F(DesktopScreensTest, TheQuitQuestionIsDrawnOverTheDimmedMenu) {
+  Director& director = Director::shared();
+  mbtest::RecordingRenderer renderer;
+  director.setRenderer(&renderer);
+  // A menu that draws one red quad.
+  Scene* menu = Scene::create();
+  menu->addChild(RedQuad::create());
+  director.runWithScene(menu);
+  director.mainLoop();
+  director.pushScene(QuitDialog::createScene([] {}));
+  director.mainLoop();
+  ASSERT_EQ(director.getRunningScene()->layerClassName(), "QuitDialog");
+  ASSERT_FALSE(renderer.quads.empty());
+  EXPECT_EQ(renderer.quads.front().color.r, 255) << "the menu is drawn first";
+  // Over it a see-through shade across the whole screen, then the panel.
+  bool dimmed = false;
+  for (size_t i = 1; i < renderer.quads.size(); ++i) {
+    const Quad& q = renderer.quads[i];
+    const float w = q.corners[1].x - q.corners[0].x, h = q.corners[2].y - q.corners[1].y;
+    if (w >= 799 && h >= 479 && q.color.a > 0 && q.color.a < 255) dimmed = true;
+  }
+  EXPECT_TRUE(dimmed);
+  director.setRenderer(nullptr);
 }
 
 }  // namespace
