@@ -29,8 +29,9 @@ TEST_F(UnaffordableTest, TheAttributeScreenGreysItsOffersAndSaysWhatIsMissing) {
     bool greyed;
     const char* shortLine;
   };
-  for (Case c : {Case{6, true, "needs 294 more soul for any of these"}, Case{299, true, "needs 1 more soul for any of these"},
-                 Case{300, false, "(hidden)"}}) {
+  for (Case c :
+       {Case{6, true, "needs 294 more soul for any of these"},
+        Case{299, true, "needs 1 more soul for any of these"}, Case{300, false, "(hidden)"}}) {
     SCOPED_TRACE(c.soul);
     setSoul(c.soul);
     RefPtr<AttributeScene> screen(AttributeScene::create());
