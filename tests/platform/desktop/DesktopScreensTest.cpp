@@ -60,8 +60,8 @@ TEST_F(DesktopScreensTest, EveryBindingsCaptionFitsItsButton) {
     RefPtr<ControlsScreen> screen = open(bindings);
     ASSERT_TRUE(screen);
     for (const ControlInfo& info : kControls) {
-      for (const std::string prefix : {"key_", "pad_"}) {
-        Button* button = bindingButton(screen.get(), prefix + info.name);
+      for (const char* prefix : {"key_", "pad_"}) {
+        Button* button = bindingButton(screen.get(), std::string(prefix) + info.name);
         if (!button) continue;  // not a control of the set-up
         const float text = button->titleLabel()->getContentSize().width;
         EXPECT_LE(text, button->getContentSize().width - 12)
