@@ -77,6 +77,8 @@ screenshots: build
 	$(call screenshot_tour,docs/screenshots/tour.txt,,--clock 1700000000 --seed 4)
 	$(call screenshot_tour,docs/screenshots/tour-map.txt,docs/screenshots/tour-map.save,--clock 1700000000 --seed 4)
 	$(call screenshot_tour,docs/screenshots/tour-boss.txt,docs/screenshots/tour-boss.save,--tollgate 9)
+	$(call screenshot_tour,docs/screenshots/tour-first.txt,,--story --ask-soul-gain)
+	$(call screenshot_tour,docs/screenshots/tour-screens.txt,docs/screenshots/tour-screens.save,--clock 1700000000 --seed 4)
 	rm -rf $(BUILD)/screenshot-frames && mkdir -p $(BUILD)/screenshot-frames
 	$(call screenshot_tour,docs/screenshots/tour-combo.txt,,--tollgate 1)
 	convert -delay 4 -loop 0 $$(ls $(BUILD)/screenshot-frames/combo-*.png | sort -V) -resize 50% \

@@ -5,6 +5,8 @@
 // none of them is written to the settings store or appears in the state dump's game sections,
 // and every default is the game's classic behaviour.
 
+#include <functional>
+
 // How many souls a kill gives.
 enum class SoulGain {
   Classic,  // the game's own rewards
@@ -24,3 +26,10 @@ struct PlayerChoices {
 // The one set of choices of this process, kept with the game's services
 // (game/app/GameServices.h). The host sets it; the game reads it.
 PlayerChoices& playerChoices();
+
+// The game asks a new save one choice itself (Classic or Relaxed, after its first story). The
+// host keeps what the player answers as it keeps its options screen's choices: it registers
+// a keeper here, and the question hands it the choices once it has set them. Without a
+// keeper (a headless run, a host without options) the answer lasts for the run.
+void setChoicesKeeper(std::function<void(const PlayerChoices&)> keep);
+void keepPlayerChoices();

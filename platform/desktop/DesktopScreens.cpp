@@ -80,6 +80,30 @@ void setText(Node* root, const std::string& name, const std::string& text) {
   if (auto* button = dynamic_cast<Button*>(widget)) button->setTitleText(text);
 }
 
+// A caption keeps this far from its button's sides (the rim), and is never set smaller.
+constexpr float kCaptionRim = 12.0f;
+constexpr float kSmallestCaption = 9.0f;
+
+// Writes a button's caption at `largest` (the layout's size) and shrinks the type a point at a
+// time until the caption fits within the button's rim: "Left Ctrl, Keypad 4" in a key's button.
+void setFittedTitle(Button* button, const std::string& text, float largest) {
+  if (!button || !button->titleLabel()) return;
+  button->setTitleText(text);
+  const float room = button->getContentSize().width - kCaptionRim;
+  auto fits = [button, room] { return button->titleLabel()->getContentSize().width <= room; };
+  for (float size = largest; size >= kSmallestCaption; size -= 1.0f) {
+    button->setTitleFontSize(size);
+    if (fits()) return;
+  }
+  // Still too long at the smallest size: the last names give way to an ellipsis (the help
+  // screen lists them all).
+  std::string shown = text;
+  for (size_t cut; !fits() && (cut = shown.rfind(", ")) != std::string::npos;) {
+    shown.erase(cut);
+    button->setTitleText(shown + ", …");
+  }
+}
+
 std::string scaleName(float scale) { return format("%gx", static_cast<double>(scale)); }
 
 }  // namespace
@@ -268,14 +292,26 @@ void ControlsScreen::waitFor(Control control, bool pad) {
 void ControlsScreen::showBindings() {
   for (Control control : kBindable) {
     std::string name = controlInfo(control).name;
-    std::string keys = hooks_.bindings->keysOf(control), pads = hooks_.bindings->buttonsOf(control);
-    setText(root_, "key_" + name, keys.empty() ? "-" : keys);
-    setText(root_, "pad_" + name, pads.empty() ? "-" : pads);
+    std::string keys = hooks_.bindings->keysOf(control);
+    std::string pads = hooks_.bindings->buttonLabelsOf(control);
+    showBinding("key_" + name, keys.empty() ? "-" : keys);
+    showBinding("pad_" + name, pads.empty() ? "-" : pads);
   }
 }
 
+void ControlsScreen::showBinding(const std::string& widget, const std::string& text) {
+  auto* button = widgetIn<Button>(root_, widget);
+  if (!button || !button->titleLabel()) return;
+  // The layout's size is the largest; a long binding is set smaller to fit.
+  auto size = captionSizes_.try_emplace(widget, button->titleLabel()->getFontSize()).first;
+  setFittedTitle(button, text, size->second);
+}
+
 Scene* QuitDialog::createScene(std::function<void()> quit) {
-  return inScene<QuitDialog>(std::move(quit));
+  // The question stands over the dimmed main menu it was asked from.
+  Scene* scene = inScene<QuitDialog>(std::move(quit));
+  if (scene) scene->setShowsSceneBelow(true);
+  return scene;
 }
 
 QuitDialog* QuitDialog::create(std::function<void()> quit) {

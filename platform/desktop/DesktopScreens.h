@@ -5,6 +5,8 @@
 // so the screen below comes back as it was. The game never sees them; what they change goes
 // to the host program through OptionsHooks, and the game's own choices to playerChoices().
 #include <functional>
+#include <map>
+#include <string>
 
 #include "engine/director/Scene.h"
 #include "platform/desktop/InputRouter.h"
@@ -61,11 +63,14 @@ class ControlsScreen : public Layer {
  private:
   bool build(OptionsHooks hooks);
   void showBindings();
+  // One binding's caption, shrunk to fit its button.
+  void showBinding(const std::string& widget, const std::string& text);
   void waitFor(Control control, bool pad);
 
   OptionsHooks hooks_;
   Node* root_ = nullptr;
-  std::string waiting_;  // the hint while a key is awaited
+  std::string waiting_;                        // the hint while a key is awaited
+  std::map<std::string, float> captionSizes_;  // each binding button's caption size in the layout
 };
 
 class QuitDialog : public Layer {

@@ -37,6 +37,7 @@ std::string usage() {
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
          "  --story               play the story before the main menu if this save has not seen "
          "it\n"
+         "  --ask-soul-gain       after that story, ask a new save: Classic or Relaxed soul gain\n"
          "  --clock SECONDS       pin the clock to SECONDS, advancing with game time\n"
          "  --seed N              seed the random generator with N\n"
          "  --data-dir DIR        where saves live\n"
@@ -71,7 +72,7 @@ constexpr Flag kFlags[] = {
     {"--help", &Options::help},         {"-h", &Options::help},
     {"--version", &Options::version},   {"--mute", &Options::mute},
     {"--verbose", &Options::verbose},   {"--autoplay", &Options::autoplay},
-    {"--story", &Options::story},
+    {"--story", &Options::story},       {"--ask-soul-gain", &Options::askSoulGain},
 };
 
 Handler number(long long lo, long long hi, const std::function<void(long long)>& store) {

@@ -233,6 +233,9 @@ int play(const Options& options, ParsedScript script, const GameEntry& entry,
   const bool playersLaunch = !options.headless && script.commands.empty() && options.frames < 0 &&
                              !options.autoplay && !options.tollgate;
   if ((options.story || playersLaunch) && entry.playStoryFirst) entry.playStoryFirst();
+  // ...and then asks a new save how to play; automation is never asked unless it says so.
+  if ((options.askSoulGain || playersLaunch) && entry.askSoulGainAfterStory)
+    entry.askSoulGainAfterStory();
   if (!options.headless) return runWindowed(options, std::move(script), entry, host, beforeFrame);
 
   // Nothing is drawn: pictures are read for their sizes only, which is much cheaper, and the

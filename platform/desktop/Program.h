@@ -15,6 +15,8 @@ struct GameEntry {
   std::function<void(int tollgate)> openTollgate;
   // The story once between the loading screen and the main menu, if this save has not seen it.
   std::function<void()> playStoryFirst;
+  // After that story, a new save's question: Classic or Relaxed.
+  std::function<void()> askSoulGainAfterStory;
   // A file every folder of the game's content holds (content-relative); when set, a content
   // folder without it is refused at start-up instead of running an empty game.
   std::string contentMarker;

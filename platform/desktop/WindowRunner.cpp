@@ -242,6 +242,11 @@ void WindowLoop::installHooks() {
     if (!Director::shared().hasPendingSceneChange())
       Director::shared().pushScene(OptionsScreen::createScene(hooks_));
   });
+  // The new save's soul gain question answers into the options file, as its row does.
+  setChoicesKeeper([this](const PlayerChoices& choices) {
+    settings_.soulGain = choices.soulGain;
+    hooks_.changed();
+  });
 }
 
 // F10 opens the options over any screen with buttons (a battle pauses first) and closes them
@@ -354,6 +359,7 @@ int WindowLoop::finish(int status) {
     }
   }
   setOptionsOpener(nullptr);
+  setChoicesKeeper(nullptr);
   // The main menu's switches are kept for the next launch.
   settings_.musicOn = Global::init()->musicOn;
   settings_.soundOn = Global::init()->soundOn;

@@ -159,5 +159,46 @@ TEST_F(LayoutFitTest, NoWidgetSticksOutOfItsParentOrAcrossAPanelsBorder) {
   }
 }
 
+// Lines a screen shows only at times ("needs 294 more soul") are laid out with the longest
+// text the game writes into them. Shown, each stays inside its parent and clear of every
+// sibling it does not sit wholly on: a price line once ran across the next level's box.
+TEST_F(LayoutFitTest, LinesShownLaterFitWhereTheyShow) {
+  for (const std::string& file : generatedLayouts()) {
+    SCOPED_TRACE(file);
+    RefPtr<Widget> root = load(file);
+    ASSERT_TRUE(root);
+    std::vector<Text*> hidden;
+    std::function<void(Node*)> collect = [&](Node* node) {
+      for (Node* child : node->getChildren()) {
+        auto* w = dynamic_cast<Widget*>(child);
+        if (!w) continue;
+        if (auto* label = dynamic_cast<Text*>(w); label && !w->isVisible()) hidden.push_back(label);
+        if (w->isVisible()) collect(child);
+      }
+    };
+    collect(root.get());
+    for (Text* label : hidden) {
+      label->setVisible(true);
+      const Rect box = label->getWorldBoundingBox();
+      auto* parent = dynamic_cast<Widget*>(label->getParent());
+      const bool parentHasBox = parent && parent->getContentSize().width > 0 &&
+                                parent->getContentSize().height > 0 && parent != root.get();
+      const Rect outer = parentHasBox ? parent->getWorldBoundingBox() : Rect{0, 0, 800, 480};
+      EXPECT_TRUE(inside(box, outer))
+          << label->getName() << " " << describe(box) << " leaves " << describe(outer);
+      for (Node* sibling : label->getParent()->getChildren()) {
+        auto* w = dynamic_cast<Widget*>(sibling);
+        if (!w || w == label || !w->isVisible() || w->getContentSize().width <= 0) continue;
+        const Rect other = w->getWorldBoundingBox();
+        if (inside(box, other)) continue;  // written on a backdrop, a shade or a panel
+        EXPECT_FALSE(overlaps(box, other))
+            << "\"" << label->getString() << "\" " << describe(box) << " runs into " << w->getName()
+            << " " << describe(other);
+      }
+      label->setVisible(false);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mb::content::test
