@@ -39,6 +39,7 @@ class ControllerScene;
 class Enemy;
 class HitFeel;
 class BattleOverlay;
+class CompactControls;
 
 class GameScene : public mb::Layer, public BattleField {
  public:
@@ -182,7 +183,8 @@ class GameScene : public mb::Layer, public BattleField {
 
   // What the player sees of the hits beyond the rules (flashes, view shake); cosmetic only.
   std::unique_ptr<HitFeel> feel;
-  BattleOverlay* overlay = nullptr;  // child of the layer
+  BattleOverlay* overlay = nullptr;            // child of the layer
+  CompactControls* compactControls = nullptr;  // child of the layer
 
   mb::Size visibleSize;
   bool isGameEnd = false;

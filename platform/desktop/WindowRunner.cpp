@@ -26,6 +26,7 @@
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/HelpOverlay.h"
+#include "platform/desktop/InputInUse.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/MenuFocus.h"
 #include "platform/desktop/NoticeOverlay.h"
@@ -114,7 +115,8 @@ nlohmann::json dumpOptions(const DesktopSettings& s, const WindowView* view) {
           {"fullscreen", view ? view->fullscreen() : s.fullscreen},
           {"windowScale", s.windowScale},
           {"soulGain", s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic"},
-          {"screenShake", s.screenShake}};
+          {"screenShake", s.screenShake},
+          {"onScreenControls", onScreenControlsName(s.onScreenControls)}};
 }
 
 // The game asks for its view by title; the desktop answers with a window. Without one it
@@ -157,6 +159,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   installWindowFactory(windowSettings(options, settings));
   playerChoices().soulGain = settings.soulGain;
   playerChoices().screenShake = settings.screenShake;
+  playerChoices().onScreenControls = settings.onScreenControls;
+  playerChoices().hintsSeen = settings.hintsSeen;
+  playerChoices().keys = battleKeysOf(config.bindings);
+  // A desktop player starts at the keyboard; a script's and the bot's touches are a phone's.
+  playerChoices().keysInUse = options.scriptPath.empty() && !options.autoplay;
 
   Director& director = Director::shared();
   if (entry.start) entry.start();
@@ -206,6 +213,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   hooks.bindingsChanged = [&] {
     router.setBindings(config.bindings);
     help.setBindings(config.bindings);
+    playerChoices().keys = battleKeysOf(config.bindings);
     if (configFolder.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(configFolder, ec);
@@ -238,6 +246,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (!automated && focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
+      if (std::optional<bool> keys = keysInUseAfter(event)) playerChoices().keysInUse = *keys;
       switch (router.handle(event, *view)) {
         case WindowRequest::Quit:
           quit = true;
@@ -277,6 +286,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty())
       overlay.show(notice);
     controls.update();
+    // A hint the battle has seen is kept off for the next runs.
+    if (playerChoices().hintsSeen != settings.hintsSeen) {
+      settings.hintsSeen = playerChoices().hintsSeen;
+      hooks.changed();
+    }
     if (beforeFrame && !beforeFrame()) break;
     pacer.wait();
     director.mainLoop();
