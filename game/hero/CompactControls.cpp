@@ -57,7 +57,8 @@ mb::Text* addText(mb::Node& parent, float size, mb::Color colour, mb::Vec2 at, m
 }
 
 const std::string& keyOf(const BattleKeys& keys, int tag) {
-  return tag == ControllerScene::kAttackTag ? keys.attack : keys.skills[static_cast<size_t>(tag - 1)];
+  return tag == ControllerScene::kAttackTag ? keys.attack
+                                            : keys.skills[static_cast<size_t>(tag - 1)];
 }
 
 }  // namespace
@@ -70,7 +71,8 @@ bool CompactControls::init(ControllerScene* controller, HRocker* rocker, Hero* h
   for (size_t tag = 0; tag < kButtonsAt.size(); ++tag) {
     const mb::Rect slot = slotRect(static_cast<int>(tag));
     keys_[tag] = addText(*this, kKeySize, kKeyColour, {slot.minX() + 2, slot.maxY() - 1}, {0, 1});
-    costs_[tag] = addText(*this, kCostSize, kCostColour, {slot.maxX() - 1, slot.minY() + 4}, {1, 0});
+    costs_[tag] =
+        addText(*this, kCostSize, kCostColour, {slot.maxX() - 1, slot.minY() + 4}, {1, 0});
     if (tag > 0 && costs_[tag])
       costs_[tag]->setString(std::to_string(ControllerScene::kSkillBloodCosts[tag - 1]));
   }
@@ -151,8 +153,8 @@ void CompactControls::draw(mb::Renderer& renderer, const mb::Transform& world, f
     drawButton(renderer, world, shown, tag);
 }
 
-void CompactControls::drawButton(mb::Renderer& renderer, const mb::Transform& world,
-                                 float opacity, int tag) {
+void CompactControls::drawButton(mb::Renderer& renderer, const mb::Transform& world, float opacity,
+                                 int tag) {
   mb::Button* button = controller_ ? controller_->buttonFor(tag) : nullptr;
   const mb::Rect slot = slotRect(tag);
   fill(renderer, world, slot, kPlate, opacity);
@@ -169,9 +171,10 @@ void CompactControls::drawButton(mb::Renderer& renderer, const mb::Transform& wo
   cover.origin.y = slot.maxY() - slot.size.height * left;
   cover.size.height = slot.size.height * left;
   fill(renderer, world, cover, kCoolCover, opacity);
-  fill(renderer, world, {slot.minX(), slot.minY() - kCoolBarHeight - 1,
-                         slot.size.width * (1 - left), kCoolBarHeight},
-       kCoolBar, opacity);
+  fill(
+      renderer, world,
+      {slot.minX(), slot.minY() - kCoolBarHeight - 1, slot.size.width * (1 - left), kCoolBarHeight},
+      kCoolBar, opacity);
 }
 
 void CompactControls::drawJoystick(mb::Renderer& renderer, const mb::Transform& world,
@@ -179,9 +182,9 @@ void CompactControls::drawJoystick(mb::Renderer& renderer, const mb::Transform& 
   if (!rocker_) return;
   // The joystick's own pictures, small: the base at the row's start, the thumb as far off
   // its centre as the real one.
-  const mb::Transform small = scaleAbout(kJoystickAt, kJoystickScale) *
-                              mb::Transform::translation(-rocker_->centerPoint.x,
-                                                         -rocker_->centerPoint.y);
+  const mb::Transform small =
+      scaleAbout(kJoystickAt, kJoystickScale) *
+      mb::Transform::translation(-rocker_->centerPoint.x, -rocker_->centerPoint.y);
   const mb::Transform placed = world * small;
   for (mb::Node* child : rocker_->getChildren()) {
     const mb::Transform own = placed * child->nodeToParentTransform();
