@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/render/Renderer.h"
 #include "engine/ui/ImageView.h"
@@ -199,12 +198,10 @@ void BattleOverlay::refresh(float dt, GameScene& battle) {
     battle.bloodBar->setOpacity(static_cast<std::uint8_t>(255 * level));
   }
 
-  // The combo count is shown while it counts strokes: never "COMBO 0", neither before the
-  // first stroke lands nor after a blow has broken the chain.
-  const bool counting =
-      battle.comboNumLabel && std::atoi(battle.comboNumLabel->getStringValue().c_str()) > 0;
-  if (battle.comboPic) battle.comboPic->setVisible(counting);
-  if (battle.comboNumLabel) battle.comboNumLabel->setVisible(counting);
+  // The combo count appears with the first refresh that counts a landed stroke, and stays.
+  comboSeen_ = comboSeen_ || battle.maxComboNum > 0;
+  if (battle.comboPic) battle.comboPic->setVisible(comboSeen_);
+  if (battle.comboNumLabel) battle.comboNumLabel->setVisible(comboSeen_);
 }
 
 void BattleOverlay::draw(mb::Renderer& renderer, const mb::Transform& world, float opacity) {

@@ -3,8 +3,8 @@
 // seconds at the start with the battle's goal under it, the count of enemies still to beat in
 // a corner, the names of the hero's two bars, a life bar with the boss's name at the top while a
 // boss is on stage, the blood bar pulsing once the blood runs low (before the drain starts costing
-// life), and the combo count kept out of sight while it is 0. It reads the battle and writes only
-// what is drawn.
+// life), and the combo count kept out of sight until the first stroke lands (from the battle's
+// first drawn frame on). It reads the battle and writes only what is drawn.
 #include <cstdint>
 #include <string>
 
@@ -64,5 +64,6 @@ class BattleOverlay : public mb::Node {
   int quota_ = 0;
   BattleHints* hints_ = nullptr;  // a child
   float elapsed_ = 0;
-  float bossShare_ = -1;  // the boss's life share, or -1 with no boss on stage
+  float bossShare_ = -1;    // the boss's life share, or -1 with no boss on stage
+  bool comboSeen_ = false;  // a stroke has landed: the count stays in sight from then on
 };
