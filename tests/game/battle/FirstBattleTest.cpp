@@ -38,9 +38,9 @@ struct GoalCase {
 
 // Every word comes from the tollgate's spawn row and quota, or from the boss's shown name.
 constexpr GoalCase kGoals[] = {
-    {1, "Defeat 2 ninjas", 2},           // black ninjas only
-    {3, "Defeat 6 ninjas", 6},           // black and dart ninjas: all ninjas
-    {10, "Defeat 9 spiders", 9},         // spiders only
+    {1, "Defeat 2 ninjas", 2},    // black ninjas only
+    {3, "Defeat 6 ninjas", 6},    // black and dart ninjas: all ninjas
+    {10, "Defeat 9 spiders", 9},  // spiders only
     {11, "Defeat 8 ninjas and spiders", 8},
     {9, "Defeat the Crimson Ronin", 0},  // a boss tollgate: the boss's fall wins it
     {29, "Defeat the Iron Abbot", 0},
