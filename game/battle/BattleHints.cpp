@@ -8,6 +8,7 @@
 #include "game/app/PlayerChoices.h"
 #include "game/battle/GameScene.h"
 #include "game/enemies/Enemy.h"
+#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HitBox.h"
 
@@ -97,7 +98,9 @@ bool BattleHints::used(Hint hint, const GameScene& battle) {
   if (!hero) return false;
   switch (hint) {
     case kMove:
-      return hero->state == HERO_RUN || hero->state == HERO_TIAO;
+      // The player's stick, not the hero's state: a blow can throw the hero into the air.
+      return battle.rocker && (battle.rocker->horizontalDirection != HRocker::kNone ||
+                               battle.rocker->verticalDirection == HRocker::kUp);
     case kAttack:
       return (hero->state == HERO_KAN || hero->state == HERO_TIAOKAN) &&
              hero->atkType < HeroAtk::kMoonKan;

@@ -135,11 +135,15 @@ TEST_F(FirstBattle, HintsComeOneAtATimeWithThePlayersKeysAndGoOnceDone) {
   EXPECT_EQ(hints()->shown(), BattleHints::kMove);
   EXPECT_EQ(hints()->shownText(), "Move with A / D, jump with W");
 
-  battle->hero->setState(HERO_RUN);
+  battle->hero->setState(HERO_TIAO);  // thrown up by a blow: not the player's doing
   battle->overlay->refresh(kFrame, *battle);
-  EXPECT_EQ(hints()->shown(), 0u) << "gone as soon as the hero moves";
-  EXPECT_EQ(playerChoices().hintsSeen, static_cast<unsigned>(BattleHints::kMove));
+  EXPECT_EQ(hints()->shown(), BattleHints::kMove);
   battle->hero->setState(HERO_ZHUNBEI);
+  battle->rocker->horizontalDirection = HRocker::kRight;
+  battle->overlay->refresh(kFrame, *battle);
+  EXPECT_EQ(hints()->shown(), 0u) << "gone as soon as the player moves";
+  EXPECT_EQ(playerChoices().hintsSeen, static_cast<unsigned>(BattleHints::kMove));
+  battle->rocker->horizontalDirection = HRocker::kNone;
   refreshFor(BattleHints::kGap + 0.1f);
   EXPECT_EQ(hints()->shown(), BattleHints::kAttack);
   EXPECT_EQ(hints()->shownText(), "J: attack \u2014 press again to chain strokes");

@@ -55,8 +55,8 @@ nlohmann::json playWith(const fs::path& dir, const std::string& look) {
       replaced(kScript, "SHOT", (dir / "shot.png").string()), "DUMP", (dir / "dump.json").string());
   const std::string cmd =
       std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
-      "XDG_CONFIG_HOME=" + (dir / "config").string() +
-      " xvfb-run -a -s '-screen 0 1024x768x24' " + MB_BINARY_DIR + "/bin/moonblade --mute " +
+      "XDG_CONFIG_HOME=" + (dir / "config").string() + " xvfb-run -a -s '-screen 0 1024x768x24' " +
+      MB_BINARY_DIR + "/bin/moonblade --mute " +
       "--tollgate 1 --clock 1700000000 --seed 4 --script " + (dir / "script.txt").string() +
       " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() + " 2>&1";
   const int rc = std::system(cmd.c_str());
@@ -103,10 +103,8 @@ TEST(ControlsLookTest, EveryLookPlaysTheSameBattleAndOnlyTheDrawingDiffers) {
   // The keys did play: skill 1 is still cooling from the U press.
   EXPECT_LT(compact["battle"]["hero"]["skill1Cooling"].get<double>(), 100);
   // Keys were in use, so the automatic look drew the compact row where the others did not.
-  EXPECT_GT(bottomStripDifference(root / "auto/shot.png", root / "always/shot.png"),
-            1000);
-  EXPECT_GT(bottomStripDifference(root / "auto/shot.png", root / "hidden/shot.png"),
-            1000);
+  EXPECT_GT(bottomStripDifference(root / "auto/shot.png", root / "always/shot.png"), 1000);
+  EXPECT_GT(bottomStripDifference(root / "auto/shot.png", root / "hidden/shot.png"), 1000);
 }
 
 }  // namespace
