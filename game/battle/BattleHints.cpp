@@ -115,21 +115,23 @@ const std::string& BattleHints::shownText() const {
   return label_ && shownVisible_ ? label_->getString() : none;
 }
 
-bool BattleHints::placeClear(const GameScene& battle, mb::Size size) {
+bool BattleHints::placeClear(const GameScene& battle, mb::Size size, bool keepPlace) {
   std::vector<mb::Rect> fighters;
   if (battle.hero) fighters.push_back(grown(battle.hero->hurtBox(), kFigureMargin));
   for (Enemy* enemy : battle.enemyList)
     fighters.push_back(
         grown(hurtBoxAt(enemy->getPosition(), enemy->getHurtContentSize()), kFigureMargin));
-  for (mb::Vec2 at : kPlaces) {
+  auto clear = [&](mb::Vec2 at) {
     const mb::Rect plate{at.x - size.width / 2, at.y - size.height / 2, size.width, size.height};
-    if (std::none_of(fighters.begin(), fighters.end(),
-                     [&](const mb::Rect& f) { return overlaps(plate, f); })) {
-      plate_ = plate;
-      return true;
-    }
-  }
-  return false;
+    if (!std::none_of(fighters.begin(), fighters.end(),
+                      [&](const mb::Rect& f) { return overlaps(plate, f); }))
+      return false;
+    plate_ = plate;
+    return true;
+  };
+  // A hint stays where it is while that stays clear, rather than hopping back and forth.
+  if (keepPlace && clear(plate_.center())) return true;
+  return std::any_of(kPlaces.begin(), kPlaces.end(), clear);
 }
 
 void BattleHints::refresh(float dt, const GameScene& battle) {
@@ -153,6 +155,7 @@ void BattleHints::refresh(float dt, const GameScene& battle) {
           break;
         }
   }
+  const bool wasShown = shownVisible_;
   shownVisible_ = false;
   if (current_ != 0 && label_ && !battle.isGameEnd) {
     const std::string text = textOf(static_cast<Hint>(current_), playerChoices().keys);
@@ -162,7 +165,7 @@ void BattleHints::refresh(float dt, const GameScene& battle) {
     }
     const mb::Size textSize = label_->getContentSize();
     const mb::Size plateSize{textSize.width + 2 * kPadX, textSize.height + 2 * kPadY};
-    shownVisible_ = placeClear(battle, plateSize);
+    shownVisible_ = placeClear(battle, plateSize, wasShown && plate_.size == plateSize);
     if (shownVisible_) {
       label_->setPosition(plate_.center());
       if (shadow_) shadow_->setPosition(plate_.center() + mb::Vec2{1.5f, -1.5f});

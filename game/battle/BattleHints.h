@@ -49,8 +49,9 @@ class BattleHints : public mb::Node {
   mb::Rect plate() const { return plate_; }
 
  private:
-  // The first of the places where the hint's plate of `size` covers no fighter, if any.
-  bool placeClear(const GameScene& battle, mb::Size size);
+  // The first of the places where the hint's plate of `size` covers no fighter, if any; with
+  // `keepPlace`, the plate's place now while it stays clear.
+  bool placeClear(const GameScene& battle, mb::Size size, bool keepPlace);
 
   bool enabled_ = false;
   unsigned current_ = 0;
