@@ -252,7 +252,8 @@ TEST_F(FirstBattle, EveryLookPlaysTheSameBattle) {
   const nlohmann::json full = play(OnScreenControls::Always, false);
   EXPECT_EQ(play(OnScreenControls::Auto, true), full);
   EXPECT_EQ(play(OnScreenControls::Hidden, false), full);
-  EXPECT_NE(full["hero"], nullptr);
+  // The fingers did play: skill 1 was fired and is cooling down.
+  EXPECT_LT(full["hero"]["skill1Cooling"].get<double>(), Global::init()->skill1CoolingTime);
 }
 
 }  // namespace
