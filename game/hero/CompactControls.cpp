@@ -15,7 +15,9 @@ namespace {
 // The row is translucent: the fight stays visible through it.
 constexpr float kRowOpacity = 0.72f;
 constexpr float kJoystickScale = 0.36f;
-constexpr float kKeySize = 13;
+constexpr float kKeySize = 14;
+constexpr mb::Color kKeyBadge{0, 0, 0, 200};
+constexpr mb::Size kKeyBadgeSize{15, 17};
 constexpr float kCostSize = 11;
 constexpr mb::Color kPlate{10, 8, 20, 150};
 constexpr mb::Color kCoolCover{0, 0, 0, 170};
@@ -70,7 +72,8 @@ bool CompactControls::init(ControllerScene* controller, HRocker* rocker, Hero* h
   hero_ = hero;
   for (size_t tag = 0; tag < kButtonsAt.size(); ++tag) {
     const mb::Rect slot = slotRect(static_cast<int>(tag));
-    keys_[tag] = addText(*this, kKeySize, kKeyColour, {slot.minX() + 2, slot.maxY() - 1}, {0, 1});
+    keys_[tag] = addText(*this, kKeySize, kKeyColour, {slot.minX() + 7.5f, slot.maxY() - 8.5f},
+                         {0.5f, 0.5f});
     costs_[tag] =
         addText(*this, kCostSize, kCostColour, {slot.maxX() - 1, slot.minY() + 4}, {1, 0});
     if (tag > 0 && costs_[tag])
@@ -164,6 +167,12 @@ void CompactControls::drawButton(mb::Renderer& renderer, const mb::Transform& wo
     if (longest > 0)
       drawNodeAt(*button, renderer, world, slot.center(), (kIconSize - 4) / longest, opacity);
   }
+  // The key on a dark badge in the corner, readable over any picture.
+  if (!keyText(tag).empty())
+    fill(renderer, world,
+         {slot.minX(), slot.maxY() - kKeyBadgeSize.height, kKeyBadgeSize.width,
+          kKeyBadgeSize.height},
+         kKeyBadge, opacity);
   const float left = coolingLeft(tag);
   if (left <= 0) return;
   // The part still cooling is shaded from the top, and a bar under the slot fills up.
