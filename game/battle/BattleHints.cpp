@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kTextSize = 18;
+constexpr float kTextSize = 17;  // the boss name's size: no font of its own
 constexpr float kPadX = 14, kPadY = 7;
 // A fighter's figure (its sword, its hair) reaches this far beyond its hurt box.
 constexpr float kFigureMargin = 24;

@@ -22,11 +22,12 @@ constexpr float kCaptionFade = 0.4f;  // the last part of the caption's time, fa
 constexpr mb::Vec2 kCaptionAt{400, 300};
 constexpr float kCaptionSize = 44;
 constexpr mb::Vec2 kGoalAt{400, 258};
-constexpr float kGoalSize = 24;
+constexpr float kGoalSize = 20;  // the end panels' size: no font of its own
 // The enemies still to beat: small, in the top strip left of the pause button.
 constexpr mb::Vec2 kLeftCountAt{716, 438};
-constexpr float kLeftCountSize = 15;
-// The names of the hero's bars, inside their left ends (the layout's bars start at x 130).
+constexpr float kLeftCountSize = 13;
+// The names of the hero's bars, inside their left ends (the layout's bars start at x 130). Every
+// small text of the battle takes this one size: each size is a font the cache keeps open.
 struct BarName {
   const char* text;
   mb::Vec2 at;
@@ -34,7 +35,7 @@ struct BarName {
 };
 constexpr std::array<BarName, 2> kBarNames = {{
     {"Life", {138, 439}, 13},
-    {"Blood", {138, 412}, 11},
+    {"Blood", {138, 412}, 13},
 }};
 // The boss bar: in the top strip between the hero's bars and the pause button.
 constexpr mb::Rect kBossBar{400, 424, 300, 12};

@@ -15,10 +15,10 @@ namespace {
 // The row is translucent: the fight stays visible through it.
 constexpr float kRowOpacity = 0.72f;
 constexpr float kJoystickScale = 0.36f;
-constexpr float kKeySize = 14;
+constexpr float kKeySize = 13;
 constexpr mb::Color kKeyBadge{0, 0, 0, 200};
 constexpr mb::Size kKeyBadgeSize{15, 17};
-constexpr float kCostSize = 11;
+constexpr float kCostSize = 13;
 constexpr mb::Color kPlate{10, 8, 20, 150};
 constexpr mb::Color kCoolCover{0, 0, 0, 170};
 constexpr mb::Color kCoolBar{120, 220, 255, 255};
