@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/StoryScene.h"
 #include "platform/desktop/MenuFocus.h"
+#include "platform/desktop/OptionsFile.h"
 
 namespace mb::desktop {
 
@@ -29,7 +31,7 @@ struct Hint {
   const char* widget;
   const char* text;
 };
-constexpr std::array<Hint, 15> kHints = {{
+constexpr std::array<Hint, 16> kHints = {{
     {"musicDown", "Music volume: quieter (left and right also change it)"},
     {"musicUp", "Music volume: louder"},
     {"sfxDown", "Sound effects volume: quieter"},
@@ -40,6 +42,8 @@ constexpr std::array<Hint, 15> kHints = {{
     {"soulGain", "Classic: the game's own rewards. Relaxed: three times the souls of every kill"},
     {"screenShake", "Heavy strokes shake the view a little"},
     {"story", "Show the story from the beginning"},
+    {"onScreenControls",
+     "Auto: a small row while you play with keys or a gamepad. Always: full. Hidden: none"},
     {"back", "Back to the game (Escape or gamepad B)"},
     {"controls", "Set the keys and gamepad buttons of each action"},
     {"defaults", "Put every key and button back as the game first had them"},
@@ -106,6 +110,25 @@ void setFittedTitle(Button* button, const std::string& text, float largest) {
 
 std::string scaleName(float scale) { return format("%gx", static_cast<double>(scale)); }
 
+// The on-screen controls' choices in the order the button walks them.
+OnScreenControls nextControlsLook(OnScreenControls look) {
+  switch (look) {
+    case OnScreenControls::Auto:
+      return OnScreenControls::Always;
+    case OnScreenControls::Always:
+      return OnScreenControls::Hidden;
+    case OnScreenControls::Hidden:
+      break;
+  }
+  return OnScreenControls::Auto;
+}
+
+std::string controlsLookTitle(OnScreenControls look) {
+  std::string name = onScreenControlsName(look);
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
 }  // namespace
 
 const char* OptionsScreen::hintFor(const std::string& widgetName) {
@@ -166,6 +189,10 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     s.screenShake = !s.screenShake;
     playerChoices().screenShake = s.screenShake;
   });
+  on("onScreenControls", [&s] {
+    s.onScreenControls = nextControlsLook(s.onScreenControls);
+    playerChoices().onScreenControls = s.onScreenControls;
+  });
   onClick(widgetIn<Widget>(root_, "story"), [](Widget*) {
     Director& director = Director::shared();
     director.popScene();
@@ -196,6 +223,7 @@ void OptionsScreen::showValues() {
   setText(root_, "soulGain", s.soulGain == SoulGain::Relaxed ? "Relaxed" : "Classic");
   setText(root_, "screenShake", s.screenShake ? "On" : "Off");
   setText(root_, "story", "Show");
+  setText(root_, "onScreenControls", controlsLookTitle(s.onScreenControls));
 }
 
 void OptionsScreen::close() { popIfOnTop(this); }

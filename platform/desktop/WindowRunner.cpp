@@ -27,6 +27,8 @@
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/HelpOverlay.h"
+#include "platform/desktop/InputInUse.h"
+#include "platform/desktop/InputInUse.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/MenuFocus.h"
 #include "platform/desktop/NoticeOverlay.h"
@@ -118,7 +120,8 @@ nlohmann::json dumpOptions(const DesktopSettings& s, const WindowView* view) {
           {"fullscreen", view ? view->fullscreen() : s.fullscreen},
           {"windowScale", s.windowScale},
           {"soulGain", s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic"},
-          {"screenShake", s.screenShake}};
+          {"screenShake", s.screenShake},
+          {"onScreenControls", onScreenControlsName(s.onScreenControls)}};
 }
 
 // The game asks for its view by title; the desktop answers with a window. Without one it
@@ -232,6 +235,7 @@ void WindowLoop::installHooks() {
   hooks_.bindingsChanged = [this] {
     router_.setBindings(config_.bindings);
     help_.setBindings(config_.bindings);
+    playerChoices().keys = battleKeysOf(config_.bindings);
     saver_.saveControls(config_.bindings);
   };
   hooks_.captureNext = [this](InputRouter::CaptureHandler take) {
@@ -287,6 +291,7 @@ bool WindowLoop::pollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (!automated_ && focus_.handle(event) == FocusChange::ToBackground) router_.releaseAll();
+    if (std::optional<bool> keys = keysInUseAfter(event)) playerChoices().keysInUse = *keys;
     answer(router_.handle(event, view_));
   }
   return quit_;
@@ -314,6 +319,11 @@ bool WindowLoop::frame(long index, int& status) {
   if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty())
     overlay_.show(notice);
   controls_.update();
+  // A hint the battle has seen is kept off for the next runs.
+  if (playerChoices().hintsSeen != settings_.hintsSeen) {
+    settings_.hintsSeen = playerChoices().hintsSeen;
+    hooks_.changed();
+  }
   if (beforeFrame_ && !beforeFrame_()) return false;
   pacer_.wait();
   director.mainLoop();
@@ -380,10 +390,16 @@ int WindowLoop::finish(int status) {
 
 // Starts the game under the player's choices and opens its window; null when none opens.
 WindowView* openGameWindow(const Options& options, const GameEntry& entry,
-                           const DesktopSettings& settings) {
+                           const PlayerConfig& config) {
+  const DesktopSettings& settings = config.settings;
   installWindowFactory(windowSettings(options, settings));
   playerChoices().soulGain = settings.soulGain;
   playerChoices().screenShake = settings.screenShake;
+  playerChoices().onScreenControls = settings.onScreenControls;
+  playerChoices().hintsSeen = settings.hintsSeen;
+  playerChoices().keys = battleKeysOf(config.bindings);
+  // A desktop player starts at the keyboard; a script's and the bot's touches are a phone's.
+  playerChoices().keysInUse = options.scriptPath.empty() && !options.autoplay;
   Director& director = Director::shared();
   if (entry.start) entry.start();
   // The main menu's switches as the last run left them.
@@ -411,7 +427,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   if (!sdl.ok()) return 1;
   PlayerConfig config = loadPlayerConfig(configDirectory(), options);
   VolumeBackend* sound = installSound(options, config.volumes, config.settings.mute);
-  WindowView* view = openGameWindow(options, entry, config.settings);
+  WindowView* view = openGameWindow(options, entry, config);
   if (!view) return 1;
   WindowLoop loop(options, std::move(script), *view, config, sound, host, beforeFrame);
   return loop.finish(loop.run());

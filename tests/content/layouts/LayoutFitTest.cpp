@@ -200,5 +200,39 @@ TEST_F(LayoutFitTest, LinesShownLaterFitWhereTheyShow) {
   }
 }
 
+// A button on a battle panel stands clear of the panel's frame, not on it: the frame's lines
+// take the picture's outer kPanelRim, and a button needs this much more room to read as
+// inside (the win panel's buttons were seen sitting on its bottom border).
+constexpr float kButtonClearance = 24.0f;
+
+TEST_F(LayoutFitTest, TheBattlePanelsButtonsStandClearOfTheirFrames) {
+  for (const std::string file :
+       {"GameWin_1/GameWin_1.ExportJson", "GameOver_1/GameOver_1.ExportJson",
+        "PauseScene_1/PauseScene_1.ExportJson"}) {
+    SCOPED_TRACE(file);
+    RefPtr<Widget> root = load(file);
+    ASSERT_TRUE(root);
+    std::vector<Widget*> panels;
+    eachWidget(root.get(), [&](Widget* w) {
+      if (isPanelPicture(w)) panels.push_back(w);
+    });
+    for (Widget* panel : panels) {
+      const Rect outer = panel->getWorldBoundingBox();
+      const float margin = kPanelRim + kButtonClearance;
+      const Rect room{outer.minX() + margin, outer.minY() + margin, outer.size.width - 2 * margin,
+                      outer.size.height - 2 * margin};
+      eachWidget(panel->getParent(), [&](Widget* w) {
+        auto* button = dynamic_cast<Button*>(w);
+        if (!button) return;
+        const Rect box = button->getWorldBoundingBox();
+        if (!overlaps(box, outer)) return;  // beside the panel, not on it
+        EXPECT_TRUE(inside(box, room))
+            << button->getName() << " " << describe(box) << " is on the frame of "
+            << panel->getName() << " " << describe(outer);
+      });
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mb::content::test
