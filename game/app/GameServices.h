@@ -3,7 +3,10 @@
 // the layer above it (engine/services/Services.h). It lives and dies with those services: it
 // is made on first use, goes right after the scenes when the services go, and fresh services
 // (a test's) start with a fresh Global, the default choices and no handler of host messages.
+#include <memory>
+
 #include "engine/services/Services.h"
+#include "game/app/Haptics.h"
 #include "game/app/PlayerChoices.h"
 
 class Global;
@@ -19,7 +22,8 @@ class GameServices : public mb::ServicesPart {
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 
-  Global* global = nullptr;    // one reference; made by Global::init()
-  ToolJni* toolJni = nullptr;  // one reference; made by ToolJni::init()
-  PlayerChoices choices;       // set by the host program
+  Global* global = nullptr;               // one reference; made by Global::init()
+  ToolJni* toolJni = nullptr;             // one reference; made by ToolJni::init()
+  PlayerChoices choices;                  // set by the host program
+  std::unique_ptr<HapticOutput> haptics;  // the host's; none by default
 };

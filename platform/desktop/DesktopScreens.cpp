@@ -29,7 +29,7 @@ struct Hint {
   const char* widget;
   const char* text;
 };
-constexpr std::array<Hint, 15> kHints = {{
+constexpr std::array<Hint, 16> kHints = {{
     {"musicDown", "Music volume: quieter (left and right also change it)"},
     {"musicUp", "Music volume: louder"},
     {"sfxDown", "Sound effects volume: quieter"},
@@ -40,6 +40,7 @@ constexpr std::array<Hint, 15> kHints = {{
     {"soulGain", "Classic: the game's own rewards. Relaxed: three times the souls of every kill"},
     {"screenShake", "Heavy strokes shake the view a little"},
     {"story", "Show the story from the beginning"},
+    {"vibration", "Hits and kills pulse the gamepad (or the phone) a moment"},
     {"back", "Back to the game (Escape or gamepad B)"},
     {"controls", "Set the keys and gamepad buttons of each action"},
     {"defaults", "Put every key and button back as the game first had them"},
@@ -78,6 +79,24 @@ void setText(Node* root, const std::string& name, const std::string& text) {
   Widget* widget = root ? findWidgetByName(root, name) : nullptr;
   if (auto* label = dynamic_cast<Text*>(widget)) label->setString(text);
   if (auto* button = dynamic_cast<Button*>(widget)) button->setTitleText(text);
+}
+
+// Hides a row of the options (its button `name` and the label "<name>Label") and moves the
+// rows below it up into its place, above the hint line.
+void closeUpRow(Node* root, const std::string& name) {
+  Widget* button = root ? findWidgetByName(root, name) : nullptr;
+  Widget* hint = root ? findWidgetByName(root, "hint") : nullptr;
+  if (!button || !hint) return;
+  constexpr float kRowHeight = 40;
+  const float rowY = button->getPositionY(), hintY = hint->getPositionY();
+  button->setVisible(false);
+  if (Widget* label = findWidgetByName(root, name + "Label")) label->setVisible(false);
+  Node* rows = button->getParent();
+  if (!rows) return;
+  for (Node* child : rows->getChildren()) {
+    const float y = child->getPositionY();
+    if (y < rowY - 1 && y > hintY + 1) child->setPositionY(y + kRowHeight);
+  }
 }
 
 std::string scaleName(float scale) { return format("%gx", static_cast<double>(scale)); }
@@ -142,6 +161,7 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     s.screenShake = !s.screenShake;
     playerChoices().screenShake = s.screenShake;
   });
+  on("vibration", [&s] { s.vibration = !s.vibration; });
   onClick(widgetIn<Widget>(root_, "story"), [](Widget*) {
     Director& director = Director::shared();
     director.popScene();
@@ -157,7 +177,11 @@ bool OptionsScreen::build(OptionsHooks hooks) {
   scheduleEveryFrame("hint", [this](float) {
     const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
     setText(root_, "hint", focused ? hintFor(focused->getName()) : "");
+    // Full screen can end without this screen (the browser's own gesture, the window manager).
+    if (hooks_.fullscreen) setText(root_, "fullscreen", hooks_.fullscreen() ? "On" : "Off");
   });
+  // A host whose window has no size of its own (the browser page) has no scale row.
+  if (!hooks_.setWindowScale) closeUpRow(root_, "scale");
   showValues();
   return true;
 }
@@ -167,11 +191,13 @@ void OptionsScreen::showValues() {
   setText(root_, "musicValue", std::to_string(s.volumes.music));
   setText(root_, "sfxValue", std::to_string(s.volumes.sfx));
   setText(root_, "mute", s.mute ? "On" : "Off");
-  setText(root_, "fullscreen", s.fullscreen ? "On" : "Off");
+  const bool fullscreen = hooks_.fullscreen ? hooks_.fullscreen() : s.fullscreen;
+  setText(root_, "fullscreen", fullscreen ? "On" : "Off");
   setText(root_, "scale", scaleName(s.windowScale));
   setText(root_, "soulGain", s.soulGain == SoulGain::Relaxed ? "Relaxed" : "Classic");
   setText(root_, "screenShake", s.screenShake ? "On" : "Off");
   setText(root_, "story", "Show");
+  setText(root_, "vibration", s.vibration ? "On" : "Off");
 }
 
 void OptionsScreen::close() { popIfOnTop(this); }

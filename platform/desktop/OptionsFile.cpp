@@ -56,6 +56,7 @@ DesktopSettings parseSettingsFile(const std::string& text, const std::string& fi
     if (name == "screen-shake") return readSwitch(value, s.screenShake);
     if (name == "music") return readSwitch(value, s.musicOn);
     if (name == "sound") return readSwitch(value, s.soundOn);
+    if (name == "vibration") return readSwitch(value, s.vibration);
     if (name == "soul-gain") {
       if (value != "classic" && value != "relaxed")
         return "soul gain is classic or relaxed, not '" + value + "'";
@@ -71,10 +72,11 @@ std::string formatSettingsFile(const DesktopSettings& s) {
   return format(
       "# Moonblade's options (the options screen writes this file; F10 opens it)\n"
       "music-volume = %d\nsfx-volume = %d\nmute = %s\nfullscreen = %s\nwindow-scale = %g\n"
-      "soul-gain = %s\nscreen-shake = %s\nmusic = %s\nsound = %s\n",
+      "soul-gain = %s\nscreen-shake = %s\nmusic = %s\nsound = %s\nvibration = %s\n",
       s.volumes.music, s.volumes.sfx, onOff(s.mute).c_str(), onOff(s.fullscreen).c_str(),
       static_cast<double>(s.windowScale), s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic",
-      onOff(s.screenShake).c_str(), onOff(s.musicOn).c_str(), onOff(s.soundOn).c_str());
+      onOff(s.screenShake).c_str(), onOff(s.musicOn).c_str(), onOff(s.soundOn).c_str(),
+      onOff(s.vibration).c_str());
 }
 
 bool saveSettingsFile(const std::string& folder, const DesktopSettings& settings) {

@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
+#include "game/app/Haptics.h"
 #include "game/app/HostScreens.h"
 #include "game/app/PlayerChoices.h"
 #include "platform/desktop/DesktopScreens.h"
@@ -33,6 +34,7 @@
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/SoftwareRasterizer.h"
 #include "platform/desktop/SoundVolumes.h"
+#include "platform/desktop/Vibration.h"
 #include "platform/desktop/VirtualControls.h"
 #include "platform/desktop/WindowView.h"
 
@@ -192,6 +194,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   const bool automated = options.frames >= 0 || !options.scriptPath.empty();
   FramePacer pacer(director.getFrameInterval());
 
+  // Hits and kills rumble the gamepads while the "Vibration" choice is on.
+  setHapticOutput(std::make_unique<VibrationOutput>(
+      settings.vibration, [] { return static_cast<double>(SDL_GetTicks64()); },
+      [](const HapticPulse& pulse) { rumbleGamepads(pulse); }));
+
   OptionsHooks hooks;
   hooks.settings = &settings;
   hooks.changed = [&settings, sound, &configFolder] {
@@ -304,6 +311,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   }
 
   setOptionsOpener(nullptr);
+  setHapticOutput(nullptr);
   // The main menu's switches are kept for the next launch.
   settings.musicOn = Global::init()->musicOn;
   settings.soundOn = Global::init()->soundOn;
