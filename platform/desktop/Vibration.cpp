@@ -28,7 +28,8 @@ bool rumbleGamepads(const HapticPulse& pulse) {
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     // Only the gamepads the input already opened; none is opened (or closed) here.
     SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
-    if (pad && SDL_GameControllerRumble(pad, low, high, static_cast<Uint32>(pulse.milliseconds)) == 0)
+    if (pad &&
+        SDL_GameControllerRumble(pad, low, high, static_cast<Uint32>(pulse.milliseconds)) == 0)
       felt = true;
   }
   return felt;

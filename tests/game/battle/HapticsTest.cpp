@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StrokeCase{10, false, {}},
                     StrokeCase{12, false, {HapticMoment::HeavyStroke}},  // the knock-up
                     StrokeCase{16, false, {HapticMoment::HeavyStroke}},  // skill 1
-                    StrokeCase{2, true, {HapticMoment::Kill}},   // a kill, however light
-                    StrokeCase{12, true, {HapticMoment::Kill}}),  // one pulse, not two
+                    StrokeCase{2, true, {HapticMoment::Kill}},           // a kill, however light
+                    StrokeCase{12, true, {HapticMoment::Kill}}),         // one pulse, not two
     [](const testing::TestParamInfo<StrokeCase>& info) {
       return "Stroke" + std::to_string(info.param.atkType) + (info.param.kills ? "Kills" : "");
     });

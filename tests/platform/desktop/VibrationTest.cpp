@@ -22,9 +22,8 @@ struct GateCase {
 TEST(PulseGateTest, APulseWhileAnotherRunsIsDropped) {
   // One after another on the same gate: a 50 ms pulse at 0 holds it until 50.
   const std::vector<GateCase> cases = {
-      {0, 50, true},    {10, 50, false}, {49.9, 30, false},
-      {50, 30, true},   {60, 200, false}, {80, 10, true},
-      {1000, 60, true},
+      {0, 50, true},    {10, 50, false}, {49.9, 30, false}, {50, 30, true},
+      {60, 200, false}, {80, 10, true},  {1000, 60, true},
   };
   PulseGate gate;
   for (const GateCase& c : cases)
