@@ -243,6 +243,7 @@ bool ControlsScreen::build(OptionsHooks hooks) {
   onClick(widgetIn<Widget>(root_, "back"), [close](Widget*) { close(); });
   closeOnBack(this, close);
   scheduleEveryFrame("hint", [this](float) {
+    if (hooks_.gamepadConnected) showGamepadColumn(hooks_.gamepadConnected());
     if (!waiting_.empty()) {
       setText(root_, "hint", waiting_);
       return;
@@ -255,6 +256,8 @@ bool ControlsScreen::build(OptionsHooks hooks) {
                                         : "Press to set this action's key";
     setText(root_, "hint", hint);
   });
+  // Also now: the frames' callbacks wait while a battle under this screen is paused.
+  if (hooks_.gamepadConnected) showGamepadColumn(hooks_.gamepadConnected());
   showBindings();
   return true;
 }
@@ -289,6 +292,13 @@ void ControlsScreen::waitFor(Control control, bool pad) {
     if (bound && self->hooks_.bindingsChanged) self->hooks_.bindingsChanged();
     self->showBindings();
   });
+}
+
+void ControlsScreen::showGamepadColumn(bool shown) {
+  if (Widget* heading = findWidgetByName(root_, "padHeading")) heading->setVisible(shown);
+  for (Control control : kBindable)
+    if (Widget* pad = findWidgetByName(root_, "pad_" + std::string(controlInfo(control).name)))
+      pad->setVisible(shown);
 }
 
 void ControlsScreen::showBindings() {

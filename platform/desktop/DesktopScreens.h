@@ -29,6 +29,8 @@ struct OptionsHooks {
   Bindings* bindings = nullptr;           // the key and gamepad set-up changes these
   std::function<void()> bindingsChanged;  // write controls.conf
   std::function<void(InputRouter::CaptureHandler)> captureNext;
+  // Whether a gamepad is connected: the set-up's gamepad column shows only then (unset: always).
+  std::function<bool()> gamepadConnected;
 };
 
 class OptionsScreen : public Layer {
@@ -61,6 +63,7 @@ class ControlsScreen : public Layer {
  private:
   bool build(OptionsHooks hooks);
   void showBindings();
+  void showGamepadColumn(bool shown);
   void waitFor(Control control, bool pad);
 
   OptionsHooks hooks_;

@@ -22,14 +22,12 @@ void vibratePage(int milliseconds) {
       milliseconds);
 }
 
-bool pageAway() { return EM_ASM_INT({ return Module.pageAway ? 1 : 0; }) != 0; }
+bool pageAway() {
+  return EM_ASM_INT({ return Module.pageAway ? 1 : 0; }) != 0;
+}
 
 void tellPageOptions(const std::string& settingsText) {
-  EM_ASM(
-      {
-        Module.options = UTF8ToString($0);
-      },
-      settingsText.c_str());
+  EM_ASM({ Module.options = UTF8ToString($0); }, settingsText.c_str());
 }
 
 void tellPageBattleRunning(bool running) {

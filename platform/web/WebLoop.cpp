@@ -96,6 +96,8 @@ void WebLoop::makeOptionsHooks() {
   hooks_.captureNext = [this](desktop::InputRouter::CaptureHandler take) {
     router_.captureNext(std::move(take));
   };
+  // The gamepad column once the browser reports a gamepad (after its first button press).
+  hooks_.gamepadConnected = [this] { return router_.gamepadCount() > 0; };
 }
 
 void WebLoop::saveOptions() {

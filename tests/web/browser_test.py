@@ -191,11 +191,14 @@ def key(session, name, code, vk):
 
 
 def click(session, x, y):
-    """A mouse click on design coordinates (y up)."""
+    """A mouse click on design coordinates (y up), held for a few frames as a hand would."""
     box = session.canvas_box()
     px, py = design_to_page(box, x, y)
+    session.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py)
     for kind in ("mousePressed", "mouseReleased"):
+        session.wait_frames(session.frames() + 3)
         session.browser.call("Input.dispatchMouseEvent", type=kind, x=px, y=py, button="left", clickCount=1)
+    session.wait_frames(session.frames() + 3)
 
 
 def wait_scene(session, scene, timeout=30):
@@ -239,7 +242,6 @@ def check_options(session, shots):
     wait_scene(session, "OptionsScreen")
     for _ in range(2):
         click(session, *MUSIC_DOWN)
-        session.wait_frames(session.frames() + 5)
     assert page_options(session)["music-volume"] == "80", f"options: {page_options(session)}"
     # Full screen on the press, and the browser's own way out.
     click(session, *FULLSCREEN)
