@@ -130,10 +130,25 @@ void WebLoop::followPage() {
   const bool away = pageAway();
   if (away == pageAway_) return;
   pageAway_ = away;
+  stillCountdown_ = 0;
   SDL_Event change{};
   change.type = SDL_WINDOWEVENT;
   change.window.event = away ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
   if (focus_.handle(change) == desktop::FocusChange::ToBackground) router_.releaseAll();
+}
+
+void WebLoop::showStill() {
+  // Twice a second: turning a phone resizes the canvas, which clears it.
+  constexpr int kStillEvery = 30;
+  if (stillCountdown_-- > 0) return;
+  stillCountdown_ = kStillEvery;
+  Director& director = Director::shared();
+  Renderer* renderer = director.getRenderer();
+  Scene* scene = director.getRunningScene();
+  if (!renderer) return;
+  renderer->beginFrame();
+  if (scene && renderer->drawsScene()) scene->visit(*renderer, Transform::identity(), 1.0f);
+  renderer->endFrame();
 }
 
 void WebLoop::watchBattle() {
@@ -178,6 +193,7 @@ void WebLoop::frame(double nowMs) {
   if (!Director::shared().isAnimating()) {
     // In the background: nothing runs, and the steps missed meanwhile are not made up.
     clock_.restart();
+    if (pageAway_) showStill();
     return;
   }
   for (int n = clock_.stepsDue(nowMs); n > 0 && !ended_; --n) {

@@ -56,6 +56,9 @@ class WebLoop {
   // The page went away from the player or came back: the game goes to the background and
   // returns, as the desktop's window losing and regaining the focus.
   void followPage();
+  // While the page is away: the paused game drawn again now and then, under the page's
+  // picture, without a step.
+  void showStill();
   // Tells the page when a battle starts or stops running (its wake lock).
   void watchBattle();
   void saveOptions();
@@ -82,6 +85,7 @@ class WebLoop {
   bool ended_ = false;
   bool battleRunning_ = false;
   bool pageAway_ = false;
+  int stillCountdown_ = 0;
 };
 
 }  // namespace mb::web

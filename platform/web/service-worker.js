@@ -13,19 +13,40 @@ const BUILD = "@MB_BUILD_VERSION@";
 const PREFIX = "moonblade-build-";
 const CACHE = PREFIX + BUILD;
 const RUNTIME = "moonblade-site";
-const FILES = ["index.html", "moonblade.js", "moonblade.wasm", "moonblade.data", "manifest.webmanifest",
-               "icon-192.png", "icon-512.png", "icon.svg"];
+// The build's files and their SHA-256; the page itself carries the build's version.
+const HASHES = {
+@MB_BUILD_FILES@};
+const FILES = ["index.html", ...Object.keys(HASHES)];
 const scope = new URL(self.registration.scope);
 
 function local(path) { return new URL(path, scope).href; }
 
+function hex(buffer) {
+  return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// One file of this build, or an error when the server has another build's: asked for with the
+// build's version, as the page asks, so a page that has just loaded it answers from the
+// browser's HTTP cache instead of downloading it a second time.
+async function buildFile(path) {
+  const answer = await fetch(local(path) + "?v=" + BUILD);
+  if (!answer.ok) throw new Error(path + ": HTTP " + answer.status);
+  const bytes = await answer.clone().arrayBuffer();
+  const exact = path === "index.html"
+    ? new TextDecoder().decode(bytes).includes('const BUILD = "' + BUILD + '"')
+    : hex(await crypto.subtle.digest("SHA-256", bytes)) === HASHES[path];
+  if (!exact) throw new Error(path + " on the server is not of build " + BUILD);
+  return answer;
+}
+
 self.addEventListener("install", (event) => {
-  // Straight from the server, never the browser's HTTP cache: a half-updated server cache
-  // could otherwise mix builds. The build is complete only when every file is in.
+  // The build is complete only when every file is in, each checked; else nothing is kept,
+  // and the next visit tries again.
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     try {
-      await cache.addAll(FILES.map((f) => new Request(local(f), { cache: "reload" })));
+      const answers = await Promise.all(FILES.map(buildFile));
+      await Promise.all(FILES.map((path, i) => cache.put(local(path), answers[i])));
     } catch (error) {
       await caches.delete(CACHE);
       throw error;
@@ -58,7 +79,8 @@ const PAGE_WAIT_MS = 4000;
 async function page(request) {
   try {
     const answer = await Promise.race([
-      fetch(request),
+      // Revalidated, never the HTTP cache's guess: a new build shows on the next visit.
+      fetch(request.url, { cache: "no-cache", credentials: "same-origin" }),
       new Promise((_, fail) => setTimeout(() => fail(new Error("no answer")), PAGE_WAIT_MS)),
     ]);
     if (answer.ok) return answer;

@@ -18,6 +18,7 @@
   offline  with the server stopped, a reload starts the game from the service worker's cache,
            the recording replays to the same win as native, and the save made offline is kept
   update   a new build served after an old one is used whole on the next visit
+  download what a first visit and a later one take from the server
   touch    a finger held right of the joystick's centre moves the hero right
   perf     frame times by the page's clock in a busy battle (reported, not judged)
 
@@ -60,6 +61,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         if self.requests is not None:
             self.requests.append(self.path)
         super().do_GET()
+
+    def copyfile(self, source, outputfile):
+        if self.requests is not None:
+            self.requests.append(("sent", os.fstat(source.fileno()).st_size))
+        super().copyfile(source, outputfile)
 
 
 def serve(folder, address="127.0.0.1", port=0, requests=None):
@@ -319,11 +325,11 @@ def check_address(session, page_port, evil_port, fetched):
         assert "not an address of this site" in text, f"{value!r}: {text}"
         time.sleep(0.3)
         assert session.browser.evaluate("typeof Module.ccall") == "undefined", f"{value!r} started the game"
-        assert not [p for p in fetched if "evil" in p], f"{value!r} fetched {fetched}"
+        assert not fetched, f"{value!r} fetched {fetched}"
         refused += 1
     # A script of the site is still taken, however it is written.
     session.browser.navigate(f"{session.base}/index.html?script=./sub/../quit.txt")
-    session.browser.wait_for("Module.gameEnded !== null", 60, "the site's script to run")
+    session.browser.wait_for("window.Module && Module.gameEnded !== null", 60, "the site's script to run")
     assert session.browser.evaluate("Module.gameEnded") == 0
     # Numbers the program refuses: said on the page, not "Loading" for ever.
     session.browser.navigate(f"{session.base}/index.html?frames=99999999999999999999999")
@@ -405,6 +411,7 @@ class Site:
 
     def __init__(self, folder):
         self.requests = []
+        self.folder = folder
         self.server = serve(folder, requests=self.requests)
         self.port = self.server.server_address[1]
 
@@ -416,6 +423,7 @@ class Site:
 
     def start(self, folder):
         self.stop()
+        self.folder = folder
         self.server = serve(folder, port=self.port, requests=self.requests)
 
 
@@ -439,6 +447,30 @@ def check_offline(session, site, native_dump, out):
         f"the offline save was lost: {kept['heroSoul']} souls"
     return f"no server: the page started from the cache, the replay won with the native dump, " \
            f"and its save ({kept['heroSoul']} souls, tollgate 2 open) was there after another reload"
+
+
+def sent_bytes(requests):
+    return sum(r[1] for r in requests if isinstance(r, tuple))
+
+
+def check_download(session, site):
+    """What a first visit and a later one take from the server (bodies, before compression)."""
+    site.requests.clear()
+    session.open(f"seed={SEED}&clock={CLOCK}&mute=1")
+    session.browser.wait_for("Module.offlineReady", 60, "the service worker")
+    session.browser.wait_for("caches.keys().then((k) => k.some((n) => n.startsWith('moonblade-build-')))", 60,
+                             "the build's cache")
+    first = sent_bytes(site.requests)
+    site.requests.clear()
+    session.open(f"seed={SEED}&clock={CLOCK}&mute=1")
+    session.wait_frames(30)
+    later = sent_bytes(site.requests)
+    later_paths = [r for r in site.requests if not isinstance(r, tuple)]
+    total = sum(os.path.getsize(os.path.join(site.folder, n)) for n in os.listdir(site.folder)
+                if n.startswith("moonblade."))
+    assert first <= total * 1.05, f"the first visit took {first} bytes for {total} of game files: a second download"
+    assert later < 100_000, f"a later visit took {later} bytes: {later_paths}"
+    return f"first visit {first / 1e6:.2f} MB, later visit {later / 1e3:.1f} kB ({', '.join(later_paths)})"
 
 
 def check_update(session, site, dist, out):
@@ -616,6 +648,7 @@ def main():
         run("portrait", check_portrait, screens, shots)
         run("wakelock", check_wake_lock, screens)
 
+        run("download", check_download, new_session("chromium-download.log"), server)
         session = new_session("chromium.log")
         battle = run("battle", check_battle, session, "tollgate1.txt",
                      {"dump": native_dump, "battleShotFrame": max(1, last_frame - 240)}, shots, out)
