@@ -11,6 +11,8 @@
            refused on the page, nothing is fetched from them; an out-of-range number says why
   portrait a phone held upright shows the "turn your phone" picture and the game's frames stop
            until it is turned back
+  wakelock the screen's wake lock is held while a battle runs, let go in the pause and while
+           the page is hidden (another tab in front), when the game's frames stop too
   battle   a tollgate-1 run recorded by the native build's bot replays in the page to its end,
            with the same outcome as the native replay of the same script (the state dumps
            are compared field by field)
@@ -363,13 +365,28 @@ def check_portrait(session, shots):
 
 
 def check_wake_lock(session):
-    """Held while the battle runs, let go in the pause overlay."""
+    """Held while the battle runs; a hidden page pauses the game and lets it go, and both come
+    back with the page; the pause overlay lets it go too."""
+    browser = session.browser
     session.open(f"tollgate=1&seed={SEED}&clock={CLOCK}&mute=1")
     session.wait_frames(120)
-    held = session.browser.wait_for("Module.wakeLockHeld", 10, "the wake lock in battle")
+    browser.wait_for("Module.wakeLockHeld", 10, "the wake lock in battle")
+    # Another tab in front hides the page.
+    tab = browser.call("Target.createTarget", url="about:blank")["targetId"]
+    browser.wait_for("document.visibilityState === 'hidden' && Module.pageAway", 10, "the page hidden")
+    browser.wait_for("!Module.wakeLockHeld", 10, "the wake lock let go while hidden")
+    time.sleep(0.3)
+    hidden_at = session.frames()
+    time.sleep(1.0)
+    assert session.frames() == hidden_at, f"frames ran while hidden: {hidden_at} -> {session.frames()}"
+    browser.call("Target.closeTarget", targetId=tab)
+    browser.wait_for("document.visibilityState === 'visible' && !Module.pageAway", 10, "the page shown")
+    session.wait_frames(hidden_at + 60)
+    browser.wait_for("Module.wakeLockHeld", 10, "the wake lock again in battle")
     key(session, "p", "KeyP", 80)
-    session.browser.wait_for("!Module.wakeLockHeld", 10, "the wake lock let go in the pause")
-    return f"held in battle ({held}), let go when paused"
+    browser.wait_for("!Module.wakeLockHeld", 10, "the wake lock let go in the pause")
+    return f"held in battle; hidden: frames held at {hidden_at} and the lock let go; shown: both back; " \
+           "let go when paused"
 
 
 def check_battle(session, script_name, native_dump, shots, out):
