@@ -177,9 +177,13 @@ bool OptionsScreen::build(OptionsHooks hooks) {
   scheduleEveryFrame("hint", [this](float) {
     const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
     setText(root_, "hint", focused ? hintFor(focused->getName()) : "");
-    // Full screen can end without this screen (the browser's own gesture, the window manager).
-    if (hooks_.fullscreen) setText(root_, "fullscreen", hooks_.fullscreen() ? "On" : "Off");
   });
+  // Full screen changes without this screen (the browser grants it a moment after the press,
+  // and has its own way out; the window manager): followed at each frame's start, which runs
+  // even while a battle under this screen is paused.
+  if (hooks_.fullscreen)
+    followHook_ = Director::shared().addFrameStartHook(
+        [this] { setText(root_, "fullscreen", hooks_.fullscreen() ? "On" : "Off"); });
   // A host whose window has no size of its own (the browser page) has no scale row.
   if (!hooks_.setWindowScale) closeUpRow(root_, "scale");
   showValues();
@@ -201,6 +205,14 @@ void OptionsScreen::showValues() {
 }
 
 void OptionsScreen::close() { popIfOnTop(this); }
+
+OptionsScreen::~OptionsScreen() {
+  if (followHook_ >= 0) Director::shared().removeFrameStartHook(followHook_);
+}
+
+ControlsScreen::~ControlsScreen() {
+  if (followHook_ >= 0) Director::shared().removeFrameStartHook(followHook_);
+}
 
 namespace {
 // The actions of the set-up, in the layout's rows ("key_attack", "pad_attack").
@@ -243,7 +255,6 @@ bool ControlsScreen::build(OptionsHooks hooks) {
   onClick(widgetIn<Widget>(root_, "back"), [close](Widget*) { close(); });
   closeOnBack(this, close);
   scheduleEveryFrame("hint", [this](float) {
-    if (hooks_.gamepadConnected) showGamepadColumn(hooks_.gamepadConnected());
     if (!waiting_.empty()) {
       setText(root_, "hint", waiting_);
       return;
@@ -256,8 +267,12 @@ bool ControlsScreen::build(OptionsHooks hooks) {
                                         : "Press to set this action's key";
     setText(root_, "hint", hint);
   });
-  // Also now: the frames' callbacks wait while a battle under this screen is paused.
-  if (hooks_.gamepadConnected) showGamepadColumn(hooks_.gamepadConnected());
+  // At each frame's start, which runs even while a battle under this screen is paused.
+  if (hooks_.gamepadConnected) {
+    showGamepadColumn(hooks_.gamepadConnected());
+    followHook_ = Director::shared().addFrameStartHook(
+        [this] { showGamepadColumn(hooks_.gamepadConnected()); });
+  }
   showBindings();
   return true;
 }

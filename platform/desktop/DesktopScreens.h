@@ -40,6 +40,7 @@ class OptionsScreen : public Layer {
   static OptionsScreen* create(OptionsHooks hooks);
   // The one-line hint of an item by its widget name ("" for none).
   static const char* hintFor(const std::string& widgetName);
+  ~OptionsScreen() override;
 
  private:
   bool build(OptionsHooks hooks);
@@ -49,6 +50,7 @@ class OptionsScreen : public Layer {
 
   OptionsHooks hooks_;
   Node* root_ = nullptr;
+  int followHook_ = -1;  // what the host changes by itself, followed even over a paused battle
 };
 
 // The key and gamepad set-up, reached from the options screen: one row an action; pressing
@@ -59,6 +61,7 @@ class ControlsScreen : public Layer {
   static constexpr const char* kLayout = "ControlsScene_1/ControlsScene_1.ExportJson";
   static Scene* createScene(OptionsHooks hooks);
   static ControlsScreen* create(OptionsHooks hooks);
+  ~ControlsScreen() override;
 
  private:
   bool build(OptionsHooks hooks);
@@ -69,6 +72,7 @@ class ControlsScreen : public Layer {
   OptionsHooks hooks_;
   Node* root_ = nullptr;
   std::string waiting_;  // the hint while a key is awaited
+  int followHook_ = -1;  // the gamepad column, followed even over a paused battle
 };
 
 class QuitDialog : public Layer {

@@ -68,7 +68,7 @@ TEST_F(DesktopScreensTest, WithoutAWindowSizeTheScaleRowGoesAndTheRowsBelowClose
     EXPECT_FLOAT_EQ(widget(scene, row.name)->getPositionY(), row.y) << row.name;
 }
 
-TEST_F(DesktopScreensTest, TheFullScreenButtonFollowsTheHostsStateEachFrame) {
+TEST_F(DesktopScreensTest, TheFullScreenButtonFollowsTheHostsStateEachFrameEvenOverAPause) {
   bool fullscreen = false;
   hooks.fullscreen = [&fullscreen] { return fullscreen; };
   mb::Scene* scene = show(OptionsScreen::createScene(hooks));
@@ -77,6 +77,8 @@ TEST_F(DesktopScreensTest, TheFullScreenButtonFollowsTheHostsStateEachFrame) {
     return button ? button->getTitleText() : std::string("?");
   };
   EXPECT_EQ(caption(), "Off");
+  // Over a paused battle too (the pause overlay's "Options"), where the screens' timers wait.
+  mb::Director::shared().pause();
   fullscreen = true;  // entered or left without the screen (the browser's own gesture)
   frames(1);
   EXPECT_EQ(caption(), "On");
@@ -92,6 +94,7 @@ TEST_F(DesktopScreensTest, TheGamepadColumnShowsOnlyWhileAGamepadIsConnected) {
   EXPECT_FALSE(widget(scene, "padHeading")->isVisible());
   EXPECT_FALSE(widget(scene, "pad_attack")->isVisible());
   EXPECT_TRUE(widget(scene, "key_attack")->isVisible());
+  mb::Director::shared().pause();
   connected = true;
   frames(1);
   EXPECT_TRUE(widget(scene, "padHeading")->isVisible());
