@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/services/Services.h"
+#include "game/app/Haptics.h"
 #include "game/app/PlayerChoices.h"
 
 class GameApp;
@@ -40,4 +41,5 @@ class GameServices : public mb::ServicesPart {
   bool soulGainAfterStory = false;
   // The host's way to keep choices the game asked for (setChoicesKeeper).
   std::function<void(const PlayerChoices&)> keepChoices;
+  std::unique_ptr<HapticOutput> haptics;  // the host's; none by default
 };

@@ -31,7 +31,7 @@ struct Hint {
   const char* widget;
   const char* text;
 };
-constexpr std::array<Hint, 16> kHints = {{
+constexpr std::array<Hint, 17> kHints = {{
     {"musicDown", "Music volume: quieter (left and right also change it)"},
     {"musicUp", "Music volume: louder"},
     {"sfxDown", "Sound effects volume: quieter"},
@@ -44,6 +44,7 @@ constexpr std::array<Hint, 16> kHints = {{
     {"story", "Show the story from the beginning"},
     {"onScreenControls",
      "Auto: a small row while you play with keys or a gamepad. Always: full. Hidden: none"},
+    {"vibration", "Hits and kills pulse the gamepad (or the phone) a moment"},
     {"back", "Back to the game (Escape or gamepad B)"},
     {"controls", "Set the keys and gamepad buttons of each action"},
     {"defaults", "Put every key and button back as the game first had them"},
@@ -105,6 +106,24 @@ void setFittedTitle(Button* button, const std::string& text, float largest) {
   for (size_t cut; !fits() && (cut = shown.rfind(", ")) != std::string::npos;) {
     shown.erase(cut);
     button->setTitleText(shown + ", …");
+  }
+}
+
+// Hides a row of the options (its button `name` and the label "<name>Label") and moves the
+// rows below it up into its place, above the hint line.
+void closeUpRow(Node* root, const std::string& name) {
+  Widget* button = root ? findWidgetByName(root, name) : nullptr;
+  Widget* hint = root ? findWidgetByName(root, "hint") : nullptr;
+  if (!button || !hint) return;
+  constexpr float kRowHeight = 36;  // the layout's rows are this far apart
+  const float rowY = button->getPositionY(), hintY = hint->getPositionY();
+  button->setVisible(false);
+  if (Widget* label = findWidgetByName(root, name + "Label")) label->setVisible(false);
+  Node* rows = button->getParent();
+  if (!rows) return;
+  for (Node* child : rows->getChildren()) {
+    const float y = child->getPositionY();
+    if (y < rowY - 1 && y > hintY + 1) child->setPositionY(y + kRowHeight);
   }
 }
 
@@ -193,6 +212,7 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     s.onScreenControls = nextControlsLook(s.onScreenControls);
     playerChoices().onScreenControls = s.onScreenControls;
   });
+  on("vibration", [&s] { s.vibration = !s.vibration; });
   onClick(widgetIn<Widget>(root_, "story"), [](Widget*) {
     Director& director = Director::shared();
     director.popScene();
@@ -209,6 +229,14 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
     setText(root_, "hint", focused ? hintFor(focused->getName()) : "");
   });
+  // Full screen changes without this screen (the browser grants it a moment after the press,
+  // and has its own way out; the window manager): followed at each frame's start, which runs
+  // even while a battle under this screen is paused.
+  if (hooks_.fullscreen)
+    followHook_ = Director::shared().addFrameStartHook(
+        [this] { setText(root_, "fullscreen", hooks_.fullscreen() ? "On" : "Off"); });
+  // A host whose window has no size of its own (the browser page) has no scale row.
+  if (!hooks_.setWindowScale) closeUpRow(root_, "scale");
   showValues();
   return true;
 }
@@ -218,15 +246,25 @@ void OptionsScreen::showValues() {
   setText(root_, "musicValue", std::to_string(s.volumes.music));
   setText(root_, "sfxValue", std::to_string(s.volumes.sfx));
   setText(root_, "mute", s.mute ? "On" : "Off");
-  setText(root_, "fullscreen", s.fullscreen ? "On" : "Off");
+  const bool fullscreen = hooks_.fullscreen ? hooks_.fullscreen() : s.fullscreen;
+  setText(root_, "fullscreen", fullscreen ? "On" : "Off");
   setText(root_, "scale", scaleName(s.windowScale));
   setText(root_, "soulGain", s.soulGain == SoulGain::Relaxed ? "Relaxed" : "Classic");
   setText(root_, "screenShake", s.screenShake ? "On" : "Off");
   setText(root_, "story", "Show");
   setText(root_, "onScreenControls", controlsLookTitle(s.onScreenControls));
+  setText(root_, "vibration", s.vibration ? "On" : "Off");
 }
 
 void OptionsScreen::close() { popIfOnTop(this); }
+
+OptionsScreen::~OptionsScreen() {
+  if (followHook_ >= 0) Director::shared().removeFrameStartHook(followHook_);
+}
+
+ControlsScreen::~ControlsScreen() {
+  if (followHook_ >= 0) Director::shared().removeFrameStartHook(followHook_);
+}
 
 namespace {
 // The actions of the set-up, in the layout's rows ("key_attack", "pad_attack").
@@ -281,6 +319,12 @@ bool ControlsScreen::build(OptionsHooks hooks) {
                                         : "Press to set this action's key";
     setText(root_, "hint", hint);
   });
+  // At each frame's start, which runs even while a battle under this screen is paused.
+  if (hooks_.gamepadConnected) {
+    showGamepadColumn(hooks_.gamepadConnected());
+    followHook_ = Director::shared().addFrameStartHook(
+        [this] { showGamepadColumn(hooks_.gamepadConnected()); });
+  }
   showBindings();
   return true;
 }
@@ -315,6 +359,13 @@ void ControlsScreen::waitFor(Control control, bool pad) {
     if (bound && self->hooks_.bindingsChanged) self->hooks_.bindingsChanged();
     self->showBindings();
   });
+}
+
+void ControlsScreen::showGamepadColumn(bool shown) {
+  if (Widget* heading = findWidgetByName(root_, "padHeading")) heading->setVisible(shown);
+  for (Control control : kBindable)
+    if (Widget* pad = findWidgetByName(root_, "pad_" + std::string(controlInfo(control).name)))
+      pad->setVisible(shown);
 }
 
 void ControlsScreen::showBindings() {

@@ -31,6 +31,8 @@ struct OptionsHooks {
   Bindings* bindings = nullptr;           // the key and gamepad set-up changes these
   std::function<void()> bindingsChanged;  // write controls.conf
   std::function<void(InputRouter::CaptureHandler)> captureNext;
+  // Whether a gamepad is connected: the set-up's gamepad column shows only then (unset: always).
+  std::function<bool()> gamepadConnected;
 };
 
 class OptionsScreen : public Layer {
@@ -40,6 +42,7 @@ class OptionsScreen : public Layer {
   static OptionsScreen* create(OptionsHooks hooks);
   // The one-line hint of an item by its widget name ("" for none).
   static const char* hintFor(const std::string& widgetName);
+  ~OptionsScreen() override;
 
  private:
   bool build(OptionsHooks hooks);
@@ -49,6 +52,7 @@ class OptionsScreen : public Layer {
 
   OptionsHooks hooks_;
   Node* root_ = nullptr;
+  int followHook_ = -1;  // what the host changes by itself, followed even over a paused battle
 };
 
 // The key and gamepad set-up, reached from the options screen: one row an action; pressing
@@ -59,18 +63,21 @@ class ControlsScreen : public Layer {
   static constexpr const char* kLayout = "ControlsScene_1/ControlsScene_1.ExportJson";
   static Scene* createScene(OptionsHooks hooks);
   static ControlsScreen* create(OptionsHooks hooks);
+  ~ControlsScreen() override;
 
  private:
   bool build(OptionsHooks hooks);
   void showBindings();
   // One binding's caption, shrunk to fit its button.
   void showBinding(const std::string& widget, const std::string& text);
+  void showGamepadColumn(bool shown);
   void waitFor(Control control, bool pad);
 
   OptionsHooks hooks_;
   Node* root_ = nullptr;
   std::string waiting_;                        // the hint while a key is awaited
   std::map<std::string, float> captionSizes_;  // each binding button's caption size in the layout
+  int followHook_ = -1;  // the gamepad column, followed even over a paused battle
 };
 
 class QuitDialog : public Layer {

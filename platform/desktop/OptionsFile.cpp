@@ -124,6 +124,7 @@ DesktopSettings parseSettingsFile(const std::string& text, const std::string& fi
     if (name == "sound") return readSwitch(value, s.soundOn);
     if (name == "on-screen-controls") return readControlLook(value, s.onScreenControls);
     if (name == "hints-seen") return readHintsSeen(value, s.hintsSeen);
+    if (name == "vibration") return readSwitch(value, s.vibration);
     if (name == "soul-gain") {
       if (value != "classic" && value != "relaxed")
         return "soul gain is classic or relaxed, not '" + value + "'";
@@ -140,11 +141,12 @@ std::string formatSettingsFile(const DesktopSettings& s) {
       "# Moonblade's options (the options screen writes this file; F10 opens it)\n"
       "music-volume = %d\nsfx-volume = %d\nmute = %s\nfullscreen = %s\nwindow-scale = %g\n"
       "soul-gain = %s\nscreen-shake = %s\nmusic = %s\nsound = %s\non-screen-controls = %s\n"
-      "hints-seen = %s\n",
+      "hints-seen = %s\nvibration = %s\n",
       s.volumes.music, s.volumes.sfx, onOff(s.mute).c_str(), onOff(s.fullscreen).c_str(),
       static_cast<double>(s.windowScale), s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic",
       onOff(s.screenShake).c_str(), onOff(s.musicOn).c_str(), onOff(s.soundOn).c_str(),
-      onScreenControlsName(s.onScreenControls), hintsSeenText(s.hintsSeen).c_str());
+      onScreenControlsName(s.onScreenControls), hintsSeenText(s.hintsSeen).c_str(),
+      onOff(s.vibration).c_str());
 }
 
 bool saveSettingsFile(const std::string& folder, const DesktopSettings& settings) {

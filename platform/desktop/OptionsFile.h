@@ -7,6 +7,7 @@
 //   screen-shake = on        music = on            sound = on  (the main menu's switches)
 //   on-screen-controls = auto   (auto: a compact row while keys are in use; always; hidden)
 //   hints-seen = none        (the battle's first-time hints seen: move, attack, skills)
+//   vibration = on           (a gamepad's rumble, a phone's vibration, on hits and kills)
 // A bad line is reported like those of controls.conf and its choice keeps the default.
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct DesktopSettings {
   float windowScale = 1.0f;
   SoulGain soulGain = SoulGain::Classic;
   bool screenShake = true;
+  bool vibration = true;
   bool musicOn = true;  // the main menu's music switch at the end of the last run
   bool soundOn = true;
   OnScreenControls onScreenControls = OnScreenControls::Auto;

@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
+#include "game/app/Haptics.h"
 #include "game/app/HostScreens.h"
 #include "game/app/PlayerChoices.h"
 #include "platform/desktop/ConfigSaver.h"
@@ -37,6 +38,7 @@
 #include "platform/desktop/SoftwareRasterizer.h"
 #include "platform/desktop/SoundVolumes.h"
 #include "platform/desktop/StopSignals.h"
+#include "platform/desktop/Vibration.h"
 #include "platform/desktop/VirtualControls.h"
 #include "platform/desktop/WindowView.h"
 
@@ -222,6 +224,10 @@ class WindowLoop {
 };
 
 void WindowLoop::installHooks() {
+  // Hits and kills rumble the gamepads while the "Vibration" choice is on.
+  setHapticOutput(std::make_unique<VibrationOutput>(
+      settings_.vibration, [] { return static_cast<double>(SDL_GetTicks64()); },
+      [](const HapticPulse& pulse) { rumbleGamepads(pulse); }));
   hooks_.settings = &settings_;
   hooks_.changed = [this] {
     if (sound_) sound_->setVolumes(settings_.volumes.music, settings_.volumes.sfx, settings_.mute);
@@ -370,6 +376,7 @@ int WindowLoop::finish(int status) {
   }
   setOptionsOpener(nullptr);
   setChoicesKeeper(nullptr);
+  setHapticOutput(nullptr);
   // The main menu's switches are kept for the next launch.
   settings_.musicOn = Global::init()->musicOn;
   settings_.soundOn = Global::init()->soundOn;

@@ -71,6 +71,7 @@ TEST(OptionsFileTest, WhatIsWrittenReadsBackTheSame) {
   s.soulGain = SoulGain::Relaxed;
   s.screenShake = false;
   s.musicOn = false;
+  s.vibration = false;
   std::vector<std::string> problems;
   mb::desktop::DesktopSettings back =
       mb::desktop::parseSettingsFile(mb::desktop::formatSettingsFile(s), "settings.conf", problems);
@@ -84,6 +85,7 @@ TEST(OptionsFileTest, WhatIsWrittenReadsBackTheSame) {
   EXPECT_FALSE(back.screenShake);
   EXPECT_FALSE(back.musicOn);
   EXPECT_TRUE(back.soundOn);
+  EXPECT_FALSE(back.vibration);
 }
 
 TEST(OptionsFileTest, BadLinesAreReportedAndKeepTheDefaults) {
