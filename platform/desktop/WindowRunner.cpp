@@ -280,6 +280,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     if (beforeFrame && !beforeFrame()) break;
     pacer.wait();
     director.mainLoop();
+    router.watchScreen();
     if (frame == 0) log("window: first frame shown");
     // Each screen's first frame, for start-up timing (make bench-window reads these lines).
     if (Scene* shown = director.getRunningScene();

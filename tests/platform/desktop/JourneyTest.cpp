@@ -123,7 +123,7 @@ std::string journey(bool gamepad, const fs::path& dir) {
       {2670, "dump bought"},
       {2680, "options"},
       {2740, "dump options"},
-      {2750, "right"},
+      {2750, "down"},
       {2770, "ok"},
       {2790, "dump volume"},
       {2800, "back"},
