@@ -219,9 +219,14 @@ Node* MenuFocus::acrossRows(float sign) {
   if (!row) return nullptr;
   const float column = column_.value_or(at.x);
   Node* best = row;
+  // Nearest the column; of two as near, the left one, as a line is read.
+  auto fartherThan = [column](const Node* a, const Node* b) {
+    float da = std::fabs(centreOf(a).x - column), db = std::fabs(centreOf(b).x - column);
+    return std::fabs(da - db) > 1 ? da > db : centreOf(a).x > centreOf(b).x;
+  };
   for (Node* node : targets_) {
     if (!sameRow(node, row) || ahead(node) <= 0) continue;
-    if (std::fabs(centreOf(node).x - column) < std::fabs(centreOf(best).x - column)) best = node;
+    if (fartherThan(best, node)) best = node;
   }
   column_ = column;
   return best;

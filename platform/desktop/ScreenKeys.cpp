@@ -30,8 +30,7 @@ constexpr std::array<ScreenKey, 14> kScreenKeys = {{
 
 }  // namespace
 
-const ScreenKey* screenKeyFor(const std::string& screen, Control control,
-                              const MenuFocus& focus) {
+const ScreenKey* screenKeyFor(const std::string& screen, Control control, const MenuFocus& focus) {
   for (const ScreenKey& key : kScreenKeys) {
     if (screen != key.screen || control != key.control) continue;
     if (!key.widget || focus.reachable(key.widget)) return &key;

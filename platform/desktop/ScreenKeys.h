@@ -20,9 +20,9 @@ namespace mb::desktop {
 class MenuFocus;
 
 struct ScreenKey {
-  const char* screen;   // the class of the running scene's layer
+  const char* screen;  // the class of the running scene's layer
   Control control;
-  const char* widget;   // the control tapped; null: the screen itself (its centre)
+  const char* widget;  // the control tapped; null: the screen itself (its centre)
 };
 
 // The row for `control` on `screen` whose widget a touch can reach now (as of the focus's last

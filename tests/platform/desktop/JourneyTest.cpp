@@ -247,4 +247,96 @@ TEST_F(JourneyTest, AWideWindowShowsThePictureWholeWithBarsAndClicksLandOnWhatIs
   EXPECT_EQ(dump("clicked")["scene"], "MapScene") << log;
 }
 
+// The first minutes of a new player, keys only (or a gamepad only): the attack key mashed
+// through tollgate 1 and held through its last hit, then Escape (Start on a pad) pausing and
+// resuming a battle, Escape (B) going back from the attribute, map and skill screens, and the
+// story paged with the right arrow. `run` uses a save whose strong hero wins tollgate 1 fast.
+struct FirstAction {
+  const char* name;
+  const char* keyboard;
+  const char* gamepad;
+};
+constexpr FirstAction kFirstActions[] = {
+    {"attack", "keyboard {} J", "gamepad {} a"},
+    {"ok", "keyboard {} Return", "gamepad {} a"},
+    {"pause", "keyboard {} Escape", "gamepad {} start"},
+    {"back", "keyboard {} Escape", "gamepad {} b"},
+    {"left", "keyboard {} Left", "gamepad {} dpleft"},
+    {"right", "keyboard {} Right", "gamepad {} dpright"},
+    {"up", "keyboard {} Up", "gamepad {} dpup"},
+    {"down", "keyboard {} Down", "gamepad {} dpdown"},
+    {"options", "keyboard {} F10", "keyboard {} F10"},
+};
+
+std::string firstMinutes(bool gamepad, const fs::path& dir) {
+  auto pattern = [gamepad](const std::string& name) {
+    for (const FirstAction& a : kFirstActions)
+      if (name == a.name) return std::string(gamepad ? a.gamepad : a.keyboard);
+    return std::string();
+  };
+  std::string script = gamepad ? "at 1 device gamepad axis leftx 0\n" : "";
+  // Mashed through the fight and on past the victory panel's coming (the last enemy falls
+  // near frame 385, the panel appears 2 s later, near frame 500), then held down until well
+  // after it.
+  for (long f = 60; f < 516; f += 6)
+    script += deviceLine(f, pattern("attack"), "down") + deviceLine(f + 3, pattern("attack"), "up");
+  script += deviceLine(516, pattern("attack"), "down");
+  script += deviceLine(620, pattern("attack"), "up");
+  const std::vector<std::pair<long, std::string>> steps = {
+      {610, "dump held"},   {660, "dump released"}, {670, "attack"},      {780, "dump next"},
+      {800, "pause"},       {840, "dump paused"},   {870, "pause"},       {900, "dump resumed"},
+      {920, "pause"},       {960, "down"},          {980, "ok"},          {1100, "dump attribute"},
+      {1110, "back"},       {1200, "dump menu"},    {1210, "ok"},         {1330, "dump map"},
+      {1340, "back"},       {1430, "dump menu2"},   {1440, "ok"},         {1560, "up"},
+      {1580, "left"},       {1600, "left"},         {1620, "left"},       {1640, "right"},
+      {1660, "right"},      {1680, "ok"},           {1760, "dump skill"}, {1770, "back"},
+      {1860, "dump menu3"}, {1870, "options"},      {1930, "down"},       {1950, "down"},
+      {1970, "down"},       {1990, "down"},         {2010, "down"},       {2030, "down"},
+      {2050, "down"},       {2070, "down"},         {2090, "ok"},         {2180, "dump story"},
+      {2190, "right"},      {2210, "right"},        {2230, "right"},      {2260, "dump paged"},
+      {2270, "back"},       {2360, "dump skipped"},
+  };
+  for (const auto& [frame, step] : steps) {
+    if (step.rfind("dump ", 0) == 0) {
+      script += "at " + std::to_string(frame) + " dump " +
+                (dir / (step.substr(5) + ".json")).string() + "\n";
+      continue;
+    }
+    script += deviceLine(frame, pattern(step), "down") + deviceLine(frame + 2, pattern(step), "up");
+  }
+  return script + "at 2370 quit\n";
+}
+
+void checkFirstMinutes(JourneyTest& t, bool gamepad) {
+  std::ofstream(t.dir / "data" / "settings.txt") << "moonblade-settings 1\nint heroAtk 5000\nend\n";
+  ASSERT_EQ(t.run(firstMinutes(gamepad, t.dir), "--tollgate 1"), 0) << t.log;
+  // The victory panel stays while the attack key is held and after it is let go; only a
+  // fresh press takes its Next.
+  for (const char* name : {"held", "released"}) {
+    json battle = t.dump(name)["battle"];
+    EXPECT_EQ(battle["currentTollgate"], 1) << name << "\n" << t.log;
+    EXPECT_EQ(battle["isGameEnd"], true) << name;
+  }
+  EXPECT_EQ(t.dump("next")["battle"]["currentTollgate"], 2) << t.log;
+  EXPECT_EQ(t.dump("paused")["battle"]["paused"], true);
+  EXPECT_EQ(t.dump("resumed")["battle"]["paused"], false);
+  const std::pair<const char*, const char*> screens[] = {
+      {"attribute", "AttributeScene"}, {"menu", "MainMenu"},    {"map", "MapScene"},
+      {"menu2", "MainMenu"},           {"skill", "SkillScene"}, {"menu3", "MainMenu"},
+      {"story", "StoryScene"},         {"paged", "StoryScene"}, {"skipped", "MainMenu"}};
+  for (const auto& [name, scene] : screens)
+    EXPECT_EQ(t.dump(name)["scene"], scene) << name << "\n" << t.log;
+  json story = t.dump("story")["screen"], paged = t.dump("paged")["screen"];
+  ASSERT_TRUE(story.contains("picturesLeft")) << story.dump();
+  EXPECT_EQ(paged["picturesLeft"].get<int>(), story["picturesLeft"].get<int>() - 3);
+}
+
+TEST_F(JourneyTest, KeysAloneNeverPressAScreenThatHasJustAppearedAndAlwaysGoBack) {
+  checkFirstMinutes(*this, false);
+}
+
+TEST_F(JourneyTest, AGamepadAloneNeverPressesAScreenThatHasJustAppearedAndAlwaysGoesBack) {
+  checkFirstMinutes(*this, true);
+}
+
 }  // namespace
