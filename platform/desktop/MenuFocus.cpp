@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/armature/Armature.h"
@@ -54,20 +53,6 @@ MapScene* mapOf(Scene* scene) {
   for (Node* child : scene->getChildren())
     if (auto* map = dynamic_cast<MapScene*>(child)) return map;
   return nullptr;
-}
-
-Vec2 unit(Step step) {
-  switch (step) {
-    case Step::Left:
-      return {-1, 0};
-    case Step::Right:
-      return {1, 0};
-    case Step::Up:
-      return {0, 1};
-    case Step::Down:
-      return {0, -1};
-  }
-  return {};
 }
 
 }  // namespace
@@ -183,7 +168,7 @@ Node* MenuFocus::nextTollgate(Step step) const {
 
 // Screens are read as rows of buttons. Up and down go to the next row that way, to the button
 // nearest the column the ring keeps while it moves up and down; left and right go to the next
-// button of the same row. Null when the row has none that way (the cone below decides then).
+// button of the same row. Null when there is none that way: the ring stays.
 Node* MenuFocus::nextInRows(Step step) {
   if (step == Step::Left || step == Step::Right) {
     Node* next = alongRow(step == Step::Right ? 1.0f : -1.0f);
@@ -232,28 +217,6 @@ Node* MenuFocus::acrossRows(float sign) {
   return best;
 }
 
-// The nearest button whose centre lies in the direction of the step from the focused one:
-// within 63 degrees either side of it, distance along the step counting once and distance
-// across it twice, so a button straight ahead wins over a nearer one off to the side.
-Node* MenuFocus::nearest(Step step) const {
-  const Vec2 from = centreOf(focused_.get()), d = unit(step);
-  Node* best = nullptr;
-  float bestScore = std::numeric_limits<float>::max();
-  for (Node* node : targets_) {
-    if (node == focused_.get()) continue;
-    Vec2 off = centreOf(node) - from;
-    float along = off.x * d.x + off.y * d.y;
-    float across = std::fabs(off.x * d.y - off.y * d.x);
-    if (along <= 1 || across > along * 2) continue;
-    float score = along + 2 * across;
-    if (score < bestScore) {
-      bestScore = score;
-      best = node;
-    }
-  }
-  return best;
-}
-
 bool MenuFocus::move(Step step) {
   refresh();
   if (!active()) return false;
@@ -263,9 +226,19 @@ bool MenuFocus::move(Step step) {
   }
   Node* next = nextTollgate(step);
   if (!next) next = nextInRows(step);
-  if (!next) next = nearest(step);
   if (next) focused_ = next;
   return true;
+}
+
+bool MenuFocus::focusNamed(const std::string& name) {
+  refresh();
+  for (Node* node : targets_)
+    if (node->getName() == name) {
+      focused_ = node;
+      column_.reset();
+      return true;
+    }
+  return false;
 }
 
 bool MenuFocus::press() {

@@ -1,6 +1,6 @@
 #pragma once
 // Menus without a mouse: a focus ring on one of the running screen's buttons, moved by the
-// arrow keys, the d-pad or the stick to the nearest button in the pressed direction, and
+// arrow keys, the d-pad or the stick along the screen's rows of buttons (see nextInRows), and
 // pressed with a real touch on its centre (begin and end at once), so the game sees exactly
 // what a finger would do. The buttons are whatever a touch could reach now (the event
 // dispatcher's targets): under a dialog or panel that covers the screen, only the panel's
@@ -39,6 +39,8 @@ class MenuFocus {
   bool shown() const { return shown_; }
 
   Node* focused() const { return focused_.get(); }
+  // Puts the ring on the running screen's button of that name; false when there is none.
+  bool focusNamed(const std::string& name);
   // The ring's rectangle in design coordinates, when it is shown.
   std::optional<Rect> ring() const;
   // The buttons found by the last refresh, top first.
@@ -57,7 +59,6 @@ class MenuFocus {
  private:
   void keepOpenTollgates(Scene* scene);
   Node* mainAction() const;
-  Node* nearest(Step step) const;
   Node* nextInRows(Step step);
   Node* alongRow(float sign) const;
   Node* acrossRows(float sign);
