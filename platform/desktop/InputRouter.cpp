@@ -67,6 +67,8 @@ std::optional<WindowRequest> InputRouter::windowControl(Control control, bool pr
 // screen's, or the on-screen control it stands for.
 WindowRequest InputRouter::apply(Control control, bool pressed) {
   if (std::optional<WindowRequest> request = windowControl(control, pressed)) return *request;
+  if (pressed && helpShown_)
+    return control == Control::Back ? WindowRequest::ToggleHelp : WindowRequest::None;
   if (pressed && screenTakes(control)) return WindowRequest::None;
   if (pressed)
     controls_.press(control);

@@ -46,6 +46,9 @@ class InputRouter {
   // Menus are navigated through `menu` where a screen has buttons (directions move the ring,
   // attack and confirm press, the gamepad's B is back); null leaves every key to the game.
   void setMenu(MenuFocus* menu) { menu_ = menu; }
+  // While the help screen is shown, keys and buttons do nothing below it: back (and the help
+  // key) close it, the window's keys still work.
+  void setHelpShown(bool shown) { helpShown_ = shown; }
   // The next key or gamepad button pressed goes to `take` instead of the game (the key set-up
   // of the options screen); Escape cancels it.
   enum class Captured { Key, Button, Cancelled };
@@ -91,6 +94,7 @@ class InputRouter {
   bool stickStepped_ = false;  // the stick has stepped the menu and not come back yet
   bool padBack_ = false;       // the gamepad's B is held as the menu's back
   std::set<int> keysHeld_;     // key codes down now
+  bool helpShown_ = false;
   PressGuard guard_;
   unsigned long seenAppearances_ = 0;
 };

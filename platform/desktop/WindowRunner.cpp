@@ -175,9 +175,10 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   if (const std::string icon = FileUtils::shared().fullPath(kIconPicture); !view->setIcon(icon))
     logDebug("window: no icon at %s", icon.c_str());
   MenuFocus menu;
-  FocusRing ring(view->renderer(), menu);
-  HelpOverlay help(ring, config.bindings);
-  NoticeOverlay overlay(help);
+  // The help is drawn over the focus ring, notices over both.
+  HelpOverlay help(view->renderer(), config.bindings);
+  FocusRing ring(help, menu);
+  NoticeOverlay overlay(ring);
   director.setRenderer(&overlay);
   ScriptPlayer player(std::move(script), &overlay);
   DeviceInput devices(*view);
@@ -231,6 +232,22 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
       director.pushScene(OptionsScreen::createScene(hooks));
   };
 
+  // F1 pauses a battle in play with its own pause button and resumes it on closing.
+  bool helpPaused = false;
+  auto toggleHelp = [&] {
+    help.toggle();
+    router.setHelpShown(help.shown());
+    menu.refresh();
+    if (help.shown()) {
+      Node* pause = menu.active() ? nullptr : menu.reachable("pauseButton");
+      helpPaused = pause != nullptr;
+      if (pause) MenuFocus::tap(pause);
+    } else if (helpPaused) {
+      helpPaused = false;
+      if (Node* resume = menu.reachable("resume")) MenuFocus::tap(resume);
+    }
+  };
+
   int status = 0;
   bool quit = false;
   std::string shownScreen;
@@ -248,7 +265,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
           hooks.changed();
           break;
         case WindowRequest::ToggleHelp:
-          help.toggle();
+          toggleHelp();
           break;
         case WindowRequest::ToggleOptions:
           toggleOptions();

@@ -90,7 +90,7 @@ constexpr Action kActions[] = {
 
 std::string deviceLine(long frame, const std::string& pattern, const char* upDown) {
   std::string text = pattern;
-  text.replace(text.find("{}"), 2, upDown);
+  if (size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, upDown);
   return "at " + std::to_string(frame) + " device " + text + "\n";
 }
 
@@ -249,8 +249,9 @@ TEST_F(JourneyTest, AWideWindowShowsThePictureWholeWithBarsAndClicksLandOnWhatIs
 
 // The first minutes of a new player, keys only (or a gamepad only): the attack key mashed
 // through tollgate 1 and held through its last hit, then Escape (Start on a pad) pausing and
-// resuming a battle, Escape (B) going back from the attribute, map and skill screens, and the
-// story paged with the right arrow. `run` uses a save whose strong hero wins tollgate 1 fast.
+// resuming a battle, F1 pausing it while the help is shown, Escape (B) going back from the
+// attribute, map and skill screens, and the story paged with the right arrow. `run` uses a save
+// whose strong hero wins tollgate 1 fast.
 struct FirstAction {
   const char* name;
   const char* keyboard;
@@ -266,6 +267,7 @@ constexpr FirstAction kFirstActions[] = {
     {"up", "keyboard {} Up", "gamepad {} dpup"},
     {"down", "keyboard {} Down", "gamepad {} dpdown"},
     {"options", "keyboard {} F10", "keyboard {} F10"},
+    {"help", "keyboard {} F1", "keyboard {} F1"},
 };
 
 std::string firstMinutes(bool gamepad, const fs::path& dir) {
@@ -284,7 +286,8 @@ std::string firstMinutes(bool gamepad, const fs::path& dir) {
   script += deviceLine(620, pattern("attack"), "up");
   const std::vector<std::pair<long, std::string>> steps = {
       {610, "dump held"},   {660, "dump released"}, {670, "attack"},      {780, "dump next"},
-      {800, "pause"},       {840, "dump paused"},   {870, "pause"},       {900, "dump resumed"},
+      {800, "pause"},       {840, "dump paused"},   {870, "pause"},       {884, "dump resumed"},
+      {888, "help"},        {896, "dump helped"},   {900, "help"},        {912, "dump helpClosed"},
       {920, "pause"},       {960, "down"},          {980, "ok"},          {1100, "dump attribute"},
       {1110, "back"},       {1200, "dump menu"},    {1210, "ok"},         {1330, "dump map"},
       {1340, "back"},       {1430, "dump menu2"},   {1440, "ok"},         {1560, "up"},
@@ -320,6 +323,9 @@ void checkFirstMinutes(JourneyTest& t, bool gamepad) {
   EXPECT_EQ(t.dump("next")["battle"]["currentTollgate"], 2) << t.log;
   EXPECT_EQ(t.dump("paused")["battle"]["paused"], true);
   EXPECT_EQ(t.dump("resumed")["battle"]["paused"], false);
+  // F1 pauses the battle in play and resumes it as it closes.
+  EXPECT_EQ(t.dump("helped")["battle"]["paused"], true);
+  EXPECT_EQ(t.dump("helpClosed")["battle"]["paused"], false);
   const std::pair<const char*, const char*> screens[] = {
       {"attribute", "AttributeScene"}, {"menu", "MainMenu"},    {"map", "MapScene"},
       {"menu2", "MainMenu"},           {"skill", "SkillScene"}, {"menu3", "MainMenu"},
