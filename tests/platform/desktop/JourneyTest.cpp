@@ -90,7 +90,8 @@ constexpr Action kActions[] = {
 
 std::string deviceLine(long frame, const std::string& pattern, const char* upDown) {
   std::string text = pattern;
-  if (size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, upDown);
+  if (size_t at = text.find("{}"); at != std::string::npos)
+    text = text.substr(0, at) + upDown + text.substr(at + 2);
   return "at " + std::to_string(frame) + " device " + text + "\n";
 }
 
