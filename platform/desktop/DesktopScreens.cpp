@@ -36,7 +36,7 @@ constexpr std::array<Hint, 15> kHints = {{
     {"sfxUp", "Sound effects volume: louder"},
     {"mute", "Silence the music and every sound effect"},
     {"fullscreen", "Fill the screen; the picture keeps its shape (also F11 or Alt+Enter)"},
-    {"scale", "The window's size: 1x is 800 x 480"},
+    {"scale", "The window's size: 1x is 800 x 480 (only the sizes this display has room for)"},
     {"soulGain", "Classic: the game's own rewards. Relaxed: three times the souls of every kill"},
     {"screenShake", "Heavy strokes shake the view a little"},
     {"story", "Show the story from the beginning"},
@@ -124,10 +124,10 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     s.fullscreen = hooks_.fullscreen ? hooks_.fullscreen() : !s.fullscreen;
   });
   on("scale", [this, &s] {
-    // The next size up, and from the largest back to 1x.
+    // The next size up that fits the display, and from the largest back to 1x.
     float next = DesktopSettings::kScales[0];
     for (float scale : DesktopSettings::kScales)
-      if (scale > s.windowScale + 0.01f) {
+      if (scale > s.windowScale + 0.01f && (!hooks_.scaleFits || hooks_.scaleFits(scale))) {
         next = scale;
         break;
       }

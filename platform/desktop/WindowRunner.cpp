@@ -202,6 +202,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   hooks.fullscreen = [view] { return view->fullscreen(); };
   hooks.toggleFullscreen = [view] { view->toggleFullscreen(); };
   hooks.setWindowScale = [view](float scale) { view->setScale(scale); };
+  hooks.scaleFits = [view](float scale) { return view->scaleFits(scale); };
   hooks.focus = &menu;
   hooks.bindings = &config.bindings;
   hooks.bindingsChanged = [&] {

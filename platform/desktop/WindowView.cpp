@@ -113,6 +113,14 @@ bool WindowView::setIcon(const std::string& path) {
   return true;
 }
 
+bool WindowView::scaleFits(float scale) const {
+  SDL_Rect usable;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return true;
+  return kDesignWidth * scale <= static_cast<float>(usable.w) &&
+         kDesignHeight * scale <= static_cast<float>(usable.h);
+}
+
 void WindowView::setScale(float scale) {
   if (fullscreen()) SDL_SetWindowFullscreen(window_, 0);
   SDL_SetWindowSize(window_, static_cast<int>(kDesignWidth * scale),

@@ -52,6 +52,9 @@ class WindowView : public View {
   bool setIcon(const std::string& path);
   // Leaves full screen and sizes the window to 800 * scale x 480 * scale.
   void setScale(float scale);
+  // Whether a window of 800 * scale x 480 * scale fits the usable area of the display the
+  // window is on (the desktop less its panels); true when the display cannot tell.
+  bool scaleFits(float scale) const;
   bool fullscreen() const;
 
  private:

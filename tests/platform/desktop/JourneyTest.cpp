@@ -346,4 +346,27 @@ TEST_F(JourneyTest, AGamepadAloneNeverPressesAScreenThatHasJustAppearedAndAlways
   checkFirstMinutes(*this, true);
 }
 
+// The window scale offers only sizes that fit the display (1600 x 1200 here: 1x, 1.5x and 2x;
+// 2.5x would be 2000 wide), and after the largest goes back to 1x.
+TEST_F(JourneyTest, WindowScaleOffersOnlySizesThatFitTheDisplay) {
+  std::string script = "at 100 device keyboard down F10\nat 102 device keyboard up F10\n";
+  long f = 160;
+  for (int i = 0; i < 5; ++i, f += 10)
+    script +=
+        deviceLine(f, "keyboard {} Down", "down") + deviceLine(f + 2, "keyboard {} Down", "up");
+  for (int i = 0; i < 3; ++i, f += 30) {
+    script +=
+        deviceLine(f, "keyboard {} Return", "down") + deviceLine(f + 2, "keyboard {} Return", "up");
+    script += "at " + std::to_string(f + 20) + " dump " +
+              (dir / ("scale" + std::to_string(i) + ".json")).string() + "\n";
+  }
+  script += "at " + std::to_string(f) + " quit\n";
+  ASSERT_EQ(run(script), 0) << log;
+  const float expected[] = {1.5f, 2.0f, 1.0f};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(dump("scale" + std::to_string(i))["options"]["windowScale"].get<float>(), expected[i])
+        << i << "\n"
+        << log;
+}
+
 }  // namespace
