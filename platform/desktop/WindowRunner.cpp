@@ -200,7 +200,11 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     saveSettingsFile(configFolder, settings);
   };
   hooks.fullscreen = [view] { return view->fullscreen(); };
-  hooks.toggleFullscreen = [view] { view->toggleFullscreen(); };
+  // A refused switch is told to the player; the options then show the window as it is.
+  auto toggleFullscreen = [view, &overlay] {
+    if (!view->toggleFullscreen()) overlay.show("Full screen is not available on this display");
+  };
+  hooks.toggleFullscreen = toggleFullscreen;
   hooks.setWindowScale = [view](float scale) { view->setScale(scale); };
   hooks.scaleFits = [view](float scale) { return view->scaleFits(scale); };
   hooks.focus = &menu;
@@ -261,7 +265,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
           quit = true;
           break;
         case WindowRequest::ToggleFullscreen:
-          view->toggleFullscreen();
+          toggleFullscreen();
           settings.fullscreen = view->fullscreen();
           hooks.changed();
           break;

@@ -369,4 +369,47 @@ TEST_F(JourneyTest, WindowScaleOffersOnlySizesThatFitTheDisplay) {
         << log;
 }
 
+// Full screen with no window manager (Xvfb has none): F11 makes the window cover the
+// 1600 x 1200 display with the picture whole (800 x 480 doubled, bars of 120 above and
+// below), a click lands where a button is shown, and F11 again gives the window back.
+TEST_F(JourneyTest, FullScreenWithoutAWindowManagerShowsThePictureWholeAndTakesClicksThere) {
+  // The main menu's "play" at (400, 150) of the picture is at (800, 120 + 330 * 2) = (800, 780).
+  std::string script =
+      deviceLine(100, "keyboard {} F11", "down") + deviceLine(102, "keyboard {} F11", "up") +
+      "at 140 screenshot " + (dir / "full.png").string() + "\nat 141 dump " +
+      (dir / "full.json").string() +
+      "\nat 150 device click 800 780\n"
+      "at 280 dump " +
+      (dir / "clicked.json").string() + "\n" + deviceLine(290, "keyboard {} F11", "down") +
+      deviceLine(292, "keyboard {} F11", "up") + "at 330 screenshot " +
+      (dir / "windowed.png").string() + "\nat 331 dump " + (dir / "windowed.json").string() +
+      "\nat 332 quit\n";
+  ASSERT_EQ(run(script), 0) << log;
+  EXPECT_EQ(dump("full")["options"]["fullscreen"], true) << log;
+  EXPECT_EQ(dump("clicked")["scene"], "MapScene") << log;
+  EXPECT_EQ(dump("windowed")["options"]["fullscreen"], false) << log;
+  SDL_Surface* png = IMG_Load((dir / "full.png").c_str());
+  ASSERT_NE(png, nullptr) << log;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(png);
+  ASSERT_EQ(rgba->w, 1600);
+  ASSERT_EQ(rgba->h, 1200);
+  // The first and last lit rows down the middle: the picture spans 960 of the 1200.
+  int top = rgba->h, bottom = -1;
+  for (int y = 0; y < rgba->h; ++y)
+    for (int x = 100; x < rgba->w; x += 200)
+      if (!black(pixel(rgba, x, y))) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  EXPECT_NEAR(top, 120, 3);
+  EXPECT_NEAR(bottom, 1079, 3);
+  SDL_FreeSurface(rgba);
+  SDL_Surface* windowed = IMG_Load((dir / "windowed.png").c_str());
+  ASSERT_NE(windowed, nullptr);
+  EXPECT_EQ(windowed->w, 800);
+  EXPECT_EQ(windowed->h, 480);
+  SDL_FreeSurface(windowed);
+}
+
 }  // namespace
