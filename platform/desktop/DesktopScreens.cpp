@@ -157,6 +157,7 @@ bool OptionsScreen::build(OptionsHooks hooks) {
   scheduleEveryFrame("hint", [this](float) {
     const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
     setText(root_, "hint", focused ? hintFor(focused->getName()) : "");
+    showFullscreen();
   });
   showValues();
   return true;
@@ -167,11 +168,17 @@ void OptionsScreen::showValues() {
   setText(root_, "musicValue", std::to_string(s.volumes.music));
   setText(root_, "sfxValue", std::to_string(s.volumes.sfx));
   setText(root_, "mute", s.mute ? "On" : "Off");
-  setText(root_, "fullscreen", s.fullscreen ? "On" : "Off");
+  showFullscreen();
   setText(root_, "scale", scaleName(s.windowScale));
   setText(root_, "soulGain", s.soulGain == SoulGain::Relaxed ? "Relaxed" : "Classic");
   setText(root_, "screenShake", s.screenShake ? "On" : "Off");
   setText(root_, "story", "Show");
+}
+
+// The window's own state, whatever changed it (F11, Alt+Enter, a refused switch).
+void OptionsScreen::showFullscreen() {
+  bool on = hooks_.fullscreen ? hooks_.fullscreen() : hooks_.settings->fullscreen;
+  setText(root_, "fullscreen", on ? "On" : "Off");
 }
 
 void OptionsScreen::close() { popIfOnTop(this); }

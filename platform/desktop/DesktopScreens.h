@@ -43,6 +43,7 @@ class OptionsScreen : public Layer {
  private:
   bool build(OptionsHooks hooks);
   void showValues();
+  void showFullscreen();
   void close();
   void on(const char* name, std::function<void()> action);
 
