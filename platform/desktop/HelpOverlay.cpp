@@ -44,18 +44,13 @@ constexpr std::array<PadName, 15> kPadNames = {{
     {"dpright", "D-pad right"},
 }};
 
-// What the battle does, worded after the game's own rules.
-const std::vector<std::string> kNotes = {
-    "Menus: arrows, d-pad or stick move the gold ring; Enter, Space or A press; Escape or B go "
-    "back.",
-    "Blood (the blue bar) drains by itself, 1 point every 0.1 s; each hit you land that does not "
-    "kill gives 4 back.",
-    "With no blood left the drain takes life instead. Enemy hits take life; at none, the next "
-    "hit fells you.",
-    "Skills cost blood and then cool down; the down-slashes need 20 blood.",
-    "Every kill gives soul, banked when the battle ends: it buys life, blood, attack, skills and "
-    "combos.",
-};
+// What the battle does, worded after the game's own rules: one note a line.
+constexpr const char* kNotes =
+    R"(Menus: arrows, d-pad or stick move the gold ring; Enter, Space or A press; Escape or B go back.
+Blood (the blue bar) drains by itself, 1 point every 0.1 s; each hit you land that does not kill gives 4 back.
+With no blood left the drain takes life instead. Enemy hits take life; at none, the next hit fells you.
+Skills cost blood and then cool down; the down-slashes need 20 blood.
+Every kill gives soul, banked when the battle ends: it buys life, blood, attack, skills and combos.)";
 
 std::string padNames(const std::string& sdlList) {
   std::stringstream in(sdlList);
@@ -93,7 +88,15 @@ std::vector<HelpRow> helpRows(const Bindings& bindings) {
   return rows;
 }
 
-const std::vector<std::string>& helpNotes() { return kNotes; }
+const std::vector<std::string>& helpNotes() {
+  static const std::vector<std::string> notes = [] {
+    std::vector<std::string> lines;
+    std::stringstream in(kNotes);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }();
+  return notes;
+}
 
 HelpOverlay::HelpOverlay(Renderer& inner, const Bindings& bindings)
     : ForwardingRenderer(inner), rows_(helpRows(bindings)) {}
@@ -121,7 +124,7 @@ Node* HelpOverlay::build() const {
     y -= kRowHeight;
   }
   y -= 6;
-  for (const std::string& note : kNotes) {
+  for (const std::string& note : helpNotes()) {
     label(screen, note, {kColumns[0], y}, {200, 205, 225, 255});
     y -= kRowHeight;
   }
