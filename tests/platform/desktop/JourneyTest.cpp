@@ -308,6 +308,7 @@ std::string firstMinutes(bool gamepad, const fs::path& dir) {
     }
     script += deviceLine(frame, pattern(step), "down") + deviceLine(frame + 2, pattern(step), "up");
   }
+  script += "at 897 screenshot " + (dir / "help.png").string() + "\n";
   return script + "at 2370 quit\n";
 }
 
@@ -327,6 +328,20 @@ void checkFirstMinutes(JourneyTest& t, bool gamepad) {
   // F1 pauses the battle in play and resumes it as it closes.
   EXPECT_EQ(t.dump("helped")["battle"]["paused"], true);
   EXPECT_EQ(t.dump("helpClosed")["battle"]["paused"], false);
+  // The help is drawn over everything: the pause overlay's focus ring round "resume" (gold, at
+  // rows 190 to 270 of the window) does not show through it; only the title is gold.
+  SDL_Surface* png = IMG_Load((t.dir / "help.png").c_str());
+  ASSERT_NE(png, nullptr) << t.log;
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(png);
+  int gold = 0;
+  for (int y = 150; y < 330; ++y)
+    for (int x = 0; x < shot->w; ++x) {
+      Rgb c = pixel(shot, x, y);
+      gold += c.r > 200 && c.g > 140 && c.b < 120 ? 1 : 0;
+    }
+  SDL_FreeSurface(shot);
+  EXPECT_EQ(gold, 0) << "the focus ring shows over the help";
   const std::pair<const char*, const char*> screens[] = {
       {"attribute", "AttributeScene"}, {"menu", "MainMenu"},    {"map", "MapScene"},
       {"menu2", "MainMenu"},           {"skill", "SkillScene"}, {"menu3", "MainMenu"},
