@@ -48,8 +48,8 @@ constexpr std::array<PadName, 15> kPadNames = {{
 constexpr const char* kNotes =
     R"(Menus: arrows, d-pad or stick move the gold ring; Enter, Space or A press; Escape or B go back.
 Blood (the blue bar) drains by itself, 1 point every 0.1 s; each hit you land that does not kill gives 4 back.
-With no blood left the drain takes life instead. Enemy hits take life; at none, the next hit fells you.
-Skills cost blood and then cool down; the down-slashes need 20 blood.
+With no blood left the drain takes life instead, but never fells you; an enemy hit that leaves no life does.
+Skills cost blood, fire even when it runs short, then cool down; the down-slashes take 20 blood or do nothing.
 Every kill gives soul, banked when the battle ends: it buys life, blood, attack, skills and combos.)";
 
 std::string padNames(const std::string& sdlList) {
