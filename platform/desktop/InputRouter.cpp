@@ -223,7 +223,7 @@ void InputRouter::mouseEvent(const SDL_Event& e, const View& view) {
   const Vec2 pixel{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
   if (e.type == SDL_MOUSEBUTTONDOWN) {
     pointerUsed();
-    if (!view.showsPixel(pixel)) return;
+    if (helpShown_ || !view.showsPixel(pixel)) return;
     mouseDown_ = true;
     director.handleTouch(TouchPhase::Began, kMouseTouch, view.toDesign(pixel));
   } else if (mouseDown_) {
@@ -239,7 +239,7 @@ void InputRouter::fingerEvent(const SDL_Event& e, const View& view) {
   const Vec2 pixel{e.tfinger.x * frame.width, e.tfinger.y * frame.height};
   if (e.type == SDL_FINGERDOWN) {
     pointerUsed();
-    if (!view.showsPixel(pixel)) return;
+    if (helpShown_ || !view.showsPixel(pixel)) return;
   }
   int id = fingerTouch(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
   if (id < 0) return;

@@ -46,8 +46,8 @@ class InputRouter {
   // Menus are navigated through `menu` where a screen has buttons (directions move the ring,
   // attack and confirm press, the gamepad's B is back); null leaves every key to the game.
   void setMenu(MenuFocus* menu) { menu_ = menu; }
-  // While the help screen is shown, keys and buttons do nothing below it: back (and the help
-  // key) close it, the window's keys still work.
+  // While the help screen is shown, keys, buttons, the mouse and fingers do nothing below it:
+  // back (and the help key) close it, the window's keys still work.
   void setHelpShown(bool shown) { helpShown_ = shown; }
   // The next key or gamepad button pressed goes to `take` instead of the game (the key set-up
   // of the options screen); Escape cancels it.

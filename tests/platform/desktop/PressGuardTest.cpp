@@ -2,7 +2,8 @@
 // key held when it appeared has been let go and the settling time has passed, while the mouse
 // presses at once and battle keys tap at once. And the screens' own keys of ScreenKeys: Escape
 // taps the screen's way back, pauses a battle in play and resumes its pause overlay, and the
-// story turns its page with the right arrow. Real SDL key events through the real router, on
+// story turns its page with the right arrow. The help screen holds every key and click. Real
+// SDL key events through the real router, on
 // a real scene with real touch listeners.
 #include <gtest/gtest.h>
 
@@ -214,6 +215,33 @@ TEST_F(PressGuardTest, TheStoryTurnsItsPageWithRightEnterAndSpace) {
   EXPECT_EQ(clicks["skip"], 0);
   tapKey(SDLK_LEFT);
   EXPECT_EQ(backdropTouches, 3) << "the story has no way back a page";
+}
+
+// The help screen covers everything: keys and clicks reach nothing below it, and Escape asks
+// for it to close.
+TEST_F(PressGuardTest, UnderTheHelpScreenNothingIsPressedAndEscapeClosesIt) {
+  start(makeAutoreleased<MapScene>());
+  button("return", {60, 450});
+  button("play", {400, 240});
+  frames(PressGuard::kSettleFrames + 1);
+  router.setHelpShown(true);
+  tapKey(SDLK_RETURN);
+  EXPECT_EQ(router.handle(keyEvent(true, SDLK_ESCAPE), *view), WindowRequest::ToggleHelp);
+  key(false, SDLK_ESCAPE);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    Size frame = view->frameSize();
+    e.button.x = static_cast<int>(frame.width / 2);
+    e.button.y = static_cast<int>(frame.height / 2);
+    router.handle(e, *view);
+  }
+  EXPECT_EQ(clicks["play"], 0);
+  EXPECT_EQ(clicks["return"], 0);
+  router.setHelpShown(false);
+  tapKey(SDLK_RETURN);
+  EXPECT_EQ(clicks["play"], 1);
 }
 
 }  // namespace
