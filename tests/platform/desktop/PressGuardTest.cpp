@@ -3,8 +3,7 @@
 // presses at once and battle keys tap at once. And the screens' own keys of ScreenKeys: Escape
 // taps the screen's way back, pauses a battle in play and resumes its pause overlay, and the
 // story turns its page with the right arrow. The help screen holds every key and click. Real
-// SDL key events through the real router, on
-// a real scene with real touch listeners.
+// SDL key events through the real router, on a real scene with real touch listeners.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
