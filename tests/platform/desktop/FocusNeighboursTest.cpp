@@ -18,6 +18,7 @@
 #include "engine/sprite/TextureCache.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
+#include "game/app/HostScreens.h"
 #include "game/battle/GameScene.h"
 #include "game/screens/AttributeScene.h"
 #include "game/screens/ComboUnlockScene.h"
@@ -49,6 +50,7 @@ struct ScreenCase {
   const char* name;
   std::function<Scene*()> make;
   std::vector<Neighbours> table;
+  const char* tapFirst = nullptr;  // a button tapped before the walk (the battle's pause)
 };
 
 class FocusNeighboursTest : public mbtest::EngineTest {
@@ -72,8 +74,10 @@ class FocusNeighboursTest : public mbtest::EngineTest {
     hooks.bindings = &bindings;
     hooks.focus = &focus;
     hooks.changed = [] {};
+    setOptionsOpener([] {});  // as on the desktop: the main menu and pause show "Options"
   }
   void TearDown() override {
+    setOptionsOpener(nullptr);
     EngineTest::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -153,12 +157,25 @@ TEST_F(FocusNeighboursTest, EveryScreensRingMovesToTheExpectedNeighbour) {
            {"noButton", "yesButton", "noButton", "noButton", "noButton"},
            {"yesButton", "yesButton", "noButton", "yesButton", "yesButton"},
        }},
+      {"pause overlay",
+       [] {
+         Global::init()->currentTollgate = 1;
+         return GameScene::createScene();
+       },
+       {
+           {"resume", "resume", "resume", "resume", "menu"},
+           {"menu", "menu", "options", "resume", "menu"},
+           {"options", "menu", "options", "resume", "options"},
+       },
+       "pauseButton"},
       {"main menu",
        [] { return MainMenu::createScene(); },
        {
-           {"sound", "music", "sound", "play", "sound"},
-           {"music", "music", "sound", "play", "music"},
+           // "Options" bottom left and the two switches bottom right make one row.
            {"play", "play", "play", "play", "music"},
+           {"options", "options", "music", "play", "options"},
+           {"music", "options", "sound", "play", "music"},
+           {"sound", "music", "sound", "play", "sound"},
        }},
       {"map",
        [] { return MapScene::createScene(); },
@@ -238,6 +255,12 @@ TEST_F(FocusNeighboursTest, EveryScreensRingMovesToTheExpectedNeighbour) {
     SCOPED_TRACE(c.name);
     restartEngine();
     show(c.make());
+    if (c.tapFirst) {
+      Node* node = Director::shared().getRunningScene()->findDescendant(c.tapFirst);
+      ASSERT_NE(node, nullptr) << c.tapFirst;
+      MenuFocus::tap(node);
+      frames(30);
+    }
     focus.refresh();
     // Every named button of the screen has its line.
     for (Node* node : focus.targets()) {
