@@ -132,7 +132,7 @@ const std::array<EnemyStrength, kEnemyKindCount> kEnemyStrengths = {{
      &Global::blackNinjaAtk, 150, 5, 8},
     {kindNumber(EnemyKind::ShootNinja), "enemyShootNinja", &Global::shootNinjaHp,
      &Global::shootNinjaAtk, 130, 5, 5},
-    {kindNumber(EnemyKind::ZhiZhu), "enemyZhiZhu", &Global::spiderHp, &Global::spiderAtk, 300, 5,
+    {kindNumber(EnemyKind::Spider), "enemyZhiZhu", &Global::spiderHp, &Global::spiderAtk, 300, 5,
      10},
     {kindNumber(EnemyKind::Boss1), "enemyBoss1", &Global::boss1Hp, &Global::boss1Atk, 800, 0, 10},
     {kindNumber(EnemyKind::Boss2), "enemyBoss2", &Global::boss2Hp, &Global::boss2Atk, 2500, 0, 20},

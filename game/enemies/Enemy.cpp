@@ -98,7 +98,7 @@ bool Enemy::init() {
   alreadyBeHurt = false;
   alreadyHit = false;
 
-  armature = enemyAnim::create(id);
+  armature = EnemyAnimation::create(id);
   if (!armature) return false;
   addChild(armature);
   playZhunbei();

@@ -142,7 +142,7 @@ TEST_F(EffectsTest, EnemyBodyOfEachKind) {
   const char* names[] = {"enemy1", "enemy2", "zhizhu", "BOSS1",
                          "BOSS2",  "BOSS3",  "enemy7", "enemy8"};
   for (int kind = 1; kind <= 8; ++kind) {
-    mb::RefPtr<mb::Armature> node = start(enemyAnim::create(kind));
+    mb::RefPtr<mb::Armature> node = start(EnemyAnimation::create(kind));
     ASSERT_TRUE(node);
     EXPECT_EQ(node->getArmatureName(), names[kind - 1]);
   }
@@ -152,8 +152,8 @@ TEST_F(EffectsTest, EnemyBodyOfEachKind) {
 
 TEST_F(EffectsTest, EnemyBodyOfAnUnknownKindIsRefused) {
   mb::LogCapture log;
-  EXPECT_EQ(enemyAnim::create(0), nullptr);
-  EXPECT_EQ(enemyAnim::create(9), nullptr);
+  EXPECT_EQ(EnemyAnimation::create(0), nullptr);
+  EXPECT_EQ(EnemyAnimation::create(9), nullptr);
   EXPECT_TRUE(log.contains("enemyAnim: no enemy kind 9"));
 }
 

@@ -3,9 +3,9 @@
 // slashes of three reaches. It faces the hero every frame and never leaves the stage.
 #include "game/enemies/Enemy.h"
 
-class enemyBoss3 : public Enemy {
+class Boss3 : public Enemy {
  public:
-  static enemyBoss3* myCraete(int id, Hero* hero) { return createKind<enemyBoss3>(id, hero); }
+  static Boss3* myCraete(int id, Hero* hero) { return createKind<Boss3>(id, hero); }
   bool init() override;
   void update(float dt) override;
 
@@ -22,5 +22,5 @@ class enemyBoss3 : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyBoss3() = default;
+  Boss3() = default;
 };

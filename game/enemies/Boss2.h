@@ -3,9 +3,9 @@
 // faces the hero every frame and never leaves the stage.
 #include "game/enemies/Enemy.h"
 
-class enemyBoss2 : public Enemy {
+class Boss2 : public Enemy {
  public:
-  static enemyBoss2* myCraete(int id, Hero* hero) { return createKind<enemyBoss2>(id, hero); }
+  static Boss2* myCraete(int id, Hero* hero) { return createKind<Boss2>(id, hero); }
   bool init() override;
   void update(float dt) override;
 
@@ -21,5 +21,5 @@ class enemyBoss2 : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyBoss2() = default;
+  Boss2() = default;
 };

@@ -5,11 +5,9 @@
 // turns the opposite way from the other kinds.
 #include "game/enemies/Enemy.h"
 
-class enemyGirlNinja : public Enemy {
+class GirlNinja : public Enemy {
  public:
-  static enemyGirlNinja* myCraete(int id, Hero* hero) {
-    return createKind<enemyGirlNinja>(id, hero);
-  }
+  static GirlNinja* myCraete(int id, Hero* hero) { return createKind<GirlNinja>(id, hero); }
   bool init() override;
   void update(float dt) override;
 
@@ -25,5 +23,5 @@ class enemyGirlNinja : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyGirlNinja() = default;
+  GirlNinja() = default;
 };
