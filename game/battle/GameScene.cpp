@@ -264,7 +264,7 @@ bool GameScene::heroLands() {
   if (!hero || hero->state == HERO_DAO) return true;
   const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
   if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
-  mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(TiaoXiaKanEffect::create())
+  mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(JumpDownSlashEffect::create())
                                         : static_cast<mb::Armature*>(JumpDownEffect::create());
   if (landing) {
     addChild(landing, 0);

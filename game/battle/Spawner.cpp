@@ -68,7 +68,7 @@ void GameScene::addEnemy(float) {
   enemyList.push_back(enemy);
   enemy->setPosition(spawnX(visibleSize.width), kDropY);
 
-  if (enemyShowAir* cloud = enemyShowAir::create()) {
+  if (EnemyShowAir* cloud = EnemyShowAir::create()) {
     addChild(cloud, 100);
     cloud->setPosition(enemy->getPosition());
     cloud->getAnimation()->playWithIndex(0);
@@ -92,7 +92,7 @@ void GameScene::addBoss(float) {
   enemyList.push_back(boss);
   boss->setPosition(spawnX(visibleSize.width), kDropY);
 
-  if (enemyShowAir* cloud = enemyShowAir::create()) {
+  if (EnemyShowAir* cloud = EnemyShowAir::create()) {
     addChild(cloud, 100);
     cloud->setPosition(boss->getPosition());
     cloud->getAnimation()->playWithIndex(0);

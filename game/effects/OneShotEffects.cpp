@@ -10,11 +10,11 @@ bool SwordLight::myinit() {
   return true;
 }
 
-enemyBeenHitBlood* enemyBeenHitBlood::create(int variant) {
-  return mb::makeAutoreleased<enemyBeenHitBlood>(variant);
+EnemyBeenHitBlood* EnemyBeenHitBlood::create(int variant) {
+  return mb::makeAutoreleased<EnemyBeenHitBlood>(variant);
 }
 
-bool enemyBeenHitBlood::myinit(int variant) {
+bool EnemyBeenHitBlood::myinit(int variant) {
   if (!setUpEffectNode(*this, "enemyBeenHitBlood" + std::to_string(variant))) return false;
   scheduleEffectRemoval(*this, kLife);
   return true;

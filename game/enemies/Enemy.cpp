@@ -71,7 +71,7 @@ constexpr int kPauseStep = 40;
 // The landing cloud of an enemy that reappears at a random spot.
 void showLanding(mb::Node* parent, mb::Vec2 at) {
   if (!parent) return;
-  enemyShowLand* land = enemyShowLand::create();
+  EnemyShowLand* land = EnemyShowLand::create();
   if (!land) return;
   land->setScale(0.6f);
   parent->addChild(land, 100);
@@ -449,7 +449,7 @@ void Enemy::flySoul() {
 }
 
 void Enemy::hitEnemyBloodEffects(int bloodType) {
-  enemyBeenHitBlood* blood = enemyBeenHitBlood::create(bloodType);
+  EnemyBeenHitBlood* blood = EnemyBeenHitBlood::create(bloodType);
   if (!blood) return;
   blood->setScale(0.5f);
   addChild(blood, 100);

@@ -221,7 +221,7 @@ mb::Sprite* BattleTest::addDart(mb::Vec2 at, mb::Size size) {
 }
 
 mb::Armature* BattleTest::addSilk(mb::Vec2 at) {
-  spiderSilk* silk = spiderSilk::create();
+  SpiderSilk* silk = SpiderSilk::create();
   EXPECT_NE(silk, nullptr);
   battle->addChild(silk, 0);
   silk->setPosition(at);

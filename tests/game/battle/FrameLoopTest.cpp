@@ -343,7 +343,7 @@ TEST_F(FrameLoop, LandingRules) {
     if (c.state == HERO_RUN) holdStick({50, 0});
     run(40);  // it falls from 170 onto the floor
     EXPECT_EQ(countChildren<JumpDownEffect>(), c.jumpDown) << c.name;
-    EXPECT_EQ(countChildren<TiaoXiaKanEffect>(), c.tiaoXiaKan) << c.name;
+    EXPECT_EQ(countChildren<JumpDownSlashEffect>(), c.tiaoXiaKan) << c.name;
     EXPECT_EQ(hero->state, c.after) << c.name;
     EXPECT_EQ(battle->controller->comboJump, c.jumpDown + c.tiaoXiaKan ? 1 : 3) << c.name;
   }

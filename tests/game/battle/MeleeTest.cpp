@@ -23,7 +23,7 @@ namespace {
 std::vector<std::string> splashes(mb::Node* layer) {
   std::vector<std::string> out;
   for (mb::Node* child : layer->getChildren())
-    if (auto* blood = dynamic_cast<enemyBeenHitBlood*>(child))
+    if (auto* blood = dynamic_cast<EnemyBeenHitBlood*>(child))
       out.push_back(blood->getArmatureName());
   return out;
 }

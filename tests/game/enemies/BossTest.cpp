@@ -70,7 +70,7 @@ TEST_F(BossTest, NoBossEverLeavesTheStageItTeleportsInstead) {
     EXPECT_EQ(b->state, ENEMY_READY);
     bool landed = false;
     for (mb::Node* child : battle->getChildren())
-      if (auto* land = dynamic_cast<enemyShowLand*>(child))
+      if (auto* land = dynamic_cast<EnemyShowLand*>(child))
         landed |= land->getPosition() == mb::Vec2(x, 150);
     EXPECT_TRUE(landed);
     EXPECT_EQ(battle->spawnedEnemyNum, id - 3);

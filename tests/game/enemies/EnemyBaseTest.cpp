@@ -565,9 +565,9 @@ TEST_F(EnemyBaseTest, AVanishedNinjaComesBackReadyAtARandomXWithTheLandingCloud)
   EXPECT_EQ(enemy->state, ENEMY_READY);
   EXPECT_FALSE(enemy->alreadyHit);
   EXPECT_EQ(enemy->getPositionX(), x);
-  enemyShowLand* land = nullptr;
+  EnemyShowLand* land = nullptr;
   for (mb::Node* child : battle->getChildren())
-    if (auto* l = dynamic_cast<enemyShowLand*>(child)) land = l;
+    if (auto* l = dynamic_cast<EnemyShowLand*>(child)) land = l;
   ASSERT_NE(land, nullptr);
   EXPECT_EQ(land->getLocalZOrder(), 100);
   EXPECT_FLOAT_EQ(land->getScale(), 0.6f);
@@ -671,9 +671,9 @@ TEST_F(EnemyBaseTest, KillSoulsByKind) {
 TEST_F(EnemyBaseTest, TheHitBloodSitsOnTheEnemy) {
   BlackNinja* enemy = ninja(60);
   enemy->hitEnemyBloodEffects(1);
-  enemyBeenHitBlood* blood = nullptr;
+  EnemyBeenHitBlood* blood = nullptr;
   for (mb::Node* child : enemy->getChildren())
-    if (auto* b = dynamic_cast<enemyBeenHitBlood*>(child)) blood = b;
+    if (auto* b = dynamic_cast<EnemyBeenHitBlood*>(child)) blood = b;
   ASSERT_NE(blood, nullptr);
   EXPECT_EQ(blood->getLocalZOrder(), 100);
   EXPECT_FLOAT_EQ(blood->getScale(), 0.5f);

@@ -285,7 +285,7 @@ TEST_F(NinjaTest, TheGirlComesBackOnTheHeroMidSlash) {
   EXPECT_FALSE(girl->alreadyBeHurt);
   EXPECT_NEAR(girl->getPositionX(), std::trunc(kHeroX + 0.75f), 0.01);
   for (mb::Node* child : battle->getChildren())
-    EXPECT_EQ(child->className().find("enemyShowLand"), std::string::npos);  // no landing cloud
+    EXPECT_EQ(child->className().find("EnemyShowLand"), std::string::npos);  // no landing cloud
 }
 
 TEST_F(NinjaTest, TheGirlFacesTheOtherWayAndSlidesAwayWhileSlashing) {

@@ -155,7 +155,7 @@ TEST_F(SpiderTest, FarAwayItTeleportsToTheGroundEvenWhileHanging) {
   EXPECT_FALSE(s->alreadyHit);
   bool landed = false;
   for (mb::Node* child : battle->getChildren())
-    if (auto* land = dynamic_cast<enemyShowLand*>(child))
+    if (auto* land = dynamic_cast<EnemyShowLand*>(child))
       landed = land->getPosition() == mb::Vec2(x, 150);
   EXPECT_TRUE(landed);
   EXPECT_TRUE(inBattle(s));
