@@ -16,8 +16,8 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ constexpr float kRunForce = 1500;
 
 constexpr int kNoDirection = 0;
 // The joystick's direction codes.
-constexpr int kLeft = HRocker::kLeft;
-constexpr int kRight = HRocker::kRight;
-constexpr int kUp = HRocker::kUp;
-constexpr int kDown = HRocker::kDown;
+constexpr int kLeft = Joystick::kLeft;
+constexpr int kRight = Joystick::kRight;
+constexpr int kUp = Joystick::kUp;
+constexpr int kDown = Joystick::kDown;
 
 int truncated(float v) { return static_cast<int>(v); }
 
@@ -66,8 +66,8 @@ void GameScene::update(float) {
   runStep = truncated(body->getVelocity().x);
   if (hero->state == HERO_JIZHONG) return;
 
-  const int horizontal = rocker ? rocker->horizontalDirection : kNoDirection;
-  const int vertical = rocker ? rocker->verticalDirection : kNoDirection;
+  const int horizontal = joystick ? joystick->horizontalDirection : kNoDirection;
+  const int vertical = joystick ? joystick->verticalDirection : kNoDirection;
   steerHorizontally(*body, horizontal);
   steerVertically(*body, vertical);
   scrollEnemies(horizontal);

@@ -33,9 +33,9 @@
 #include "game/enemies/Enemy.h"
 #include "game/hero/CompactControls.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HitBox.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -170,10 +170,10 @@ void GameScene::addFighters() {
 
   mb::Sprite* knob = mapSprite("control_joystick.png");
   mb::Sprite* base = mapSprite("control_baseboard.png");
-  rocker = HRocker::HRockerWithCenter({100, 100}, 60, knob, base, false);
-  if (rocker) {
-    addChild(rocker, BattleLayers::kJoystick);
-    if (controller) controller->setJoysticj(rocker);
+  joystick = Joystick::withCenter({100, 100}, 60, knob, base, false);
+  if (joystick) {
+    addChild(joystick, BattleLayers::kJoystick);
+    if (controller) controller->setJoystick(joystick);
   }
 }
 
@@ -221,7 +221,7 @@ void GameScene::addHitFeel(int tollgate) {
                                    static_cast<unsigned>(mb::Director::shared().frameCount()));
   overlay = BattleOverlay::create(tollgate);
   if (overlay) addChild(overlay, BattleLayers::kOverlay);
-  compactControls = CompactControls::create(controller, rocker, hero);
+  compactControls = CompactControls::create(controller, joystick, hero);
   if (compactControls) addChild(compactControls, BattleLayers::kCompactControls);
   scheduleEveryFrame("battle.feel", [this](float dt) {
     feel->step(dt);

@@ -13,9 +13,9 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HitBox.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void GameScene::showStrokeEffects(const StrokeRow& row, Enemy& enemy, mb::Vec2 a
 }
 
 void GameScene::pushStruckEnemy(const StrokeRow& row, Enemy& enemy, bool airborne) {
-  const int horizontal = rocker ? rocker->horizontalDirection : 0;
+  const int horizontal = joystick ? joystick->horizontalDirection : 0;
   const float speed = horizontal == 0 ? kPushStanding : kPushMoving;
   const float side = hero->faceRight ? 1.0f : -1.0f;
   const float lift = airborne ? 0.0f : 1.0f;

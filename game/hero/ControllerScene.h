@@ -19,7 +19,7 @@ class Widget;
 }  // namespace mb
 
 class Hero;
-class HRocker;
+class Joystick;
 
 class ControllerScene : public mb::Layer {
  public:
@@ -37,7 +37,7 @@ class ControllerScene : public mb::Layer {
   bool init() override;
 
   void setHero(Hero* h) { hero = h; }
-  void setJoysticj(HRocker* rocker) { joystick = rocker; }
+  void setJoystick(Joystick* stick) { joystick = stick; }
 
   // The click callback of all five buttons; the widget's tag picks the button.
   void AtkTouchEvent(mb::Widget* widget);
@@ -52,7 +52,7 @@ class ControllerScene : public mb::Layer {
   int comboKan = 1;
   int comboJump = 1;
   Hero* hero = nullptr;
-  HRocker* joystick = nullptr;
+  Joystick* joystick = nullptr;
   mb::LoadingBar* skill1Bar = nullptr;
   mb::LoadingBar* skill2Bar = nullptr;
   mb::LoadingBar* skill3Bar = nullptr;

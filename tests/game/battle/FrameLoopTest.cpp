@@ -13,8 +13,8 @@
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 using namespace battletest;
 

@@ -12,8 +12,8 @@
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 using namespace battletest;
 
@@ -230,13 +230,13 @@ TEST_F(Melee, EnemiesOffTheirFeetAreNotLiftedAgain) {
 }
 
 TEST_F(Melee, HoldingTheJoystickPushesHarderAndFacingLeftPushesLeft) {
-  battle->rocker->horizontalDirection = 1;
+  battle->joystick->horizontalDirection = 1;
   Enemy* enemy = enemyOnHero();
   strike(2);
   EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().x, 80 * 3.0f);
   enemy->recycling2();
 
-  battle->rocker->horizontalDirection = 0;
+  battle->joystick->horizontalDirection = 0;
   hero->faceRight = false;
   enemy = enemyOnHero();
   strike(2);
