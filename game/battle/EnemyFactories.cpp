@@ -16,7 +16,7 @@ namespace {
 
 template <class Kind>
 Enemy* create(int kind, Hero* hero) {
-  return Kind::myCraete(kind, hero);
+  return Kind::create(kind, hero);
 }
 
 // Index = kind number (EnemyKind); index 0 is no kind.

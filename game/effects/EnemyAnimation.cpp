@@ -7,7 +7,7 @@ EnemyAnimation* EnemyAnimation::create(int kind) {
   return mb::makeAutoreleased<EnemyAnimation>(kind);
 }
 
-bool EnemyAnimation::myIntit(int kind) {
+bool EnemyAnimation::init(int kind) {
   if (kind < 1 || kind > static_cast<int>(kArmatures.size())) {
     mb::log("enemyAnim: no enemy kind %d", kind);
     return false;

@@ -14,6 +14,5 @@ class EnemyAnimation : public mb::Armature {
   // Null (with a log line) for a kind outside 1..8 or an armature that is not loaded.
   static EnemyAnimation* create(int kind);
   using mb::Armature::init;
-  bool init(int kind) { return myIntit(kind); }
-  bool myIntit(int kind);
+  bool init(int kind);
 };

@@ -8,7 +8,7 @@ class SwordLight : public OneShotEffect<SwordLight> {
  public:
   static constexpr const char* kArmature = "swordLight";
   static constexpr float kLife = 1.5f;
-  bool myinit();
+  bool init() override;
 };
 
 class ExplosionHit : public OneShotEffect<ExplosionHit> {
@@ -65,6 +65,5 @@ class EnemyBeenHitBlood : public mb::Armature {
   static constexpr float kLife = 1.0f;
   static EnemyBeenHitBlood* create(int variant);
   using mb::Armature::init;
-  bool init(int variant) { return myinit(variant); }
-  bool myinit(int variant);
+  bool init(int variant);
 };

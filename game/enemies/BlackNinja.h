@@ -5,7 +5,7 @@
 
 class BlackNinja : public Enemy {
  public:
-  static BlackNinja* myCraete(int id, Hero* hero) { return createKind<BlackNinja>(id, hero); }
+  static BlackNinja* create(int id, Hero* hero) { return createKind<BlackNinja>(id, hero); }
   bool init() override;
 
   void LongDistanceConduct() override;

@@ -6,7 +6,7 @@
 
 class Boss1 : public Enemy {
  public:
-  static Boss1* myCraete(int id, Hero* hero) { return createKind<Boss1>(id, hero); }
+  static Boss1* create(int id, Hero* hero) { return createKind<Boss1>(id, hero); }
   bool init() override;
   // Does not turn: faceTurn does.
   void update(float dt) override;

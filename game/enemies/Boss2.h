@@ -5,7 +5,7 @@
 
 class Boss2 : public Enemy {
  public:
-  static Boss2* myCraete(int id, Hero* hero) { return createKind<Boss2>(id, hero); }
+  static Boss2* create(int id, Hero* hero) { return createKind<Boss2>(id, hero); }
   bool init() override;
   void update(float dt) override;
 

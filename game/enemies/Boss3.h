@@ -5,7 +5,7 @@
 
 class Boss3 : public Enemy {
  public:
-  static Boss3* myCraete(int id, Hero* hero) { return createKind<Boss3>(id, hero); }
+  static Boss3* create(int id, Hero* hero) { return createKind<Boss3>(id, hero); }
   bool init() override;
   void update(float dt) override;
 

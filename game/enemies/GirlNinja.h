@@ -7,7 +7,7 @@
 
 class GirlNinja : public Enemy {
  public:
-  static GirlNinja* myCraete(int id, Hero* hero) { return createKind<GirlNinja>(id, hero); }
+  static GirlNinja* create(int id, Hero* hero) { return createKind<GirlNinja>(id, hero); }
   bool init() override;
   void update(float dt) override;
 

@@ -6,7 +6,7 @@
 
 class ShootNinja : public Enemy {
  public:
-  static ShootNinja* myCraete(int id, Hero* hero) { return createKind<ShootNinja>(id, hero); }
+  static ShootNinja* create(int id, Hero* hero) { return createKind<ShootNinja>(id, hero); }
   bool init() override;
 
   // Every frame event of the throw releases one dart; other events are ignored.

@@ -11,7 +11,7 @@ class Sprite;
 
 class Spider : public Enemy {
  public:
-  static Spider* myCraete(int id, Hero* hero) { return createKind<Spider>(id, hero); }
+  static Spider* create(int id, Hero* hero) { return createKind<Spider>(id, hero); }
   bool init() override;
   void update(float dt) override;
 

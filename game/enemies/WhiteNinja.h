@@ -4,7 +4,7 @@
 
 class WhiteNinja : public BlackNinja {
  public:
-  static WhiteNinja* myCraete(int id, Hero* hero) { return createKind<WhiteNinja>(id, hero); }
+  static WhiteNinja* create(int id, Hero* hero) { return createKind<WhiteNinja>(id, hero); }
   // Runs the base set-up directly, not the black ninja's, then dresses like it.
   bool init() override;
 

@@ -55,44 +55,38 @@ class EnemyBaseTest : public EnemyBattle {
 TEST_F(EnemyBaseTest, EveryKindIsSetUpWithItsArmatureStrengthBodyAndPlacement) {
   const KindCase cases[] = {
       {1,
-       BlackNinja::myCraete,
+       BlackNinja::create,
        &Global::blackNinjaHp,
        &Global::blackNinjaAtk,
        {100, 140},
        {-1, 1},
        {50, 35}},
       {2,
-       ShootNinja::myCraete,
+       ShootNinja::create,
        &Global::shootNinjaHp,
        &Global::shootNinjaAtk,
        {100, 140},
        {-1, 1},
        {50, 35}},
-      {3, Spider::myCraete, &Global::spiderHp, &Global::spiderAtk, {120, 80}, {-1, 1}, {48, 20}},
-      {4, Boss1::myCraete, &Global::boss1Hp, &Global::boss1Atk, {200, 240}, {-1, 1}, {40, 60}},
+      {3, Spider::create, &Global::spiderHp, &Global::spiderAtk, {120, 80}, {-1, 1}, {48, 20}},
+      {4, Boss1::create, &Global::boss1Hp, &Global::boss1Atk, {200, 240}, {-1, 1}, {40, 60}},
       {5,
-       Boss2::myCraete,
+       Boss2::create,
        &Global::boss2Hp,
        &Global::boss2Atk,
        {160, 200},
        {1.8f, 1.8f},
        {115.2f, 90}},
-      {6,
-       Boss3::myCraete,
-       &Global::boss3Hp,
-       &Global::boss3Atk,
-       {220, 260},
-       {-1, 0.8f},
-       {70.4f, 52}},
+      {6, Boss3::create, &Global::boss3Hp, &Global::boss3Atk, {220, 260}, {-1, 0.8f}, {70.4f, 52}},
       {7,
-       WhiteNinja::myCraete,
+       WhiteNinja::create,
        &Global::whiteNinjaHp,
        &Global::whiteNinjaAtk,
        {100, 140},
        {-1, 1},
        {50, 35}},
       {8,
-       GirlNinja::myCraete,
+       GirlNinja::create,
        &Global::girlNinjaHp,
        &Global::girlNinjaAtk,
        {90, 150},
@@ -130,7 +124,7 @@ TEST_F(EnemyBaseTest, EveryKindIsSetUpWithItsArmatureStrengthBodyAndPlacement) {
 
 TEST_F(EnemyBaseTest, AKindWithoutItsArmatureIsNotMade) {
   mb::ArmatureDataManager::shared().removeAll();
-  EXPECT_EQ(BlackNinja::myCraete(1, hero), nullptr);
+  EXPECT_EQ(BlackNinja::create(1, hero), nullptr);
 }
 
 TEST_F(EnemyBaseTest, BandThresholdsFallIntoTheNearerBand) {
@@ -144,23 +138,23 @@ TEST_F(EnemyBaseTest, BandThresholdsFallIntoTheNearerBand) {
   // (120), BOSS1 84.0000033 / 195.9999967 (200, single-precision factors), BOSS2 179.2 / 448
   // (160), BOSS3 246.4 / 539 (220); two screen widths are 1600.
   const BandCase cases[] = {
-      {1, BlackNinja::myCraete, 0, DIST_NEAR},        {1, BlackNinja::myCraete, 105, DIST_NEAR},
-      {1, BlackNinja::myCraete, 106, DIST_SHORT},     {1, BlackNinja::myCraete, 210, DIST_SHORT},
-      {1, BlackNinja::myCraete, 211, DIST_LONG},      {1, BlackNinja::myCraete, 1600, DIST_LONG},
-      {1, BlackNinja::myCraete, 1601, DIST_TOO_LONG}, {3, Spider::myCraete, 84, DIST_NEAR},
-      {3, Spider::myCraete, 85, DIST_SHORT},          {3, Spider::myCraete, 336, DIST_SHORT},
-      {3, Spider::myCraete, 337, DIST_LONG},          {3, Spider::myCraete, 1600, DIST_LONG},
-      {3, Spider::myCraete, 1601, DIST_TOO_LONG},     {4, Boss1::myCraete, 84, DIST_NEAR},
-      {4, Boss1::myCraete, 85, DIST_SHORT},           {4, Boss1::myCraete, 195, DIST_SHORT},
-      {4, Boss1::myCraete, 196, DIST_LONG},           {4, Boss1::myCraete, 100000, DIST_LONG},
-      {5, Boss2::myCraete, 179, DIST_NEAR},           {5, Boss2::myCraete, 180, DIST_SHORT},
-      {5, Boss2::myCraete, 448, DIST_SHORT},          {5, Boss2::myCraete, 449, DIST_LONG},
-      {5, Boss2::myCraete, 100000, DIST_LONG},        {6, Boss3::myCraete, 246, DIST_NEAR},
-      {6, Boss3::myCraete, 247, DIST_SHORT},          {6, Boss3::myCraete, 539, DIST_SHORT},
-      {6, Boss3::myCraete, 540, DIST_LONG},           {6, Boss3::myCraete, 100000, DIST_LONG},
-      {7, WhiteNinja::myCraete, 210, DIST_SHORT},     {7, WhiteNinja::myCraete, 211, DIST_LONG},
-      {8, GirlNinja::myCraete, 94, DIST_NEAR},        {8, GirlNinja::myCraete, 95, DIST_SHORT},
-      {2, ShootNinja::myCraete, 1601, DIST_TOO_LONG},
+      {1, BlackNinja::create, 0, DIST_NEAR},        {1, BlackNinja::create, 105, DIST_NEAR},
+      {1, BlackNinja::create, 106, DIST_SHORT},     {1, BlackNinja::create, 210, DIST_SHORT},
+      {1, BlackNinja::create, 211, DIST_LONG},      {1, BlackNinja::create, 1600, DIST_LONG},
+      {1, BlackNinja::create, 1601, DIST_TOO_LONG}, {3, Spider::create, 84, DIST_NEAR},
+      {3, Spider::create, 85, DIST_SHORT},          {3, Spider::create, 336, DIST_SHORT},
+      {3, Spider::create, 337, DIST_LONG},          {3, Spider::create, 1600, DIST_LONG},
+      {3, Spider::create, 1601, DIST_TOO_LONG},     {4, Boss1::create, 84, DIST_NEAR},
+      {4, Boss1::create, 85, DIST_SHORT},           {4, Boss1::create, 195, DIST_SHORT},
+      {4, Boss1::create, 196, DIST_LONG},           {4, Boss1::create, 100000, DIST_LONG},
+      {5, Boss2::create, 179, DIST_NEAR},           {5, Boss2::create, 180, DIST_SHORT},
+      {5, Boss2::create, 448, DIST_SHORT},          {5, Boss2::create, 449, DIST_LONG},
+      {5, Boss2::create, 100000, DIST_LONG},        {6, Boss3::create, 246, DIST_NEAR},
+      {6, Boss3::create, 247, DIST_SHORT},          {6, Boss3::create, 539, DIST_SHORT},
+      {6, Boss3::create, 540, DIST_LONG},           {6, Boss3::create, 100000, DIST_LONG},
+      {7, WhiteNinja::create, 210, DIST_SHORT},     {7, WhiteNinja::create, 211, DIST_LONG},
+      {8, GirlNinja::create, 94, DIST_NEAR},        {8, GirlNinja::create, 95, DIST_SHORT},
+      {2, ShootNinja::create, 1601, DIST_TOO_LONG},
   };
   for (const BandCase& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.id) + " at " + std::to_string(c.distance));
@@ -244,7 +238,7 @@ TEST_F(EnemyBaseTest, AnEnemyFightsInAnyFieldThatImplementsTheInterface) {
   field->world = world;
   battle->getParent()->addChild(field);
   auto place = [&](float dx) {
-    BlackNinja* enemy = BlackNinja::myCraete(1, hero);
+    BlackNinja* enemy = BlackNinja::create(1, hero);
     field->addChild(enemy, 0);
     enemy->playZhunbei();
     enemy->setScale(Enemy::kDrawScale);
@@ -319,7 +313,7 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
   };
   for (const GuardCase& c : cases) {
     SCOPED_TRACE(c.name);
-    mb::RefPtr<Enemy> enemy(BlackNinja::myCraete(1, hero));
+    mb::RefPtr<Enemy> enemy(BlackNinja::create(1, hero));
     (enemy.get()->*c.op)();
     EXPECT_EQ(enemy->state, c.state);
     EXPECT_EQ(enemy->atkKind, c.atkKind < 0 ? 0 : c.atkKind);
@@ -337,14 +331,14 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
     }
   }
   // The ready state guards itself too: a fresh enemy is ready already.
-  mb::RefPtr<Enemy> fresh(BlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> fresh(BlackNinja::create(1, hero));
   fresh->armature->getAnimation()->advance(7);
   fresh->playZhunbei();
   EXPECT_EQ(fresh->armature->getAnimation()->getCurrentFrame(), 7);
 }
 
 TEST_F(EnemyBaseTest, LowLifeVariantsAppearOnTheNextReady) {
-  mb::RefPtr<Enemy> enemy(BlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> enemy(BlackNinja::create(1, hero));
   enemy->maxHp = 100;
   enemy->hp = 30;  // exactly 30 %: low life
   EXPECT_EQ(enemy->movement(), "zhunbei");
@@ -611,12 +605,12 @@ TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
     const char* death;
   };
   const SoundCase cases[] = {
-      {1, BlackNinja::myCraete, "music/enemyKan.mp3", "music/enemyKill.mp3"},
-      {3, Spider::myCraete, "music/enemy3Kan.mp3", "music/enemyKill.mp3"},
-      {4, Boss1::myCraete, "music/enemy4Kan.mp3", "music/BossKill.mp3"},
-      {5, Boss2::myCraete, "music/enemy5Kan.mp3", "music/BossKill.mp3"},
-      {6, Boss3::myCraete, "music/enemy6Kan.mp3", "music/BossKill.mp3"},
-      {8, GirlNinja::myCraete, "music/enemyKan.mp3", "music/enemyKill.mp3"},
+      {1, BlackNinja::create, "music/enemyKan.mp3", "music/enemyKill.mp3"},
+      {3, Spider::create, "music/enemy3Kan.mp3", "music/enemyKill.mp3"},
+      {4, Boss1::create, "music/enemy4Kan.mp3", "music/BossKill.mp3"},
+      {5, Boss2::create, "music/enemy5Kan.mp3", "music/BossKill.mp3"},
+      {6, Boss3::create, "music/enemy6Kan.mp3", "music/BossKill.mp3"},
+      {8, GirlNinja::create, "music/enemyKan.mp3", "music/enemyKill.mp3"},
   };
   for (const SoundCase& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.id));
@@ -631,7 +625,7 @@ TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
               (std::vector<std::string>{c.attack, "music/enemyHurt.mp3", c.death}));
   }
   global->soundOn = false;
-  mb::RefPtr<Enemy> quiet(BlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> quiet(BlackNinja::create(1, hero));
   forgetSounds();
   quiet->playKan4();
   quiet->moveJump();
@@ -641,7 +635,7 @@ TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
 }
 
 TEST_F(EnemyBaseTest, BaseBoxesByAttackKind) {
-  mb::RefPtr<Enemy> enemy(BlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> enemy(BlackNinja::create(1, hero));
   const mb::Size expected[] = {{0, 0},     {100, 140}, {100, 140}, {100, 140},
                                {130, 140}, {0, 0},     {100, 140}};
   for (int kind = 0; kind <= 6; ++kind) {
@@ -653,17 +647,17 @@ TEST_F(EnemyBaseTest, BaseBoxesByAttackKind) {
 
 TEST_F(EnemyBaseTest, KillSoulsByKind) {
   global->currentTollgate = 7;
-  const std::pair<Factory, int> kinds[] = {{BlackNinja::myCraete, 2}, {ShootNinja::myCraete, 1},
-                                           {Spider::myCraete, 3},     {Boss1::myCraete, 10},
-                                           {Boss2::myCraete, 20},     {Boss3::myCraete, 30},
-                                           {WhiteNinja::myCraete, 5}, {GirlNinja::myCraete, 6}};
+  const std::pair<Factory, int> kinds[] = {{BlackNinja::create, 2}, {ShootNinja::create, 1},
+                                           {Spider::create, 3},     {Boss1::create, 10},
+                                           {Boss2::create, 20},     {Boss3::create, 30},
+                                           {WhiteNinja::create, 5}, {GirlNinja::create, 6}};
   int id = 1;
   for (const auto& kind : kinds) {
     mb::RefPtr<Enemy> enemy(kind.first(id, hero));
     EXPECT_EQ(enemy->getKillSoul(), 7 + kind.second) << "kind " << id;
     ++id;
   }
-  mb::RefPtr<Enemy> stray(BlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> stray(BlackNinja::create(1, hero));
   stray->setId(9);
   EXPECT_EQ(stray->getKillSoul(), 0);
 }
@@ -707,9 +701,9 @@ TEST_F(EnemyBaseTest, TheDumpShowsTheEnemysState) {
 TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
   // All eight kinds on one stage, hit now and then, until most have died and left: every
   // state they pass through is one of the known ones and the counters stay consistent.
-  const Factory kinds[] = {BlackNinja::myCraete, ShootNinja::myCraete, Spider::myCraete,
-                           Boss1::myCraete,      Boss2::myCraete,      Boss3::myCraete,
-                           WhiteNinja::myCraete, GirlNinja::myCraete};
+  const Factory kinds[] = {BlackNinja::create, ShootNinja::create, Spider::create,
+                           Boss1::create,      Boss2::create,      Boss3::create,
+                           WhiteNinja::create, GirlNinja::create};
   int id = 1;
   for (const Factory& make : kinds) {
     Enemy* enemy = make(id, hero);

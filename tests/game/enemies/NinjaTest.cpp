@@ -339,17 +339,17 @@ TEST_F(NinjaTest, TheGirlFlinchesFromASpinHitAndHasNoLowLifeLooks) {
   };
   for (const Case& c :
        {Case{1, "jizhong"}, Case{2, "jidao"}, Case{3, "jizhong"}, Case{9, "zhunbei"}}) {
-    mb::RefPtr<Enemy> girl(GirlNinja::myCraete(8, hero));
+    mb::RefPtr<Enemy> girl(GirlNinja::create(8, hero));
     girl->getHurt(1, c.hurtType);
     EXPECT_EQ(girl->movement(), c.movement) << "hurtType " << c.hurtType;
   }
   // Not even in the air does she spin.
-  mb::RefPtr<Enemy> jumping(GirlNinja::myCraete(8, hero));
+  mb::RefPtr<Enemy> jumping(GirlNinja::create(8, hero));
   jumping->playTiao();
   jumping->getHurt(1, 1);
   EXPECT_EQ(jumping->movement(), "jizhong");
 
-  mb::RefPtr<Enemy> weak(GirlNinja::myCraete(8, hero));
+  mb::RefPtr<Enemy> weak(GirlNinja::create(8, hero));
   weak->hp = weak->maxHp / 10;
   weak->playMove();
   EXPECT_EQ(weak->movement(), "run");
@@ -361,7 +361,7 @@ TEST_F(NinjaTest, TheGirlFlinchesFromASpinHitAndHasNoLowLifeLooks) {
 }
 
 TEST_F(NinjaTest, TheWhiteNinjaIsABlackNinjaWithItsOwnArtStrengthAndSouls) {
-  mb::RefPtr<Enemy> white(WhiteNinja::myCraete(7, hero));
+  mb::RefPtr<Enemy> white(WhiteNinja::create(7, hero));
   EXPECT_EQ(white->armature->getArmatureName(), "enemy7");
   EXPECT_EQ(white->maxHp, global->whiteNinjaHp);
   EXPECT_EQ(white->atk, global->whiteNinjaAtk);
