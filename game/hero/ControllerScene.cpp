@@ -67,7 +67,7 @@ bool ControllerScene::init() {
       *bars[i] = mb::findWidgetAs<mb::LoadingBar>(layoutRoot, kBarNames[i]);
   }
 
-  schedule(kCoolDownTimer, kCoolDownInterval, [this](float dt) { skillColdDownCallBack(dt); });
+  schedule(kCoolDownTimer, kCoolDownInterval, [this](float dt) { skillCoolDownCallBack(dt); });
   return true;
 }
 
@@ -226,7 +226,7 @@ void ControllerScene::launchSwordFly() {
   sword->runAction(mb::MoveTo::create(kSwordFlyTime, {targetX, from.y}));
 }
 
-void ControllerScene::skillColdDownCallBack(float) {
+void ControllerScene::skillCoolDownCallBack(float) {
   if (!hero) return;
   const Global* global = Global::init();
   const float times[] = {global->skill1CoolingTime, global->skill2CoolingTime,

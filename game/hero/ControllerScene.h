@@ -44,7 +44,7 @@ class ControllerScene : public mb::Layer {
   // The special attacks of the attack button; true when one of them took the click.
   bool canUseSkill();
   // The cool-down tick, every 0.1 s.
-  void skillColdDownCallBack(float dt);
+  void skillCoolDownCallBack(float dt);
 
   // "comboKan", "comboJump".
   nlohmann::json toJson() const;

@@ -106,7 +106,7 @@ bool SkillScene::init() {
 
   schedule(kSoulNumUpdate, kLabelRefreshSeconds, [this](float dt) { soulNumUpdate(dt); });
   schedule(kLevelNumUpdate, kLabelRefreshSeconds, [this](float dt) { levelNumUpdate(dt); });
-  schedule(kLockBottonUpdate, kLockRefreshSeconds, [this](float dt) { lockBottonUpdate(dt); });
+  schedule(kLockButtonUpdate, kLockRefreshSeconds, [this](float dt) { lockButtonUpdate(dt); });
   sendHostEvent(HostEvent::EnterSkill);
   return true;
 }
@@ -172,7 +172,7 @@ void SkillScene::levelNumUpdate(float) {
   showPrices();
 }
 
-void SkillScene::lockBottonUpdate(float) {
+void SkillScene::lockButtonUpdate(float) {
   // Hides the locks of steps opened since; a hidden lock is never shown again.
   Global* global = Global::init();
   for (int step = kFirstLockedComboStep; step <= kLastComboStep; ++step)

@@ -59,8 +59,8 @@ class Melee : public BattleTest {
 TEST_F(Melee, EveryStrokeOfTheDamageTable) {
   Global* g = Global::init();
   // Skill factors apart from their defaults, to see they are read.
-  g->xiaKanSkillDamage = 1.5f;
-  g->tiaoXiaKanSkillDamage = 1.7f;
+  g->downSlashDamage = 1.5f;
+  g->jumpDownSlashDamage = 1.7f;
   g->skill1SkillDamage = 2.0f;
   g->skill2SkillDamage = 2.5f;
   g->skill3SkillDamage = 0.8f;
