@@ -102,7 +102,7 @@ bool BattleHints::used(Hint hint, const GameScene& battle) {
       return battle.joystick && (battle.joystick->horizontalDirection != Joystick::kNone ||
                                  battle.joystick->verticalDirection == Joystick::kUp);
     case kAttack:
-      return (hero->state == HERO_KAN || hero->state == HERO_TIAOKAN) &&
+      return (hero->state == HERO_ATTACK || hero->state == HERO_AIR_ATTACK) &&
              hero->atkType < HeroAtk::kMoonKan;
     case kSkills:
       return skillCooling(battle);

@@ -261,9 +261,9 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
 }
 
 bool GameScene::heroLands() {
-  if (!hero || hero->state == HERO_DAO) return true;
+  if (!hero || hero->state == HERO_FALLEN) return true;
   const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
-  if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
+  if (hero->state != HERO_JUMP && hero->state != HERO_AIR_ATTACK && !jumpDownSlash) return true;
   mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(JumpDownSlashEffect::create())
                                         : static_cast<mb::Armature*>(JumpDownEffect::create());
   if (landing) {

@@ -30,7 +30,7 @@ constexpr int kThrow = 5;
 }  // namespace
 
 void GameScene::CollisionDetection(float) {
-  if (!hero || hero->state == HERO_DAO) return;
+  if (!hero || hero->state == HERO_FALLEN) return;
   const mb::Rect heroHurt = hero->hurtBox();
   const mb::Rect heroAttack = hero->attackBox();
 

@@ -37,7 +37,7 @@ constexpr float kGroundEffectY = 130;
 const char* const kSwordFlyFrame = "swordFly.png";
 constexpr float kSwordFlyTime = 1.5f;
 
-bool standsOrRuns(const Hero& hero) { return hero.state == HERO_ZHUNBEI || hero.state == HERO_RUN; }
+bool standsOrRuns(const Hero& hero) { return hero.state == HERO_READY || hero.state == HERO_RUN; }
 }  // namespace
 
 ControllerScene* ControllerScene::create() { return mb::makeAutoreleased<ControllerScene>(); }
@@ -83,7 +83,7 @@ mb::Button* ControllerScene::buttonFor(int tag) const {
 
 void ControllerScene::AtkTouchEvent(mb::Widget* widget) {
   if (!hero || !widget) return;
-  if (hero->state == HERO_DAO || hero->state == HERO_JIZHONG) return;
+  if (hero->state == HERO_FALLEN || hero->state == HERO_HURT) return;
   const int tag = widget->getTag();
   if (tag == kAttackTag)
     attack();
@@ -98,7 +98,7 @@ void ControllerScene::attack() {
     comboJump = 1;
     return;
   }
-  if (hero->state == HERO_TIAO)
+  if (hero->state == HERO_JUMP)
     airSlash();
   else if (standsOrRuns(*hero))
     groundCombo();
@@ -144,7 +144,7 @@ bool ControllerScene::canUseSkill() {
     return true;
   }
   // A special tried with too little blood plays nothing but still takes the click.
-  if (hero->state == HERO_TIAO && hero->downPressed && v.y < 0) {
+  if (hero->state == HERO_JUMP && hero->downPressed && v.y < 0) {
     if (hero->blood >= kSpecialBloodCost) {
       hero->blood -= kSpecialBloodCost;
       hero->playTiaoXiaKan();

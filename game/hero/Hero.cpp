@@ -42,7 +42,7 @@ bool Hero::init() {
   addChild(armature);
 
   // Not playZhunBei: its guard would refuse, the state being standing ready already.
-  state = HERO_ZHUNBEI;
+  state = HERO_READY;
   armature->getAnimation()->play(heroAction(HeroActionId::ZhunBei).movement);
 
   const mb::Size size = armature->getContentSize();
@@ -62,17 +62,17 @@ bool Hero::init() {
 void Hero::update(float) {
   if (armature->getAnimation()->isPlaying()) return;
   switch (state) {
-    case HERO_ZHUNBEI:
+    case HERO_READY:
       atkType = HeroAtk::kNone;
       break;
-    case HERO_KAN:
-    case HERO_JIZHONG:
+    case HERO_ATTACK:
+    case HERO_HURT:
       // The running slash carries the run's speed; it stops with the slash.
       if (atkType == HeroAtk::kRunKan) body->setVelocity({0, body->getVelocity().y});
       atkType = HeroAtk::kNone;
       playZhunBei();
       break;
-    case HERO_TIAOKAN:
+    case HERO_AIR_ATTACK:
       // An air attack that has ended turns back into falling.
       atkType = HeroAtk::kNone;
       playTiao();
@@ -80,9 +80,9 @@ void Hero::update(float) {
     case HERO_RUN:
       armature->getAnimation()->play(heroAction(HeroActionId::Run).movement);
       break;
-    case HERO_TIAO:
+    case HERO_JUMP:
       break;
-    case HERO_DAO:
+    case HERO_FALLEN:
       // Every frame, so the fallen hero does not slide.
       body->setVelocity({0, body->getVelocity().y});
       break;
@@ -95,7 +95,8 @@ void Hero::getHurt(int damage) {
     playDao();
     return;
   }
-  if (state != HERO_TIAO && state != HERO_TIAOKAN && atkType != HeroAtk::kTiaoXiaKan) playJiZhong();
+  if (state != HERO_JUMP && state != HERO_AIR_ATTACK && atkType != HeroAtk::kTiaoXiaKan)
+    playJiZhong();
 }
 
 void Hero::bloodReduce(float) {

@@ -108,7 +108,7 @@ class Hero : public mb::Node {
   float skill2Cooling = 0;
   float skill3Cooling = 0;
   float skill4Cooling = 0;
-  HEROSTATE state = HERO_ZHUNBEI;
+  HEROSTATE state = HERO_READY;
   mb::Armature* armature = nullptr;
 
   // The cooling counter of skill i (1..4), or null.

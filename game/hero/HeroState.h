@@ -4,13 +4,13 @@
 // are fixed.
 
 enum HEROSTATE {
-  HERO_ZHUNBEI = 0,  // standing ready
-  HERO_KAN = 1,      // a ground attack plays (combo, running slash, down-slashes, skills 2..4)
-  HERO_TIAOKAN = 2,  // an air attack plays (air slash, skill 1)
-  HERO_RUN = 3,      // running
-  HERO_TIAO = 4,     // airborne
-  HERO_JIZHONG = 5,  // hit reaction
-  HERO_DAO = 6,      // fallen
+  HERO_READY = 0,       // standing ready
+  HERO_ATTACK = 1,      // a ground attack plays (combo, running slash, down-slashes, skills 2..4)
+  HERO_AIR_ATTACK = 2,  // an air attack plays (air slash, skill 1)
+  HERO_RUN = 3,         // running
+  HERO_JUMP = 4,        // airborne
+  HERO_HURT = 5,        // hit reaction
+  HERO_FALLEN = 6,      // fallen
 };
 
 // Values of Hero::atkType: which attack is under way.

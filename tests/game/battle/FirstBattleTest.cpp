@@ -135,10 +135,10 @@ TEST_F(FirstBattle, HintsComeOneAtATimeWithThePlayersKeysAndGoOnceDone) {
   EXPECT_EQ(hints()->shown(), BattleHints::kMove);
   EXPECT_EQ(hints()->shownText(), "Move with A / D, jump with W");
 
-  battle->hero->setState(HERO_TIAO);  // thrown up by a blow: not the player's doing
+  battle->hero->setState(HERO_JUMP);  // thrown up by a blow: not the player's doing
   battle->overlay->refresh(kFrame, *battle);
   EXPECT_EQ(hints()->shown(), BattleHints::kMove);
-  battle->hero->setState(HERO_ZHUNBEI);
+  battle->hero->setState(HERO_READY);
   battle->joystick->horizontalDirection = Joystick::kRight;
   battle->overlay->refresh(kFrame, *battle);
   EXPECT_EQ(hints()->shown(), 0u) << "gone as soon as the player moves";

@@ -162,7 +162,7 @@ TEST_F(FrameLoop, TheRunSpeedClimbsFromTwoToEightAndStays) {
   // Letting go stands the hero still.
   releaseStick();
   run(2);
-  EXPECT_EQ(battle->hero->state, HERO_ZHUNBEI);
+  EXPECT_EQ(battle->hero->state, HERO_READY);
   EXPECT_FLOAT_EQ(heroBody()->getVelocity().x, 0);
 }
 
@@ -196,7 +196,7 @@ TEST_F(FrameLoop, AttackingOnTheGroundStillScrollsByTwo) {
   for (int i = 0; i < 5; ++i) {
     const std::vector<float> before = layerXs();
     frame();
-    ASSERT_EQ(hero->state, HERO_KAN);
+    ASSERT_EQ(hero->state, HERO_ATTACK);
     EXPECT_EQ(battle->runStep, 2);
     EXPECT_FLOAT_EQ(before[3] - layerXs()[3], 2);
   }
@@ -248,7 +248,7 @@ TEST_F(FrameLoop, AHitHeroIgnoresTheJoystickButStaysInTheBand) {
   enemy->getBody()->setDynamic(false);
   hero->unschedule(Hero::kUpdateTimer);  // stays in the hit reaction
   hero->playJiZhong();
-  ASSERT_EQ(hero->state, HERO_JIZHONG);
+  ASSERT_EQ(hero->state, HERO_HURT);
   heroBody()->setVelocity({6, 0});
   holdStick({50, 50});
   hero->setPositionX(600);
@@ -259,7 +259,7 @@ TEST_F(FrameLoop, AHitHeroIgnoresTheJoystickButStaysInTheBand) {
   run(5);
   EXPECT_EQ(layerXs(), layers);
   EXPECT_FLOAT_EQ(enemy->getPositionX(), enemyX);
-  EXPECT_EQ(hero->state, HERO_JIZHONG);
+  EXPECT_EQ(hero->state, HERO_HURT);
   EXPECT_LE(hero->getPositionX(), 2 * 800 / 5.0f);
   EXPECT_LT(heroBody()->getVelocity().y, 1) << "no jump push";
 }
@@ -273,7 +273,7 @@ TEST_F(FrameLoop, TheJumpClimbsToThreeFortyAndRelocksAfterLanding) {
   holdStick({0, 50});
   frame();  // the joystick reads up
   frame();  // take-off
-  EXPECT_EQ(hero->state, HERO_TIAO);
+  EXPECT_EQ(hero->state, HERO_JUMP);
   EXPECT_EQ(countChildren<JumpUpEffect>(), 1);
   EXPECT_EQ(battle->controller->comboKan, 1);
   float lockedAtY = 0;
@@ -286,7 +286,7 @@ TEST_F(FrameLoop, TheJumpClimbsToThreeFortyAndRelocksAfterLanding) {
       // The climb's last push: from here gravity takes over.
       EXPECT_FLOAT_EQ(heroBody()->getVelocity().y, 400);
     }
-    if (hero->state == HERO_ZHUNBEI) landedAt = f;
+    if (hero->state == HERO_READY) landedAt = f;
   }
   ASSERT_GT(landedAt, 0);
   EXPECT_GE(lockedAtY, 340);
@@ -300,7 +300,7 @@ TEST_F(FrameLoop, TheJumpClimbsToThreeFortyAndRelocksAfterLanding) {
   run(4);
   EXPECT_FALSE(hero->jumpLocked);
   run(3);
-  EXPECT_EQ(hero->state, HERO_TIAO) << "climbs again";
+  EXPECT_EQ(hero->state, HERO_JUMP) << "climbs again";
 }
 
 TEST_F(FrameLoop, LettingGoOfUpInTheAirEndsTheClimb) {
@@ -325,11 +325,11 @@ TEST_F(FrameLoop, LandingRules) {
   };
   const Case cases[] = {
       {"running", HERO_RUN, 0, 0, 0, HERO_RUN},
-      {"idle", HERO_ZHUNBEI, 0, 0, 0, HERO_ZHUNBEI},
-      {"jumping", HERO_TIAO, 0, 1, 0, HERO_ZHUNBEI},
-      {"air slash", HERO_TIAOKAN, 3, 1, 0, HERO_ZHUNBEI},
-      {"jump-down slash", HERO_KAN, 15, 0, 1, HERO_ZHUNBEI},
-      {"fallen", HERO_DAO, 0, 0, 0, HERO_DAO},
+      {"idle", HERO_READY, 0, 0, 0, HERO_READY},
+      {"jumping", HERO_JUMP, 0, 1, 0, HERO_READY},
+      {"air slash", HERO_AIR_ATTACK, 3, 1, 0, HERO_READY},
+      {"jump-down slash", HERO_ATTACK, 15, 0, 1, HERO_READY},
+      {"fallen", HERO_FALLEN, 0, 0, 0, HERO_FALLEN},
   };
   for (const Case& c : cases) {
     startBattle(1);
@@ -418,7 +418,7 @@ TEST_F(FrameLoop, AWinIsScheduledOnceAndNoDefeatFollowsIt) {
   EXPECT_FALSE(hero->isScheduled(Hero::kBloodReduceTimer));
   run(60);
   hero->getHurt(hero->hp + 1);  // the hero falls within the two seconds
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   run(60);
   EXPECT_EQ(countPanels(kWinPanel), 1);
   run(240);
@@ -431,7 +431,7 @@ TEST_F(FrameLoop, ADefeatIsScheduledOnceAndNoWinFollowsIt) {
   battle->unschedule("battle.addEnemy");
   Hero* hero = landedHero();
   hero->getHurt(hero->hp);
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   frame();
   EXPECT_TRUE(battle->isGameEnd);
   battle->spawnedEnemyNum = enemyTotalNum[0];

@@ -49,7 +49,7 @@ class Melee : public BattleTest {
   // An enemy standing right on the hero: inside the reach of every stroke.
   Enemy* enemyOnHero(int kind = 1) { return placeEnemy(kind, hero->getPosition()); }
   void strike(int atkType) {
-    hero->setState(HERO_KAN);
+    hero->setState(HERO_ATTACK);
     hero->atkType = atkType;
     battle->CollisionDetection(0.1f);
   }
@@ -152,7 +152,7 @@ TEST_F(Melee, TheRunningSlashExplodesOnlyOnOddDraws) {
 }
 
 TEST_F(Melee, IdleSwordNeverDamagesButStillLogsTheTouch) {
-  hero->setState(HERO_ZHUNBEI);
+  hero->setState(HERO_READY);
   hero->atkType = 0;
   // The reach of "no attack" is empty; an enemy stands right where it lies.
   Enemy* enemy = placeEnemy(1, hero->attackBox().origin);
@@ -244,7 +244,7 @@ TEST_F(Melee, HoldingTheJoystickPushesHarderAndFacingLeftPushesLeft) {
 }
 
 TEST_F(Melee, TheReachOfAHeroFacingLeftEndsAtItsRightEdge) {
-  hero->setState(HERO_KAN);
+  hero->setState(HERO_ATTACK);
   hero->atkType = 13;
   hero->faceRight = false;
   const mb::Rect hurt = hero->hurtBox();
@@ -270,7 +270,7 @@ TEST_F(Melee, ABlowHurtsTheHeroOnceAndBreaksTheCombo) {
   for (const Blow& b : blows) {
     Enemy* enemy = enemyOnHero();
     enemy->atkKind = b.atkKind;
-    hero->setState(HERO_KAN);  // a ground attack is not interrupted, so the state stays
+    hero->setState(HERO_ATTACK);  // a ground attack is not interrupted, so the state stays
     hero->atkType = 0;
     hero->hp = 200;
     battle->comboNum = 9;
@@ -316,7 +316,7 @@ TEST_F(Melee, AFallenHeroTakesPartInNoPass) {
   Enemy* enemy = enemyOnHero();
   enemy->atkKind = 1;
   hero->getHurt(hero->hp);
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   hero->atkType = 4;
   mb::LogCapture log;
   battle->CollisionDetection(0.1f);

@@ -28,7 +28,7 @@ class Missiles : public BattleTest {
 
 TEST_F(Missiles, ADartFromTheFrontIsParriedDuringAGroundSlash) {
   hero->playKan2();
-  ASSERT_EQ(hero->state, HERO_KAN);
+  ASSERT_EQ(hero->state, HERO_ATTACK);
   for (bool faceRight : {true, false}) {
     hero->faceRight = faceRight;
     const float front = faceRight ? 10.0f : -10.0f;
@@ -57,7 +57,7 @@ TEST_F(Missiles, AnAirborneHeroCannotParry) {
   addDart(hero->getPosition() + mb::Vec2(10, 0));
   battle->DartsCollision(0.2f);
   EXPECT_EQ(hero->hp, 190);
-  EXPECT_EQ(hero->state, HERO_TIAO) << "an airborne hero takes the hit without flinching";
+  EXPECT_EQ(hero->state, HERO_JUMP) << "an airborne hero takes the hit without flinching";
 }
 
 TEST_F(Missiles, DartsFarFromTheHeroAreDropped) {
@@ -103,7 +103,7 @@ TEST_F(Missiles, SilkHurtsAndIsParriedButNeverDroppedForDistance) {
 
 TEST_F(Missiles, AFallenHeroIsNotHitButSwordsStillCut) {
   hero->getHurt(hero->hp);
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   const int hp = hero->hp;
   addDart(hero->getPosition());
   addSilk(hero->getPosition());

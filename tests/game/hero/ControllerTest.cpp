@@ -151,7 +151,7 @@ TEST_F(ControllerTest, RunningSlashAtFullSpeedThenARearmClick) {
   hero->getPhysicsBody()->setVelocity({8, 0});
   EXPECT_EQ(attackAndWait(), "runkan");
   EXPECT_EQ(controller->comboKan, 0);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity().x, 0);  // the slash stopped the run
 
   EXPECT_EQ(attackAndWait(), "");  // rearms the chain
@@ -176,7 +176,7 @@ TEST_F(ControllerTest, GroundDownSlashCostsTwentyBlood) {
     hero->blood = c.blood;
     click(0);
     EXPECT_EQ(hero->blood, c.bloodAfter);
-    EXPECT_EQ(hero->getState(), *c.played ? HERO_KAN : HERO_ZHUNBEI);
+    EXPECT_EQ(hero->getState(), *c.played ? HERO_ATTACK : HERO_READY);
     if (*c.played) {
       EXPECT_EQ(hero->currentMovement(), c.played);
     }
@@ -206,13 +206,13 @@ TEST_F(ControllerTest, JumpDownSlashOnlyWhileFalling) {
   EXPECT_EQ(hero->currentMovement(), "kongzhongkan1");
   EXPECT_EQ(hero->blood, 100);
   run(kAttackFrames + 2);
-  ASSERT_EQ(hero->getState(), HERO_TIAO);
+  ASSERT_EQ(hero->getState(), HERO_JUMP);
 
   hero->getPhysicsBody()->setVelocity({2, -100});
   const int blood = hero->blood;
   click(0);
   EXPECT_EQ(hero->currentMovement(), "lunarpounce");
-  EXPECT_EQ(hero->getState(), HERO_KAN);
+  EXPECT_EQ(hero->getState(), HERO_ATTACK);
   EXPECT_EQ(hero->atkType, 15);
   EXPECT_EQ(hero->blood, blood - 20);
   EXPECT_TRUE(hero->jumpLocked);
@@ -227,7 +227,7 @@ TEST_F(ControllerTest, JumpDownSlashWithoutBloodTakesTheClickAndPlaysNothing) {
   hero->blood = 19;
   hero->getPhysicsBody()->setVelocity({2, -100});
   click(0);
-  EXPECT_EQ(hero->getState(), HERO_TIAO);
+  EXPECT_EQ(hero->getState(), HERO_JUMP);
   EXPECT_EQ(hero->currentMovement(), "tiao");
   EXPECT_EQ(hero->blood, 19);
   EXPECT_FALSE(hero->jumpLocked);
@@ -242,7 +242,7 @@ TEST_F(ControllerTest, AirSlashesCycleThroughFour) {
     played.push_back(hero->currentMovement());
     EXPECT_EQ(hero->getPhysicsBody()->getVelocity().y, 30);
     run(kAttackFrames + 2);
-    EXPECT_EQ(hero->getState(), HERO_TIAO);
+    EXPECT_EQ(hero->getState(), HERO_JUMP);
   }
   EXPECT_EQ(played, (std::vector<std::string>{"kongzhongkan1", "kongzhongkan2", "kongzhongkan3",
                                               "kongzhongkan4", "kongzhongkan1"}));
@@ -275,7 +275,7 @@ TEST_F(ControllerTest, ClicksAreIgnoredWhileHitOrFallen) {
     EXPECT_EQ(hero->currentMovement(), movement);
     EXPECT_EQ(hero->blood, 100);
     EXPECT_EQ(hero->skill1Cooling, 140);
-    hero->setState(HERO_ZHUNBEI);
+    hero->setState(HERO_READY);
   }
   EXPECT_EQ(controller->comboKan, 1);
 }
@@ -290,13 +290,13 @@ TEST_F(ControllerTest, EachSkillPlaysItsMoveAndPaysItsBlood) {
     int atkType;
     int cost;
   };
-  const Case cases[] = {{1, "risingmoonslash", HERO_TIAOKAN, 16, 10},
-                        {2, "savagefang", HERO_KAN, 17, 15},
-                        {3, "soultempest", HERO_KAN, 18, 20},
-                        {4, "rabidcyclone", HERO_KAN, 19, 30}};
+  const Case cases[] = {{1, "risingmoonslash", HERO_AIR_ATTACK, 16, 10},
+                        {2, "savagefang", HERO_ATTACK, 17, 15},
+                        {3, "soultempest", HERO_ATTACK, 18, 20},
+                        {4, "rabidcyclone", HERO_ATTACK, 19, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    hero->setState(HERO_ZHUNBEI);
+    hero->setState(HERO_READY);
     hero->blood = 100;
     click(c.tag);
     EXPECT_EQ(hero->currentMovement(), c.movement);
@@ -334,7 +334,7 @@ TEST_F(ControllerTest, SkillIsIgnoredUntilItHasCooledDown) {
   click(2);
   ASSERT_EQ(hero->currentMovement(), "savagefang");
   run(kAttackFrames + 2);
-  ASSERT_EQ(hero->getState(), HERO_ZHUNBEI);
+  ASSERT_EQ(hero->getState(), HERO_READY);
   hero->blood = 100;
   click(2);
   EXPECT_EQ(hero->currentMovement(), "zhunbei");

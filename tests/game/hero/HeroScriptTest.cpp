@@ -99,7 +99,7 @@ TEST_F(HeroScriptTest, ScriptDrivesTheHeroAndTheDumpShowsIt) {
   const nlohmann::json a = readJson(first);
   ASSERT_FALSE(a.is_discarded());
   EXPECT_EQ(a["hero"]["movement"], "kan1");
-  EXPECT_EQ(a["hero"]["state"], HERO_KAN);
+  EXPECT_EQ(a["hero"]["state"], HERO_ATTACK);
   EXPECT_EQ(a["controller"]["comboKan"], 2);
   EXPECT_EQ(a["rocker"]["verticalDirection"], 0);
   ASSERT_GE(a["sounds"].size(), 2u);
