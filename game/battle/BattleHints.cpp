@@ -103,7 +103,7 @@ bool BattleHints::used(Hint hint, const GameScene& battle) {
                                  battle.joystick->verticalDirection == Joystick::kUp);
     case kAttack:
       return (hero->state == HERO_ATTACK || hero->state == HERO_AIR_ATTACK) &&
-             hero->atkType < HeroAtk::kMoonKan;
+             hero->atkType < HeroAtk::kMoonSlash;
     case kSkills:
       return skillCooling(battle);
   }

@@ -105,7 +105,7 @@ void GameScene::steerHorizontally(mb::PhysicsBody& body, int horizontal) {
   if (horizontal == kNoDirection) {
     if (body.getVelocity().x != 0 && hero->state != HERO_ATTACK && hero->state != HERO_HURT)
       body.setVelocity({0, body.getVelocity().y});
-    if (hero->state == HERO_RUN) hero->playZhunBei();
+    if (hero->state == HERO_RUN) hero->playReady();
     return;
   }
   if (horizontal != kLeft && horizontal != kRight) return;
@@ -156,10 +156,10 @@ void GameScene::climb(mb::PhysicsBody& body) {
       effect->getAnimation()->playWithIndex(0);
     }
   }
-  if (hero->state != HERO_AIR_ATTACK) hero->playTiao();
+  if (hero->state != HERO_AIR_ATTACK) hero->playJump();
   if (hero->getPositionY() >= kJumpTopY) hero->jumpLocked = true;
   body.setVelocity({body.getVelocity().x, kJumpSpeed});
-  if (controller) controller->comboKan = 1;
+  if (controller) controller->comboSlash = 1;
 }
 
 void GameScene::scrollEnemies(int horizontal) {
@@ -175,7 +175,7 @@ void GameScene::HeroMove(int) {
   if (hero->state == HERO_JUMP || hero->state == HERO_AIR_ATTACK) {
     const mb::Vec2 v = body->getVelocity();
     body->setVelocity({v.y < 0 ? kAirFallingSpeed : kAirRisingSpeed, v.y});
-  } else if (hero->state == HERO_ATTACK && hero->atkType != HeroAtk::kRunKan) {
+  } else if (hero->state == HERO_ATTACK && hero->atkType != HeroAtk::kRunSlash) {
     body->setVelocity({kAttackCreepSpeed, body->getVelocity().y});
   } else {
     if (body->getVelocity().x < 1) body->setVelocity({kStartRunSpeed, body->getVelocity().y});

@@ -262,7 +262,7 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
 
 bool GameScene::heroLands() {
   if (!hero || hero->state == HERO_FALLEN) return true;
-  const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
+  const bool jumpDownSlash = hero->atkType == HeroAtk::kJumpDownSlash;
   if (hero->state != HERO_JUMP && hero->state != HERO_AIR_ATTACK && !jumpDownSlash) return true;
   mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(JumpDownSlashEffect::create())
                                         : static_cast<mb::Armature*>(JumpDownEffect::create());
@@ -273,7 +273,7 @@ bool GameScene::heroLands() {
     landing->getAnimation()->playWithIndex(0);
   }
   if (controller) controller->comboJump = 1;
-  hero->playZhunBei();
+  hero->playReady();
   // A plain pause: the hero keeps moving under physics while it runs.
   Hero* landed = hero;
   hero->runAction(
@@ -287,7 +287,7 @@ bool GameScene::enemyLands(Enemy* enemy) {
   if (enemy->state == ENEMY_HURT) {
     if (enemy->armature) enemy->armature->getAnimation()->play("jidao");
   } else {
-    enemy->playZhunbei();
+    enemy->playReady();
   }
   enemy->atkKind = 0;
   enemy->setAlreadyBeHurt(false);

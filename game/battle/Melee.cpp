@@ -106,7 +106,7 @@ void GameScene::enemyStrikes(Enemy& enemy) {
   mb::logDebug("enemy Atk!");
   enemy.setAlreadyHit(true);
   hitHeroSpecialEffects();
-  if (controller) controller->comboKan = 1;
+  if (controller) controller->comboSlash = 1;
   mb::logDebug("%d", enemy.getAtk());
   const BlowRow& blow = blowRowFor(enemy.atkKind);
   hero->getHurt(blowDamage(blow, enemy.getAtk()));

@@ -63,7 +63,7 @@ void GameScene::addEnemy(float) {
   }
   failedSpawnsInARow = 0;
   addChild(enemy, 0);
-  enemy->playZhunbei();
+  enemy->playReady();
   enemy->setScale(kFighterScale);
   enemyList.push_back(enemy);
   enemy->setPosition(spawnX(visibleSize.width), kDropY);
@@ -87,7 +87,7 @@ void GameScene::addBoss(float) {
     return;
   }
   addChild(boss, 0);
-  boss->playZhunbei();
+  boss->playReady();
   boss->setScale(kFighterScale);
   enemyList.push_back(boss);
   boss->setPosition(spawnX(visibleSize.width), kDropY);

@@ -24,9 +24,9 @@ void BlackNinja::LongDistanceConduct() {
 
 void BlackNinja::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {6, true, &BlackNinja::playKan3, 250},  // a lunging slash toward the hero
+      {6, true, &BlackNinja::playSlash3, 250},  // a lunging slash toward the hero
       {8, true, &BlackNinja::moveJump, 0},
-      {10, false, &BlackNinja::playYinShen, 0},
+      {10, false, &BlackNinja::playVanish, 0},
   }};
   if (airSlashWhileJumping()) return;
   // Reseeded from the clock, so every enemy deciding within the same second draws alike.
@@ -36,10 +36,10 @@ void BlackNinja::ShortDistanceConduct() {
 
 void BlackNinja::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 5> kDraw = {{
-      {2, false, &BlackNinja::playKan1, 0},
-      {3, false, &BlackNinja::playKan2, 0},
-      {4, false, &BlackNinja::playKan4, 0},
-      {5, false, &BlackNinja::playYinShen, 0},
+      {2, false, &BlackNinja::playSlash1, 0},
+      {3, false, &BlackNinja::playSlash2, 0},
+      {4, false, &BlackNinja::playSlash4, 0},
+      {5, false, &BlackNinja::playVanish, 0},
       {7, false, &BlackNinja::moveJump, 0},
   }};
   if (airSlashWhileJumping()) return;

@@ -61,15 +61,15 @@ void Boss1::turnAround() {
 
 int Boss1::calculateDistance() { return bandOf(kBands); }
 
-void Boss1::playZhunbei() { playReady(false); }
+void Boss1::playReady() { playReadyMovement(false); }
 void Boss1::playMove() { playRun(false); }
 
 void Boss1::LongDistanceConduct() { teleport(); }
 
 void Boss1::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {4, true, &Boss1::playKan3, boss::kLunge},
-      {6, true, &Boss1::playKan4, boss::kLunge},
+      {4, true, &Boss1::playSlash3, boss::kLunge},
+      {6, true, &Boss1::playSlash4, boss::kLunge},
       {10, false, &Boss1::approach, 0},
   }};
   srand48(mb::gameTime());
@@ -78,9 +78,9 @@ void Boss1::ShortDistanceConduct() {
 
 void Boss1::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {1, false, &Boss1::playKan1, 0},
-      {2, false, &Boss1::playKan2, 0},
-      {5, true, &Boss1::playKan3, boss::kLunge},
+      {1, false, &Boss1::playSlash1, 0},
+      {2, false, &Boss1::playSlash2, 0},
+      {5, true, &Boss1::playSlash3, boss::kLunge},
   }};
   stopMoving();
   runConduct(kDraw, static_cast<int>(lrand48() % 5 + 1));
@@ -94,8 +94,7 @@ mb::Size Boss1::getAtkContentSize() {
 mb::Size Boss1::getHurtContentSize() { return boxOf(kHurtBox); }
 
 void Boss1::getHurt(int damage, int hurtType) {
-  static constexpr Reactions kReactions = {&Boss1::playJiZhong, &Boss1::playJiZhong2,
-                                           &Boss1::playJiZhong2};
+  static constexpr Reactions kReactions = {&Boss1::playHurt, &Boss1::playHurt2, &Boss1::playHurt2};
   hp -= damage;
   if (!settleHit(boss::kBloodBonus)) return;
   const bool shrugged = lrand48() % 2 == 1;

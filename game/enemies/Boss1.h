@@ -14,7 +14,7 @@ class Boss1 : public Enemy {
   void turnAround() override;
   // No band beyond the long one: a boss never leaves the stage.
   int calculateDistance() override;
-  void playZhunbei() override;
+  void playReady() override;
   void playMove() override;
   // Teleports to a random x.
   void LongDistanceConduct() override;

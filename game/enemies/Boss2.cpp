@@ -23,7 +23,7 @@ void Boss2::update(float) { stepFacingHero(boss::kPauseSteps); }
 
 int Boss2::calculateDistance() { return bandOf(kBands); }
 
-void Boss2::playZhunbei() { playReady(false); }
+void Boss2::playReady() { playReadyMovement(false); }
 void Boss2::playMove() { playRun(false); }
 
 void Boss2::LongDistanceConduct() {
@@ -33,8 +33,8 @@ void Boss2::LongDistanceConduct() {
 
 void Boss2::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {4, true, &Boss2::playKan4, boss::kLunge},
-      {8, true, &Boss2::playKan2, boss::kLunge},
+      {4, true, &Boss2::playSlash4, boss::kLunge},
+      {8, true, &Boss2::playSlash2, boss::kLunge},
       {10, true, &Boss2::moveJump, 0},
   }};
   if (state == ENEMY_JUMP) return;
@@ -44,8 +44,8 @@ void Boss2::ShortDistanceConduct() {
 
 void Boss2::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {2, false, &Boss2::playKan3, 0},
-      {4, true, &Boss2::playKan4, boss::kLunge},
+      {2, false, &Boss2::playSlash3, 0},
+      {4, true, &Boss2::playSlash4, boss::kLunge},
       {5, true, &Boss2::moveJump, 0},
   }};
   if (state == ENEMY_JUMP) return;
@@ -54,8 +54,7 @@ void Boss2::NearDistanceConduct() {
 }
 
 void Boss2::getHurt(int damage, int hurtType) {
-  static constexpr Reactions kReactions = {&Boss2::playJiZhong, &Boss2::playJiZhong,
-                                           &Boss2::playJiZhong};
+  static constexpr Reactions kReactions = {&Boss2::playHurt, &Boss2::playHurt, &Boss2::playHurt};
   hp -= damage;
   if (!settleHit(boss::kBloodBonus)) return;
   const bool shrugged = lrand48() % 2 == 1;

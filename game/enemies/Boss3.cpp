@@ -23,14 +23,14 @@ void Boss3::update(float) { stepFacingHero(boss::kPauseSteps); }
 
 int Boss3::calculateDistance() { return bandOf(kBands); }
 
-void Boss3::playZhunbei() { playReady(false); }
+void Boss3::playReady() { playReadyMovement(false); }
 void Boss3::playMove() { playRun(false); }
 
 void Boss3::LongDistanceConduct() { teleport(); }
 
 void Boss3::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {4, true, &Boss3::playKan1, boss::kLunge},
+      {4, true, &Boss3::playSlash1, boss::kLunge},
       {8, true, &Boss3::approach, 0},
       {10, false, nullptr, 0},  // stands for this step
   }};
@@ -40,8 +40,8 @@ void Boss3::ShortDistanceConduct() {
 
 void Boss3::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 2> kDraw = {{
-      {2, true, &Boss3::playKan4, 150},
-      {5, true, &Boss3::playKan1, 300},
+      {2, true, &Boss3::playSlash4, 150},
+      {5, true, &Boss3::playSlash1, 300},
   }};
   stopMoving();
   runConduct(kDraw, static_cast<int>(lrand48() % 5 + 1));
@@ -50,8 +50,7 @@ void Boss3::NearDistanceConduct() {
 mb::Size Boss3::getHurtContentSize() { return boxOf(kHurtBox); }
 
 void Boss3::getHurt(int damage, int hurtType) {
-  static constexpr Reactions kReactions = {&Boss3::playJiZhong, &Boss3::playJiZhong2,
-                                           &Boss3::playJiZhong};
+  static constexpr Reactions kReactions = {&Boss3::playHurt, &Boss3::playHurt2, &Boss3::playHurt};
   hp -= damage;
   if (!settleHit(boss::kBloodBonus)) return;
   const bool shrugged = lrand48() % 2 == 1;

@@ -11,7 +11,7 @@ class Boss3 : public Enemy {
 
   // No band beyond the long one: a boss never leaves the stage.
   int calculateDistance() override;
-  void playZhunbei() override;
+  void playReady() override;
   void playMove() override;
   // Teleports to a random x.
   void LongDistanceConduct() override;

@@ -32,7 +32,7 @@ void GirlNinja::update(float) {
     if (state == ENEMY_VANISH) {
       // Back on the hero in the middle of a slash, free to hit at once.
       clearAttack();
-      playKan2();
+      playSlash2();
       setPositionX(std::trunc(hero->getPositionX()));
     } else {
       restAfterAction(kPauseChoices, kPauseStep);
@@ -42,16 +42,16 @@ void GirlNinja::update(float) {
   if ((offsetX > 0 && !faceRight) || (offsetX < 0 && faceRight)) turnAround();
 }
 
-void GirlNinja::playZhunbei() { playReady(false); }
+void GirlNinja::playReady() { playReadyMovement(false); }
 void GirlNinja::playMove() { playRun(false); }
 
-void GirlNinja::LongDistanceConduct() { playYinShen(); }
+void GirlNinja::LongDistanceConduct() { playVanish(); }
 
 void GirlNinja::ShortDistanceConduct() {
   // With her reversed facing both slides carry her away from the hero.
   static constexpr std::array<ConductRow, 2> kDraw = {{
-      {8, true, &GirlNinja::playKan4, 250},
-      {10, false, &GirlNinja::playYinShen, 0},
+      {8, true, &GirlNinja::playSlash4, 250},
+      {10, false, &GirlNinja::playVanish, 0},
   }};
   srand48(mb::gameTime());
   runConduct(kDraw, static_cast<int>(lrand48() % 10 + 1));
@@ -59,9 +59,9 @@ void GirlNinja::ShortDistanceConduct() {
 
 void GirlNinja::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {1, false, &GirlNinja::playKan1, 0},
-      {4, false, &GirlNinja::playKan4, 150},
-      {5, false, &GirlNinja::playYinShen, 0},
+      {1, false, &GirlNinja::playSlash1, 0},
+      {4, false, &GirlNinja::playSlash4, 150},
+      {5, false, &GirlNinja::playVanish, 0},
   }};
   stopMoving();
   runConduct(kDraw, static_cast<int>(lrand48() % 5 + 1));
@@ -70,8 +70,8 @@ void GirlNinja::NearDistanceConduct() {
 mb::Size GirlNinja::getHurtContentSize() { return boxOf(kHurtBox); }
 
 void GirlNinja::getHurt(int damage, int hurtType) {
-  static constexpr Reactions kReactions = {&GirlNinja::playJiZhong, &GirlNinja::playJiZhong2,
-                                           &GirlNinja::playJiZhong};
+  static constexpr Reactions kReactions = {&GirlNinja::playHurt, &GirlNinja::playHurt2,
+                                           &GirlNinja::playHurt};
   hp -= damage;
   if (settleHit(kBloodBonus)) react(kReactions, hurtType);
 }

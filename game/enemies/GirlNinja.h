@@ -12,7 +12,7 @@ class GirlNinja : public Enemy {
   void update(float dt) override;
 
   // Always "zhunbei" and "run": she has no low-life variants.
-  void playZhunbei() override;
+  void playReady() override;
   void playMove() override;
   void LongDistanceConduct() override;
   void ShortDistanceConduct() override;

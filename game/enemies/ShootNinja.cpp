@@ -40,7 +40,7 @@ void ShootNinja::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
       {6, false, &ShootNinja::playShoot, 0},
       {8, true, &ShootNinja::moveJump, 0},
-      {10, false, &ShootNinja::playYinShen, 0},
+      {10, false, &ShootNinja::playVanish, 0},
   }};
   if (airSlashWhileJumping()) return;
   runConduct(kDraw, static_cast<int>(lrand48() % 10 + 1));
@@ -48,8 +48,8 @@ void ShootNinja::ShortDistanceConduct() {
 
 void ShootNinja::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {1, false, &ShootNinja::playKan1, 0},
-      {2, false, &ShootNinja::playKan2, 0},
+      {1, false, &ShootNinja::playSlash1, 0},
+      {2, false, &ShootNinja::playSlash2, 0},
       {3, false, &ShootNinja::moveJump, 0},
   }};
   if (airSlashWhileJumping()) return;

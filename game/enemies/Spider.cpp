@@ -57,7 +57,7 @@ void Spider::update(float) {
   setPositionY(std::clamp(getPositionY(), kLowest, kHighest));
   measureHero();
   if (state == ENEMY_JUMP) {
-    playKongZhongZhunBei();
+    playAirReady();
     hang();
     const mb::Vec2 v = body->getVelocity();
     mb::logDebug("v.x:%f, v.y:%f", v.x, v.y);
@@ -71,10 +71,10 @@ void Spider::update(float) {
     }
     if (distance < visibleSize.width / 3) stopCount = (lrand48() % kPauseChoices + 1) * kPauseStep;
     if (atkKind == kShot) {
-      playKongZhongZhunBei();  // the shot is over: back to hanging
+      playAirReady();  // the shot is over: back to hanging
     } else {
       letGo();
-      playZhunbei();
+      playReady();
     }
     clearAttack();
   }
@@ -100,7 +100,7 @@ void Spider::playShoot() {
 
 void Spider::moveJump() {
   body->setVelocity({body->getVelocity().x, kJumpSpeedY});
-  playTiao();
+  playJump();
 }
 
 void Spider::moveUpOrDown(int dir) {
@@ -142,14 +142,14 @@ void Spider::closeConduct(int jumpDraw, void (Spider::*otherwise)()) {
 
 void Spider::ShortDistanceConduct() { closeConduct(0, &Spider::approach); }
 
-void Spider::NearDistanceConduct() { closeConduct(3, &Spider::playKan4); }  // a bite
+void Spider::NearDistanceConduct() { closeConduct(3, &Spider::playSlash4); }  // a bite
 
 void Spider::getHurt(int damage, int hurtType) {
   hp -= damage;
   letGo();
   if (!settleHit(kBloodBonus)) return;
   if (state == ENEMY_JUMP || state == ENEMY_AIR_READY || atkKind == kShot)
-    playJiZhong3();
+    playHurt3();
   else
     react(kBaseReactions, hurtType);
 }

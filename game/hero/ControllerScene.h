@@ -49,7 +49,7 @@ class ControllerScene : public mb::Layer {
   // "comboKan", "comboJump".
   nlohmann::json toJson() const;
 
-  int comboKan = 1;
+  int comboSlash = 1;
   int comboJump = 1;
   Hero* hero = nullptr;
   Joystick* joystick = nullptr;
@@ -72,7 +72,7 @@ class ControllerScene : public mb::Layer {
   void groundCombo();
   void useSkill(int i);
   // The extras of skills 1 and 3.
-  void moonKanLaunch();
+  void moonSlashLaunch();
   void launchSwordFly();
   mb::Node* layoutRoot = nullptr;
 };

@@ -16,14 +16,14 @@ enum HEROSTATE {
 // Values of Hero::atkType: which attack is under way.
 namespace HeroAtk {
 constexpr int kNone = 0;
-constexpr int kRunKan = 1;
-constexpr int kKan1 = 2;         // combo slashes 1..12 are kKan1 .. kKan1 + 11 (2..13)
-constexpr int kTiaoKan1 = 2;     // air slashes 1..4 are 2..5
-constexpr int kXiaKan = 14;      // ground down-slash
-constexpr int kTiaoXiaKan = 15;  // jump-down slash
-constexpr int kMoonKan = 16;     // skill 1
-constexpr int kXiaQianKan = 17;  // skill 2
-constexpr int kJianFeng = 18;    // skill 3
-constexpr int kDaFengChe = 19;   // skill 4
+constexpr int kRunSlash = 1;
+constexpr int kSlash1 = 2;             // combo slashes 1..12 are kSlash1 .. kSlash1 + 11 (2..13)
+constexpr int kAirSlash1 = 2;          // air slashes 1..4 are 2..5
+constexpr int kDownSlash = 14;         // ground down-slash
+constexpr int kJumpDownSlash = 15;     // jump-down slash
+constexpr int kMoonSlash = 16;         // skill 1
+constexpr int kDownForwardSlash = 17;  // skill 2
+constexpr int kSwordEdge = 18;         // skill 3
+constexpr int kWindmill = 19;          // skill 4
 constexpr int kCount = 20;
 }  // namespace HeroAtk

@@ -191,7 +191,7 @@ TEST_F(FrameLoop, AttackingOnTheGroundStillScrollsByTwo) {
   Hero* hero = landedHero();
   holdStick({50, 0});
   run(3);
-  hero->playKan1();
+  hero->playSlash1();
   frame();
   for (int i = 0; i < 5; ++i) {
     const std::vector<float> before = layerXs();
@@ -247,7 +247,7 @@ TEST_F(FrameLoop, AHitHeroIgnoresTheJoystickButStaysInTheBand) {
   run(30);
   enemy->getBody()->setDynamic(false);
   hero->unschedule(Hero::kUpdateTimer);  // stays in the hit reaction
-  hero->playJiZhong();
+  hero->playHurt();
   ASSERT_EQ(hero->state, HERO_HURT);
   heroBody()->setVelocity({6, 0});
   holdStick({50, 50});
@@ -269,13 +269,13 @@ TEST_F(FrameLoop, TheJumpClimbsToThreeFortyAndRelocksAfterLanding) {
   battle->unschedule("battle.addEnemy");
   Hero* hero = landedHero();
   const float floorY = hero->getPositionY();
-  battle->controller->comboKan = 4;
+  battle->controller->comboSlash = 4;
   holdStick({0, 50});
   frame();  // the joystick reads up
   frame();  // take-off
   EXPECT_EQ(hero->state, HERO_JUMP);
   EXPECT_EQ(countChildren<JumpUpEffect>(), 1);
-  EXPECT_EQ(battle->controller->comboKan, 1);
+  EXPECT_EQ(battle->controller->comboSlash, 1);
   float lockedAtY = 0;
   int landedAt = 0;
   for (int f = 0; f < 120 && !landedAt; ++f) {
@@ -320,7 +320,7 @@ TEST_F(FrameLoop, LandingRules) {
     const char* name;
     HEROSTATE state;
     int atkType;
-    int jumpDown, tiaoXiaKan;  // effects expected
+    int jumpDown, jumpDownSlash;  // effects expected
     HEROSTATE after;
   };
   const Case cases[] = {
@@ -343,9 +343,9 @@ TEST_F(FrameLoop, LandingRules) {
     if (c.state == HERO_RUN) holdStick({50, 0});
     run(40);  // it falls from 170 onto the floor
     EXPECT_EQ(countChildren<JumpDownEffect>(), c.jumpDown) << c.name;
-    EXPECT_EQ(countChildren<JumpDownSlashEffect>(), c.tiaoXiaKan) << c.name;
+    EXPECT_EQ(countChildren<JumpDownSlashEffect>(), c.jumpDownSlash) << c.name;
     EXPECT_EQ(hero->state, c.after) << c.name;
-    EXPECT_EQ(battle->controller->comboJump, c.jumpDown + c.tiaoXiaKan ? 1 : 3) << c.name;
+    EXPECT_EQ(battle->controller->comboJump, c.jumpDown + c.jumpDownSlash ? 1 : 3) << c.name;
   }
 }
 
@@ -366,11 +366,11 @@ TEST_F(FrameLoop, EnemyLandingRules) {
     Enemy* e = placeEnemy(1, {300.0f + 150 * static_cast<float>(i), 260});
     const Case& c = cases[i];
     if (c.state == ENEMY_DEAD)
-      e->playDao();
+      e->playFall();
     else if (c.state == ENEMY_HURT)
-      e->playJiZhong();
+      e->playHurt();
     else
-      e->playTiao();
+      e->playJump();
     e->atkKind = 2;
     e->setAlreadyBeHurt(true);
     e->setAlreadyHit(true);

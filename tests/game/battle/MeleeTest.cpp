@@ -194,7 +194,7 @@ TEST_F(Melee, OneStrokeThroughTwoEnemiesCountsTwo) {
 
 TEST_F(Melee, DeadEnemiesAreNeitherStruckNorStrike) {
   Enemy* enemy = enemyOnHero();
-  enemy->playDao();
+  enemy->playFall();
   enemy->atkKind = 1;
   const int hp = enemy->getHp();
   const int heroHp = hero->hp;
@@ -209,9 +209,9 @@ TEST_F(Melee, EnemiesOffTheirFeetAreNotLiftedAgain) {
     void (*prepare)(Enemy*);
   };
   const Case cases[] = {
-      {"jumping", [](Enemy* e) { e->playTiao(); }},
-      {"reeling", [](Enemy* e) { e->playJiZhong(); }},
-      {"hanging", [](Enemy* e) { e->playKongZhongZhunBei(); }},
+      {"jumping", [](Enemy* e) { e->playJump(); }},
+      {"reeling", [](Enemy* e) { e->playHurt(); }},
+      {"hanging", [](Enemy* e) { e->playAirReady(); }},
       {"air slash", [](Enemy* e) { e->atkKind = 6; }},
   };
   for (const Case& c : cases) {
@@ -274,7 +274,7 @@ TEST_F(Melee, ABlowHurtsTheHeroOnceAndBreaksTheCombo) {
     hero->atkType = 0;
     hero->hp = 200;
     battle->comboNum = 9;
-    battle->controller->comboKan = 5;
+    battle->controller->comboSlash = 5;
     const auto isExplosion = [](mb::Node* n) {
       return dynamic_cast<ExplosionHitHero*>(n) != nullptr;
     };
@@ -284,7 +284,7 @@ TEST_F(Melee, ABlowHurtsTheHeroOnceAndBreaksTheCombo) {
     battle->CollisionDetection(0.1f);
     EXPECT_EQ(hero->hp, 200 - b.damage) << "atkKind " << b.atkKind;
     EXPECT_EQ(battle->comboNum, 0);
-    EXPECT_EQ(battle->controller->comboKan, 1);
+    EXPECT_EQ(battle->controller->comboSlash, 1);
     EXPECT_EQ(childrenOf(battle, isExplosion) - before, b.explosions);
     EXPECT_EQ(log.count("enemy Atk!"), 1u);
     EXPECT_TRUE(log.contains("8"));

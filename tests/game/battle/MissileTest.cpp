@@ -27,7 +27,7 @@ class Missiles : public BattleTest {
 };
 
 TEST_F(Missiles, ADartFromTheFrontIsParriedDuringAGroundSlash) {
-  hero->playKan2();
+  hero->playSlash2();
   ASSERT_EQ(hero->state, HERO_ATTACK);
   for (bool faceRight : {true, false}) {
     hero->faceRight = faceRight;
@@ -42,7 +42,7 @@ TEST_F(Missiles, ADartFromTheFrontIsParriedDuringAGroundSlash) {
 }
 
 TEST_F(Missiles, TheSameDartInTheBackHurts) {
-  hero->playKan2();
+  hero->playSlash2();
   addDart(hero->getPosition() + mb::Vec2(-10, 0));
   battle->DartsCollision(0.2f);
   EXPECT_TRUE(battle->dartList.empty());
@@ -53,7 +53,7 @@ TEST_F(Missiles, TheSameDartInTheBackHurts) {
 }
 
 TEST_F(Missiles, AnAirborneHeroCannotParry) {
-  hero->playTiao();
+  hero->playJump();
   addDart(hero->getPosition() + mb::Vec2(10, 0));
   battle->DartsCollision(0.2f);
   EXPECT_EQ(hero->hp, 190);
@@ -88,7 +88,7 @@ TEST_F(Missiles, SilkHurtsAndIsParriedButNeverDroppedForDistance) {
   EXPECT_EQ(countChildren<HeroBeenHitEffect>(), 1);
   EXPECT_EQ(countChildren<ExplosionHitHero>(), 0);
 
-  hero->playKan1();
+  hero->playSlash1();
   battle->comboNum = 3;
   addSilk(hero->getPosition() + mb::Vec2(5, 0));
   battle->SilkCollision(0.2f);

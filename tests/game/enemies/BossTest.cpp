@@ -122,7 +122,7 @@ TEST_F(BossTest, AHitWhileAttackingKeepsTheAttackAndPaysEightBlood) {
   for (int id : {4, 5, 6}) {
     SCOPED_TRACE("boss " + std::to_string(id));
     Enemy* b = boss(id, 100, 300);
-    b->playKan2();
+    b->playSlash2();
     hero->blood = 20;
     const int hp = b->hp;
     for (long seed : {1L, 2L, 3L, 4L}) {
@@ -187,7 +187,7 @@ TEST_F(BossTest, AfterAnActionNearTheHeroABossPausesTwentyStepsWithoutADraw) {
     SCOPED_TRACE("boss " + std::to_string(id));
     Enemy* b = boss(id, 100, 300);
     b->update(0);
-    b->playKan1();
+    b->playSlash1();
     b->armature->getAnimation()->advance(20);
     srand48(3);
     b->update(0);
@@ -203,7 +203,7 @@ TEST_F(BossTest, AfterAnActionNearTheHeroABossPausesTwentyStepsWithoutADraw) {
   weak->hp = 1;
   weak->playMove();
   EXPECT_EQ(weak->movement(), "run");
-  weak->playZhunbei();
+  weak->playReady();
   EXPECT_EQ(weak->movement(), "zhunbei");
 }
 

@@ -240,7 +240,7 @@ TEST_F(EnemyBaseTest, AnEnemyFightsInAnyFieldThatImplementsTheInterface) {
   auto place = [&](float dx) {
     BlackNinja* enemy = BlackNinja::create(1, hero);
     field->addChild(enemy, 0);
-    enemy->playZhunbei();
+    enemy->playReady();
     enemy->setScale(Enemy::kDrawScale);
     enemy->setPosition(kHeroX + dx, standingY(enemy->getContentSize().height));
     field->enemies.push_back(enemy);
@@ -295,20 +295,19 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
     const char* movement;
   };
   const GuardCase cases[] = {
-      {"playKan1", &Enemy::playKan1, ENEMY_ATTACK, 1, "kan1"},
-      {"playKan2", &Enemy::playKan2, ENEMY_ATTACK, 2, "kan2"},
-      {"playKan3", &Enemy::playKan3, ENEMY_ATTACK, 3, "kan3"},
-      {"playKan4", &Enemy::playKan4, ENEMY_ATTACK, 4, "kan4"},
+      {"playKan1", &Enemy::playSlash1, ENEMY_ATTACK, 1, "kan1"},
+      {"playKan2", &Enemy::playSlash2, ENEMY_ATTACK, 2, "kan2"},
+      {"playKan3", &Enemy::playSlash3, ENEMY_ATTACK, 3, "kan3"},
+      {"playKan4", &Enemy::playSlash4, ENEMY_ATTACK, 4, "kan4"},
       {"playShoot", &Enemy::playShoot, ENEMY_ATTACK, 5, "shoot"},
-      {"playTiaoAtk", &Enemy::playTiaoAtk, ENEMY_ATTACK, 6, "kongzhongkan"},
-      {"playTiao", &Enemy::playTiao, ENEMY_JUMP, -1, "tiao"},
-      {"playJiZhong", &Enemy::playJiZhong, ENEMY_HURT, -1, "jizhong"},
-      {"playJiZhong2", &Enemy::playJiZhong2, ENEMY_HURT, -1, "jidao"},
-      {"playJiZhong3", &Enemy::playJiZhong3, ENEMY_HURT, -1, "xuanzhuan"},
-      {"playDao", &Enemy::playDao, ENEMY_DEAD, -1, "dao"},
-      {"playYinShen", &Enemy::playYinShen, ENEMY_VANISH, -1, "yinshen"},
-      {"playKongZhongZhunBei", &Enemy::playKongZhongZhunBei, ENEMY_AIR_READY, 0,
-       "kongzhongzhunbei"},
+      {"playTiaoAtk", &Enemy::playJumpAttack, ENEMY_ATTACK, 6, "kongzhongkan"},
+      {"playTiao", &Enemy::playJump, ENEMY_JUMP, -1, "tiao"},
+      {"playJiZhong", &Enemy::playHurt, ENEMY_HURT, -1, "jizhong"},
+      {"playJiZhong2", &Enemy::playHurt2, ENEMY_HURT, -1, "jidao"},
+      {"playJiZhong3", &Enemy::playHurt3, ENEMY_HURT, -1, "xuanzhuan"},
+      {"playDao", &Enemy::playFall, ENEMY_DEAD, -1, "dao"},
+      {"playYinShen", &Enemy::playVanish, ENEMY_VANISH, -1, "yinshen"},
+      {"playKongZhongZhunBei", &Enemy::playAirReady, ENEMY_AIR_READY, 0, "kongzhongzhunbei"},
       {"playMove", &Enemy::playMove, ENEMY_MOVE, -1, "run"},
   };
   for (const GuardCase& c : cases) {
@@ -324,7 +323,7 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
     (enemy.get()->*c.op)();
     EXPECT_EQ(enemy->armature->getAnimation()->getCurrentFrame(), 5);
     if (c.state == ENEMY_ATTACK) {
-      enemy->playKan2();
+      enemy->playSlash2();
       enemy->playShoot();
       EXPECT_EQ(enemy->atkKind, c.atkKind);
       EXPECT_EQ(enemy->movement(), c.movement);
@@ -333,7 +332,7 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
   // The ready state guards itself too: a fresh enemy is ready already.
   mb::RefPtr<Enemy> fresh(BlackNinja::create(1, hero));
   fresh->armature->getAnimation()->advance(7);
-  fresh->playZhunbei();
+  fresh->playReady();
   EXPECT_EQ(fresh->armature->getAnimation()->getCurrentFrame(), 7);
 }
 
@@ -342,16 +341,16 @@ TEST_F(EnemyBaseTest, LowLifeVariantsAppearOnTheNextReady) {
   enemy->maxHp = 100;
   enemy->hp = 30;  // exactly 30 %: low life
   EXPECT_EQ(enemy->movement(), "zhunbei");
-  enemy->playZhunbei();
+  enemy->playReady();
   EXPECT_EQ(enemy->movement(), "zhunbei");  // already ready: nothing changes
   enemy->playMove();
   EXPECT_EQ(enemy->movement(), "run2");
-  enemy->playZhunbei();
+  enemy->playReady();
   EXPECT_EQ(enemy->movement(), "zhunbei2");
   enemy->hp = 31;
   enemy->playMove();
   EXPECT_EQ(enemy->movement(), "run");
-  enemy->playZhunbei();
+  enemy->playReady();
   EXPECT_EQ(enemy->movement(), "zhunbei");
 }
 
@@ -393,7 +392,7 @@ TEST_F(EnemyBaseTest, AHitInTheAirAlwaysSpins) {
   EXPECT_EQ(jumping->movement(), "xuanzhuan");
 
   BlackNinja* slashing = ninja(-50, 300);
-  slashing->playTiaoAtk();
+  slashing->playJumpAttack();
   slashing->getHurt(1, 2);
   EXPECT_EQ(slashing->movement(), "xuanzhuan");
   EXPECT_EQ(slashing->state, ENEMY_HURT);
@@ -501,7 +500,7 @@ TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwent
   BlackNinja* enemy = ninja(60, 300);
   enemy->stopCount = 1000;
   frames(1);
-  enemy->playKan1();
+  enemy->playSlash1();
   enemy->alreadyHit = enemy->alreadyBeHurt = true;
   srand48(77);
   const long expected = (lrand48() % 3 + 1) * 40;
@@ -518,7 +517,7 @@ TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwent
 
   // Farther than half a screen: ready without a pause.
   BlackNinja* far = ninja(401, 300);
-  far->playKan1();
+  far->playSlash1();
   far->armature->getAnimation()->advance(20);
   far->update(0);
   EXPECT_EQ(far->state, ENEMY_READY);
@@ -534,7 +533,7 @@ TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwent
 
 TEST_F(EnemyBaseTest, TheAiStepLeavesBusyEnemiesAlone) {
   for (void (Enemy::*busy)() :
-       {&Enemy::playKan1, &Enemy::playJiZhong, &Enemy::playYinShen, &Enemy::playDao}) {
+       {&Enemy::playSlash1, &Enemy::playHurt, &Enemy::playVanish, &Enemy::playFall}) {
     BlackNinja* enemy = ninja(400, 300);  // the long band would make it run
     (enemy->*busy)();
     const int state = enemy->state;
@@ -549,7 +548,7 @@ TEST_F(EnemyBaseTest, TheAiStepLeavesBusyEnemiesAlone) {
 TEST_F(EnemyBaseTest, AVanishedNinjaComesBackReadyAtARandomXWithTheLandingCloud) {
   BlackNinja* enemy = ninja(500, 300);
   enemy->stopCount = 1000;
-  enemy->playYinShen();
+  enemy->playVanish();
   enemy->alreadyHit = true;
   srand48(99);
   const float x = static_cast<float>(lrand48() % 800 + 1);
@@ -577,7 +576,7 @@ TEST_F(EnemyBaseTest, AnAirSlashEndsInTheJumpAndTheLandingMakesItReady) {
   EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().y, 800);
   EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().x, 125);
   EXPECT_EQ(effectsPlayed().back(), "music/tiao.mp3");
-  enemy->playTiaoAtk();
+  enemy->playJumpAttack();
   enemy->alreadyHit = true;
   framesUntil([&] { return enemy->state != ENEMY_ATTACK; }, 30);
   EXPECT_EQ(enemy->state, ENEMY_JUMP);
@@ -616,20 +615,20 @@ TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
     SCOPED_TRACE("kind " + std::to_string(c.id));
     mb::RefPtr<Enemy> enemy(c.make(c.id, hero));
     forgetSounds();
-    enemy->playKan1();
-    enemy->playJiZhong();
-    enemy->playYinShen();  // no sound of its own
-    enemy->playZhunbei();
-    enemy->playDao();
+    enemy->playSlash1();
+    enemy->playHurt();
+    enemy->playVanish();  // no sound of its own
+    enemy->playReady();
+    enemy->playFall();
     EXPECT_EQ(effectsPlayed(),
               (std::vector<std::string>{c.attack, "music/enemyHurt.mp3", c.death}));
   }
   global->soundOn = false;
   mb::RefPtr<Enemy> quiet(BlackNinja::create(1, hero));
   forgetSounds();
-  quiet->playKan4();
+  quiet->playSlash4();
   quiet->moveJump();
-  quiet->playDao();
+  quiet->playFall();
   EXPECT_TRUE(effectsPlayed().empty());
   EXPECT_EQ(quiet->movement(), "dao");
 }
@@ -678,7 +677,7 @@ TEST_F(EnemyBaseTest, TheHitBloodSitsOnTheEnemy) {
 
 TEST_F(EnemyBaseTest, TheDumpShowsTheEnemysState) {
   BlackNinja* enemy = ninja(60, 300);
-  enemy->playKan2();
+  enemy->playSlash2();
   enemy->getBody()->setVelocity({12, -3});
   const nlohmann::json dump = enemy->toJson();
   EXPECT_EQ(dump["id"], 1);
@@ -709,7 +708,7 @@ TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
     Enemy* enemy = make(id, hero);
     ASSERT_NE(enemy, nullptr);
     battle->addChild(enemy, 0);
-    enemy->playZhunbei();
+    enemy->playReady();
     enemy->setScale(Enemy::kDrawScale);
     battle->enemyList.push_back(enemy);
     enemy->setPosition(static_cast<float>(80 * id), 170);

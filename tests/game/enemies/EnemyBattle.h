@@ -113,7 +113,7 @@ class EnemyBattle : public mbtest::EngineTest {
     EXPECT_NE(enemy, nullptr);
     if (!enemy) return nullptr;
     battle->addChild(enemy, 0);
-    enemy->playZhunbei();
+    enemy->playReady();
     enemy->setScale(Enemy::kDrawScale);
     battle->enemyList.push_back(enemy);
     enemy->setPosition(x, y < 0 ? standingY(enemy->getContentSize().height) : y);

@@ -216,7 +216,7 @@ TEST_F(NinjaTest, TheThrowReleasesADartOnEachFrameEventOfShoot) {
   thrower->state = ENEMY_READY;
   thrower->atkKind = 0;
   thrower->onFrameEvent(nullptr, "release", 6, 7);
-  thrower->playKan1();
+  thrower->playSlash1();
   thrower->onFrameEvent(nullptr, "release", 6, 7);
   EXPECT_EQ(battle->dartList.size(), 2u);
 }
@@ -274,7 +274,7 @@ TEST_F(NinjaTest, ADartThrownFromTheHerosXStillFliesInItsDirection) {
 TEST_F(NinjaTest, TheGirlComesBackOnTheHeroMidSlash) {
   GirlNinja* girl = settled<GirlNinja>(8, 300);
   girl->stopCount = 1000;
-  girl->playYinShen();
+  girl->playVanish();
   girl->alreadyHit = girl->alreadyBeHurt = true;
   hero->setPositionX(kHeroX + 0.75f);
   framesUntil([&] { return girl->state != ENEMY_VANISH; }, 30);
@@ -345,7 +345,7 @@ TEST_F(NinjaTest, TheGirlFlinchesFromASpinHitAndHasNoLowLifeLooks) {
   }
   // Not even in the air does she spin.
   mb::RefPtr<Enemy> jumping(GirlNinja::create(8, hero));
-  jumping->playTiao();
+  jumping->playJump();
   jumping->getHurt(1, 1);
   EXPECT_EQ(jumping->movement(), "jizhong");
 
@@ -353,7 +353,7 @@ TEST_F(NinjaTest, TheGirlFlinchesFromASpinHitAndHasNoLowLifeLooks) {
   weak->hp = weak->maxHp / 10;
   weak->playMove();
   EXPECT_EQ(weak->movement(), "run");
-  weak->playZhunbei();
+  weak->playReady();
   EXPECT_EQ(weak->movement(), "zhunbei");
   EXPECT_EQ(weak->getHurtContentSize(), mb::Size(54, 90));
   weak->atkKind = 4;

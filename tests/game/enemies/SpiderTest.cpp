@@ -320,7 +320,7 @@ TEST_F(SpiderTest, DyingRestoresGravityAndHidesTheThread) {
 
 TEST_F(SpiderTest, AMovementOtherThanTheShotEndingWhileHangingDropsIt) {
   Spider* s = hanging(200, 350);
-  s->playKan4();  // a bite ends: the spider lets go
+  s->playSlash4();  // a bite ends: the spider lets go
   s->armature->getAnimation()->advance(20);
   s->update(0);
   EXPECT_EQ(s->state, ENEMY_READY);

@@ -82,7 +82,7 @@ class ControllerTest : public herotest::HeroTest {
 };
 
 TEST_F(ControllerTest, SetUpFindsTheButtonsAndBarsAndTagsThem) {
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
   EXPECT_EQ(controller->comboJump, 1);
   EXPECT_EQ(controller->visibleSize, mb::Director::shared().getVisibleSize());
   for (int tag = 0; tag < 5; ++tag) {
@@ -100,7 +100,7 @@ TEST_F(ControllerTest, ComboWithDefaultLocksStopsAfterFiveThenStartsAgain) {
   std::vector<std::string> played;
   for (int i = 0; i < 7; ++i) played.push_back(attackAndWait());
   EXPECT_EQ(played, (std::vector<std::string>{"kan1", "kan2", "kan3", "kan4", "kan5", "", "kan1"}));
-  EXPECT_EQ(controller->comboKan, 2);
+  EXPECT_EQ(controller->comboSlash, 2);
 }
 
 TEST_F(ControllerTest, ComboWithEveryStepBoughtRunsToTwelve) {
@@ -133,7 +133,7 @@ TEST_F(ControllerTest, ClickDuringASlashIsDropped) {
   click(0);
   EXPECT_EQ(hero->currentMovement(), "kan1");
   EXPECT_EQ(hero->armature->getAnimation()->getCurrentFrame(), 4);
-  EXPECT_EQ(controller->comboKan, 2);
+  EXPECT_EQ(controller->comboSlash, 2);
   EXPECT_TRUE(takeSounds().empty());
   run(kAttackFrames);
   EXPECT_EQ(attackAndWait(), "kan2");
@@ -150,12 +150,12 @@ TEST_F(ControllerTest, RunningSlashAtFullSpeedThenARearmClick) {
   hero->playRun();
   hero->getPhysicsBody()->setVelocity({8, 0});
   EXPECT_EQ(attackAndWait(), "runkan");
-  EXPECT_EQ(controller->comboKan, 0);
+  EXPECT_EQ(controller->comboSlash, 0);
   EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity().x, 0);  // the slash stopped the run
 
   EXPECT_EQ(attackAndWait(), "");  // rearms the chain
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
 
   hero->playRun();
   hero->getPhysicsBody()->setVelocity({8, 0});
@@ -170,7 +170,7 @@ TEST_F(ControllerTest, GroundDownSlashCostsTwentyBlood) {
   };
   for (const Case& c : {Case{20, "feralswipe", 0}, Case{19, "", 19}}) {
     SCOPED_TRACE(c.blood);
-    controller->comboKan = 3;
+    controller->comboSlash = 3;
     controller->comboJump = 2;
     hero->downPressed = true;
     hero->blood = c.blood;
@@ -180,14 +180,14 @@ TEST_F(ControllerTest, GroundDownSlashCostsTwentyBlood) {
     if (*c.played) {
       EXPECT_EQ(hero->currentMovement(), c.played);
     }
-    EXPECT_EQ(controller->comboKan, 0);
+    EXPECT_EQ(controller->comboSlash, 0);
     EXPECT_EQ(controller->comboJump, 1);
     run(kAttackFrames + 2);
     // Without the blood the click still took the chain: the next ground click only rearms.
     hero->downPressed = false;
     hero->blood = 100;
     EXPECT_EQ(attackAndWait(), "");
-    EXPECT_EQ(controller->comboKan, 1);
+    EXPECT_EQ(controller->comboSlash, 1);
   }
 }
 
@@ -199,7 +199,7 @@ TEST_F(ControllerTest, GroundDownSlashNeedsTheJumpLatchOpen) {
 }
 
 TEST_F(ControllerTest, JumpDownSlashOnlyWhileFalling) {
-  hero->playTiao();
+  hero->playJump();
   hero->downPressed = true;
   hero->getPhysicsBody()->setVelocity({2, 120});  // rising: an air slash instead
   click(0);
@@ -217,12 +217,12 @@ TEST_F(ControllerTest, JumpDownSlashOnlyWhileFalling) {
   EXPECT_EQ(hero->blood, blood - 20);
   EXPECT_TRUE(hero->jumpLocked);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity(), mb::Vec2(2, -400));
-  EXPECT_EQ(controller->comboKan, 0);
+  EXPECT_EQ(controller->comboSlash, 0);
   EXPECT_EQ(controller->comboJump, 1);
 }
 
 TEST_F(ControllerTest, JumpDownSlashWithoutBloodTakesTheClickAndPlaysNothing) {
-  hero->playTiao();
+  hero->playJump();
   hero->downPressed = true;
   hero->blood = 19;
   hero->getPhysicsBody()->setVelocity({2, -100});
@@ -235,7 +235,7 @@ TEST_F(ControllerTest, JumpDownSlashWithoutBloodTakesTheClickAndPlaysNothing) {
 }
 
 TEST_F(ControllerTest, AirSlashesCycleThroughFour) {
-  hero->playTiao();
+  hero->playJump();
   std::vector<std::string> played;
   for (int i = 0; i < 5; ++i) {
     click(0);
@@ -251,7 +251,7 @@ TEST_F(ControllerTest, AirSlashesCycleThroughFour) {
 
 TEST_F(ControllerTest, AirSlashSuspendsGravityForThreeTenthsOfASecond) {
   world->setGravity({0, -2000});
-  hero->playTiao();
+  hero->playJump();
   hero->getPhysicsBody()->setVelocity({3, -250});
   click(0);
   EXPECT_FALSE(hero->getPhysicsBody()->isGravityEnabled());
@@ -268,7 +268,7 @@ TEST_F(ControllerTest, AirSlashSuspendsGravityForThreeTenthsOfASecond) {
 }
 
 TEST_F(ControllerTest, ClicksAreIgnoredWhileHitOrFallen) {
-  for (void (Hero::*enter)() : {&Hero::playJiZhong, &Hero::playDao}) {
+  for (void (Hero::*enter)() : {&Hero::playHurt, &Hero::playFall}) {
     (hero->*enter)();
     const std::string movement = hero->currentMovement();
     for (int tag = 0; tag < 5; ++tag) click(tag);
@@ -277,7 +277,7 @@ TEST_F(ControllerTest, ClicksAreIgnoredWhileHitOrFallen) {
     EXPECT_EQ(hero->skill1Cooling, 140);
     hero->setState(HERO_READY);
   }
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
 }
 
 // --- skills ----------------------------------------------------------------------------------
@@ -315,11 +315,11 @@ TEST_F(ControllerTest, SkillFiresEvenWhenTheBloodFallsShort) {
 }
 
 TEST_F(ControllerTest, MoonSlashLaunchesTheHeroWithADustCloud) {
-  controller->comboKan = 4;
+  controller->comboSlash = 4;
   hero->getPhysicsBody()->setVelocity({6, 0});
   click(1);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity(), mb::Vec2(6, 1000));
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
   JumpUpEffect* dust = nullptr;
   for (mb::Node* child : controller->getChildren())
     if (auto* e = dynamic_cast<JumpUpEffect*>(child)) dust = e;
@@ -371,7 +371,7 @@ TEST_F(ControllerTest, CoolDownTicksTenTimesASecondAndLeavesFullBarsAlone) {
 }
 
 TEST_F(ControllerTest, SkillsDoNothingWhileAirborneOrAttacking) {
-  for (void (Hero::*enter)() : {&Hero::playTiao, &Hero::playKan1, &Hero::playTiaoKan1}) {
+  for (void (Hero::*enter)() : {&Hero::playJump, &Hero::playSlash1, &Hero::playAirSlash1}) {
     hero->setState(HERO_RUN);
     (hero->*enter)();
     const std::string movement = hero->currentMovement();

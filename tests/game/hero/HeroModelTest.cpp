@@ -144,7 +144,7 @@ TEST_F(HeroModelTest, BoxHelpersMatchForAnyFighter) {
 TEST_F(HeroModelTest, GroundAttackEndsIntoStandingReady) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playKan4();
+  hero->playSlash4();
   run(kAttackFrames - 1);
   EXPECT_EQ(hero->getState(), HERO_ATTACK);
   EXPECT_EQ(hero->atkType, 5);
@@ -160,13 +160,13 @@ TEST_F(HeroModelTest, GroundAttackEndsIntoStandingReady) {
 TEST_F(HeroModelTest, RunningSlashStopsTheRunWhenItEndsOtherAttacksKeepTheirSpeed) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playRunKan();
+  hero->playRunSlash();
   hero->getPhysicsBody()->setVelocity({8, 0});
   run(kAttackFrames + 1);
   EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity().x, 0);
 
-  hero->playKan2();
+  hero->playSlash2();
   hero->getPhysicsBody()->setVelocity({5, 0});
   run(kAttackFrames + 1);
   EXPECT_EQ(hero->getState(), HERO_READY);
@@ -176,7 +176,7 @@ TEST_F(HeroModelTest, RunningSlashStopsTheRunWhenItEndsOtherAttacksKeepTheirSpee
 TEST_F(HeroModelTest, HitReactionEndsIntoStandingReady) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playJiZhong();
+  hero->playHurt();
   run(kAttackFrames + 1);
   EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->currentMovement(), "zhunbei");
@@ -185,8 +185,8 @@ TEST_F(HeroModelTest, HitReactionEndsIntoStandingReady) {
 TEST_F(HeroModelTest, AirAttacksEndIntoFallingNotStanding) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  for (void (Hero::*attack)() : {&Hero::playMoonKan, &Hero::playTiaoKan3}) {
-    hero->playTiao();
+  for (void (Hero::*attack)() : {&Hero::playMoonSlash, &Hero::playAirSlash3}) {
+    hero->playJump();
     (hero->*attack)();
     run(kAttackFrames + 1);
     EXPECT_EQ(hero->getState(), HERO_JUMP);
@@ -213,7 +213,7 @@ TEST_F(HeroModelTest, RunMovementRepeatsSilentlyWhileRunning) {
 TEST_F(HeroModelTest, FallenHeroDoesNotSlide) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playDao();
+  hero->playFall();
   run(21);  // "dao" has ended
   hero->getPhysicsBody()->setVelocity({50, 0});
   frame();
@@ -231,20 +231,20 @@ TEST_F(HeroModelTest, DamageReactionDependsOnTheState) {
     HEROSTATE after;
   };
   const Case cases[] = {
-      {"standing", &Hero::playZhunBei, HERO_HURT},
+      {"standing", &Hero::playReady, HERO_HURT},
       {"running", &Hero::playRun, HERO_HURT},
-      {"ground slash", &Hero::playKan2, HERO_ATTACK},
-      {"skill 4", &Hero::playDaFengChe, HERO_ATTACK},
-      {"jump-down slash", &Hero::playTiaoXiaKan, HERO_ATTACK},
-      {"airborne", &Hero::playTiao, HERO_JUMP},
-      {"air slash", &Hero::playTiaoKan1, HERO_AIR_ATTACK},
+      {"ground slash", &Hero::playSlash2, HERO_ATTACK},
+      {"skill 4", &Hero::playWindmill, HERO_ATTACK},
+      {"jump-down slash", &Hero::playJumpDownSlash, HERO_ATTACK},
+      {"airborne", &Hero::playJump, HERO_JUMP},
+      {"air slash", &Hero::playAirSlash1, HERO_AIR_ATTACK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Hero* hero = addHero();
     ASSERT_NE(hero, nullptr);
     hero->setState(HERO_AIR_ATTACK);  // so that every entry below is accepted
-    if (c.enter == &Hero::playZhunBei) hero->setState(HERO_RUN);
+    if (c.enter == &Hero::playReady) hero->setState(HERO_RUN);
     (hero->*c.enter)();
     const std::string movement = hero->currentMovement();
     hero->getHurt(30);
@@ -279,7 +279,7 @@ TEST_F(HeroModelTest, JumpDownSlashCodeTakesTheBlowWithoutReaction) {
 
 TEST_F(HeroModelTest, DamageToExactlyZeroFellsFromAnyState) {
   for (void (Hero::*enter)() :
-       {&Hero::playRun, &Hero::playKan1, &Hero::playTiao, &Hero::playTiaoXiaKan}) {
+       {&Hero::playRun, &Hero::playSlash1, &Hero::playJump, &Hero::playJumpDownSlash}) {
     Hero* hero = addHero();
     ASSERT_NE(hero, nullptr);
     (hero->*enter)();
@@ -332,7 +332,7 @@ TEST_F(HeroModelTest, DrainStopsWhenItsTimerIsCancelled) {
 TEST_F(HeroModelTest, DumpNamesEveryMember) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playKan2();
+  hero->playSlash2();
   hero->blood = 33;
   const nlohmann::json dump = hero->toJson();
   for (const char* key : {"atkType",
