@@ -467,7 +467,7 @@ TEST_F(EnemyBaseTest, AHitOnADeadEnemyChangesOnlyItsLife) {
   EXPECT_TRUE(effectsPlayed().empty());
 }
 
-TEST_F(EnemyBaseTest, TheDeadLowerTheAliveCountWhenDaoEndsAndLeaveFourSecondsLater) {
+TEST_F(EnemyBaseTest, TheDeadLowerTheAliveCountWhenTheFallEndsAndLeaveFourSecondsLater) {
   BlackNinja* enemy = ninja(60);
   ninja(-60);
   mb::RefPtr<Enemy> keep(enemy);
