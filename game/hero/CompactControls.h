@@ -58,7 +58,7 @@ class CompactControls : public mb::Node {
   float coolingLeft(int tag) const;
 
   ControllerScene* controller_ = nullptr;
-  Joystick* rocker_ = nullptr;
+  Joystick* joystick_ = nullptr;
   Hero* hero_ = nullptr;
   Look look_ = Look::Full;
   std::array<mb::Text*, 5> keys_{};
