@@ -31,6 +31,7 @@
 #include "platform/desktop/NoticeOverlay.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/ProgramHost.h"
+#include "platform/desktop/RenderTally.h"
 #include "platform/desktop/SoftwareRasterizer.h"
 #include "platform/desktop/SoundVolumes.h"
 #include "platform/desktop/VirtualControls.h"
@@ -137,6 +138,13 @@ void installWindowFactory(const WindowSettings& settings) {
   });
 }
 
+// What the renderer drew on the screen just left, in verbose runs.
+void logTally(const RenderTally& tally, const std::string& screen, const WindowView& view) {
+  const Size size = view.frameSize();
+  if (const std::string line = tally.line(screen, size.width * size.height); !line.empty())
+    logDebug("%s", line.c_str());
+}
+
 bool saveFrame(Renderer& renderer, const std::string& path) {
   if (renderer.saveScreenshot(path)) return true;
   log("screenshot: %s not written", path.c_str());
@@ -234,6 +242,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   int status = 0;
   bool quit = false;
   std::string shownScreen;
+  RenderTally tally;
   for (long frame = 0; !quit;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -284,9 +293,12 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
     // Each screen's first frame, for start-up timing (make bench-window reads these lines).
     if (Scene* shown = director.getRunningScene();
         shown && shown->layerClassName() != shownScreen) {
+      logTally(tally, shownScreen, *view);
+      tally.reset();
       shownScreen = shown->layerClassName();
       log("window: %s shown at frame %ld", shownScreen.c_str(), frame);
     }
+    tally.add(view->renderer().stats());
     ++frame;
     if (!director.stoppedBecause().empty()) {
       status = kCannotGoOnStatus;
@@ -303,6 +315,7 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
           shot.path.c_str());
   }
 
+  logTally(tally, shownScreen, *view);
   setOptionsOpener(nullptr);
   // The main menu's switches are kept for the next launch.
   settings.musicOn = Global::init()->musicOn;
