@@ -2,6 +2,7 @@
 // button and the single switch to the main menu.
 #include "ScreenTestSupport.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/TextureCache.h"
 #include "game/screens/StoryScene.h"
 
 namespace {
@@ -70,6 +71,29 @@ TEST_F(StorySceneTest, EachTapUncoversTheNextAndTheTapAfterTheLastLeavesOnce) {
   EXPECT_EQ(running(), "MainMenu");
   frames(2);
   EXPECT_EQ(menusEntered(), 1u);
+}
+
+// Only the page on top and the one under it are drawn; a page taken away leaves the picture
+// cache, so its picture (and the renderer's upload of it) goes with the sprite.
+TEST_F(StorySceneTest, OnlyThePageShownAndTheNextAreDrawnAndPassedPagesLetGo) {
+  StoryScene* story = open();
+  ASSERT_NE(story, nullptr);
+  mb::TextureCache& cache = mb::TextureCache::shared();
+  for (int k = 1; k <= 52; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(story->storyPictures.size(), 53u - k);
+    for (size_t i = 0; i < story->storyPictures.size(); ++i)
+      EXPECT_EQ(story->storyPictures[i]->isVisible(), i < 2) << "page " << k + i;
+    mb::RefPtr<mb::Sprite> top(story->storyPictures.front());
+    const std::string path = top->getTexture()->path();
+    EXPECT_EQ(cache.textureForKey(path), top->getTexture());
+    tapPicture();
+    EXPECT_EQ(cache.textureForKey(path), nullptr);
+    EXPECT_EQ(top->getTexture()->referenceCount(), 1) << "held by the page's sprite alone";
+    frames(1);
+  }
+  EXPECT_TRUE(story->storyPictures.empty());
+  EXPECT_EQ(running(), "StoryScene");
 }
 
 TEST_F(StorySceneTest, SkipLeavesAtOnceAndOnlyOnce) {
