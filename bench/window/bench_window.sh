@@ -18,6 +18,10 @@
 # drawn by SDL alone on two textures in a window of the same size, paced the same; measured
 # the same way, each of its rounds next to a round of the game's.
 #
+# With MB_BENCH_FACTORS=1 the yardstick is then taken apart, one factor at a time, round by
+# round: the same pixels in whole quads (one piece a batch), sampled linearly, tinted, blended
+# with premultiplied alpha.
+#
 # usage: bench_window.sh BUILD_DIR [REPEAT]
 set -euo pipefail
 build=${1:-build}
@@ -111,13 +115,14 @@ fill_args=("$opaque" "$blended" "$nbatches" "$npieces")
 per_frame() { awk -v a="$1" -v b="$2" -v s="$short" -v l="$long" 'BEGIN{printf "%.2f", (b - a) * 1000 / (l - s)}'; }
 mb() { awk -v k="$1" 'BEGIN{printf "%.1f", k / 1024}'; }
 
-cpu=() plain=() ratio=() first=() menu=()
+cpu=() plain=() plain_hwm=() ratio=() first=() menu=()
 declare -A hwm walked
 for ((i = 0; i < repeat; ++i)); do
   read -r g1 _ < <(game 0 "$short" --tollgate 44)
   read -r p1 _ < <(measure 0 "$fill" "$short" "${fill_args[@]}")
   read -r g2 _ < <(game 0 "$long" --tollgate 44)
-  read -r p2 _ < <(measure 0 "$fill" "$long" "${fill_args[@]}")
+  read -r p2 pm < <(measure 0 "$fill" "$long" "${fill_args[@]}")
+  plain_hwm+=("$(mb "$pm")")
   c=$(per_frame "$g1" "$g2") p=$(per_frame "$p1" "$p2")
   cpu+=("$c") plain+=("$p")
   ratio+=("$(awk -v c="$c" -v p="$p" 'BEGIN{printf "%.2f", (p > 0 ? c / p : 0)}')")
@@ -143,4 +148,26 @@ for name in "${screen_names[@]}"; do
   printf '  %-8s VmHWM %s MB, pages walked every 20 ms %s MB\n' "$name" \
     "$(range ${hwm[$name]})" "$(range ${walked[$name]})"
 done
+echo "  the bare SDL2 program (the driver's own share) VmHWM $(range "${plain_hwm[@]}") MB"
 echo "  first frame after start: $(range "${first[@]}") ms; main menu: $(range "${menu[@]}") ms"
+
+[ "${MB_BENCH_FACTORS:-0}" = 1 ] || exit 0
+variants=("as measured" "whole quads" "linear" "tint" "premultiplied")
+variant_args=("$opaque $blended $nbatches $npieces" "$opaque $blended $nbatches $nbatches"
+  "$opaque $blended $nbatches $npieces linear" "$opaque $blended $nbatches $npieces tint"
+  "$opaque $blended $nbatches $npieces premultiplied")
+declare -A factor
+for ((i = 0; i < repeat; ++i)); do
+  for v in "${!variants[@]}"; do
+    # shellcheck disable=SC2086  # the arguments are words
+    read -r a _ < <(measure 0 "$fill" "$short" ${variant_args[$v]})
+    # shellcheck disable=SC2086
+    read -r b _ < <(measure 0 "$fill" "$long" ${variant_args[$v]})
+    factor[$v]="${factor[$v]:-} $(per_frame "$a" "$b")"
+  done
+done
+echo "the bare SDL2 mix, one factor at a time, $repeat runs (CPU per frame, all threads):"
+for v in "${!variants[@]}"; do
+  # shellcheck disable=SC2086
+  printf '  %-14s %s ms\n' "${variants[$v]}" "$(range ${factor[$v]})"
+done

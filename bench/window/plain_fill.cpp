@@ -78,7 +78,8 @@ void layOut(double area, int count, std::vector<Batch*>& batches, SDL_Color colo
     }
     if (y + h > kHeight) y = 0;
     Batch& b = *batches[static_cast<size_t>(i) * batches.size() / static_cast<size_t>(count)];
-    const float u0 = static_cast<float>(x) / kTextureSize, v0 = static_cast<float>(y) / kTextureSize;
+    const float u0 = static_cast<float>(x) / kTextureSize,
+                v0 = static_cast<float>(y) / kTextureSize;
     const float u1 = static_cast<float>(x + w) / kTextureSize;
     const float v1 = static_cast<float>(y + h) / kTextureSize;
     const int first = static_cast<int>(b.vertices.size());
@@ -116,7 +117,8 @@ std::vector<Batch> buildFrame(const Mix& mix) {
   }
   const SDL_Color white{255, 255, 255, 255};
   const SDL_Color colour = mix.tint ? SDL_Color{230, 220, 210, 230} : white;
-  layOut(mix.opaque * kWidth * kHeight, opaquePieces, opaque, mix.tint ? SDL_Color{230, 220, 210, 255} : white);
+  layOut(mix.opaque * kWidth * kHeight, opaquePieces, opaque,
+         mix.tint ? SDL_Color{230, 220, 210, 255} : white);
   layOut(mix.blended * kWidth * kHeight, blendedPieces, blended, colour);
   return frame;
 }
@@ -163,9 +165,9 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_Window* window = SDL_CreateWindow("plain fill", SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
-  SDL_Renderer* target = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED |
-                                                                     SDL_RENDERER_PRESENTVSYNC)
-                                : nullptr;
+  SDL_Renderer* target =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+             : nullptr;
   if (!target) {
     std::fprintf(stderr, "plain_fill: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
