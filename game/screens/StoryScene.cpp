@@ -86,6 +86,8 @@ void StoryScene::SkipCallBack(mb::Widget*) { leave("skip"); }
 void StoryScene::leave(const char* trigger) {
   if (leaving) return;
   leaving = true;
+  // The pages not reached go with the screen; the cache would keep their files for good.
+  for (mb::Sprite* page : storyPictures) letGoOf(page);
   followRoute(Screen::Story, trigger);
 }
 

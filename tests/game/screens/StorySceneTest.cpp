@@ -3,6 +3,7 @@
 #include "ScreenTestSupport.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/TextureCache.h"
+#include "game/screens/ScreenContent.h"
 #include "game/screens/StoryScene.h"
 
 namespace {
@@ -103,6 +104,9 @@ TEST_F(StorySceneTest, SkipLeavesAtOnceAndOnlyOnce) {
   tap(story->skipButton);
   EXPECT_EQ(story->storyPictures.size(), 51u);  // the skip button took its own touch
   EXPECT_TRUE(story->leaving);
+  for (int k = 1; k <= 52; ++k)  // nor does the cache keep the pages never reached
+    EXPECT_EQ(mb::TextureCache::shared().textureForKey(StorySceneContent::picture(k)), nullptr)
+        << k;
   tap(story->skipButton);
   story->SkipCallBack(story->skipButton);
   frames(1);
