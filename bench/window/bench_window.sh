@@ -32,6 +32,12 @@ screens_frames=${MB_BENCH_SCREEN_FRAMES:-400}
 bin="$build/bin/moonblade"
 fill="$build/bin/bench_plain_fill"
 work=$(mktemp -d)
+for program in "$bin" "$fill"; do
+  if [ ! -x "$program" ]; then
+    echo "bench_window: $program is not built (make build, with the benchmarks on: MB_BENCH)" >&2
+    exit 1
+  fi
+done
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 game_args=(--mute --clock 1700000000 --seed 7)
