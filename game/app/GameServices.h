@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/services/Services.h"
+#include "game/app/Haptics.h"
 #include "game/app/PlayerChoices.h"
 
 class GameApp;
@@ -34,4 +35,11 @@ class GameServices : public mb::ServicesPart {
   bool storyFirst = false;
   // The host's options screen, empty when the host has none (game/app/HostScreens.h).
   std::function<void()> optionsOpener;
+  // The host wants a new save asked how to play after its story; this run's first story was
+  // a new save's, so the question follows when it ends.
+  bool askSoulGain = false;
+  bool soulGainAfterStory = false;
+  // The host's way to keep choices the game asked for (setChoicesKeeper).
+  std::function<void(const PlayerChoices&)> keepChoices;
+  std::unique_ptr<HapticOutput> haptics;  // the host's; none by default
 };

@@ -26,3 +26,4 @@ void moonbladeStart(void* /*hostEnvironment*/, void* /*hostObject*/) {
 // to the battle instead of the main menu.
 void startInTollgate(int tollgate) { setStartTollgate(tollgate); }
 void playStoryFirst() { setStoryFirst(true); }
+void askSoulGainAfterStory() { setAskSoulGainAfterStory(true); }

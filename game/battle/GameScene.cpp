@@ -31,6 +31,7 @@
 #include "game/battle/HitFeel.h"
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
+#include "game/hero/CompactControls.h"
 #include "game/hero/ControllerScene.h"
 #include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
@@ -220,10 +221,16 @@ void GameScene::addHitFeel(int tollgate) {
                                    static_cast<unsigned>(mb::Director::shared().frameCount()));
   overlay = BattleOverlay::create(tollgate);
   if (overlay) addChild(overlay, BattleLayers::kOverlay);
+  compactControls = CompactControls::create(controller, rocker, hero);
+  if (compactControls) addChild(compactControls, BattleLayers::kCompactControls);
   scheduleEveryFrame("battle.feel", [this](float dt) {
     feel->step(dt);
     if (overlay) overlay->refresh(dt, *this);
+    if (compactControls) compactControls->refresh();
   });
+  // The first frame drawn, while the scene still fades in, already shows what they decide.
+  if (overlay) overlay->refresh(0, *this);
+  if (compactControls) compactControls->refresh();
 }
 
 void GameScene::addEdge() {

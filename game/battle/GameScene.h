@@ -42,6 +42,7 @@ class ControllerScene;
 class Enemy;
 class HitFeel;
 class BattleOverlay;
+class CompactControls;
 struct StrokeRow;
 
 class GameScene : public mb::Layer, public BattleField, public EnemyField {
@@ -194,7 +195,8 @@ class GameScene : public mb::Layer, public BattleField, public EnemyField {
 
   // What the player sees of the hits beyond the rules (flashes, view shake); cosmetic only.
   std::unique_ptr<HitFeel> feel;
-  BattleOverlay* overlay = nullptr;  // child of the layer
+  BattleOverlay* overlay = nullptr;            // child of the layer
+  CompactControls* compactControls = nullptr;  // child of the layer
 
   mb::Size visibleSize;
   bool isGameEnd = false;
