@@ -47,7 +47,8 @@ test: build
 bench: build
 	for b in $(BUILD)/bin/bench_*; do $$b; done
 
-# CPU per frame, peak memory and start-up of the windowed game in a battle, under Xvfb.
+# Peak memory of every first screen, a battle's CPU per frame against a bare SDL2 program
+# filling the same pixels, and start-up, of the windowed game under Xvfb.
 bench-window: build
 	bench/window/bench_window.sh $(BUILD)
 

@@ -1,6 +1,9 @@
 #pragma once
 // The story told in 52 full-screen pictures, picture 1 on top. Each tap takes the top picture
-// away; the tap after the last one, or the skip button, goes to the main menu, once.
+// away; the tap after the last one, or the skip button, goes to the main menu, once. Only the
+// page shown and the next are drawn (and so decoded and uploaded); a page taken away lets go
+// of its picture.
+#include <cstddef>
 #include <deque>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +22,8 @@ class StoryScene : public mb::Layer, public DumpedScreen {
  public:
   // Picture k sits at z-order kTopZOrder - k; the skip button above them all.
   static constexpr int kTopZOrder = 100;
+  // The pages drawn: the one on top and the one under it, ready for the next tap.
+  static constexpr std::size_t kPagesNear = 2;
 
   static mb::Scene* createScene();
   static StoryScene* create() { return mb::makeAutoreleased<StoryScene>(); }
@@ -35,6 +40,10 @@ class StoryScene : public mb::Layer, public DumpedScreen {
   mb::Button* skipButton = nullptr;
 
  private:
+  // Shows the first kPagesNear pictures of storyPictures and hides the rest.
+  void showNearPages();
+  // Drops the cache's hold on a page's picture, so it goes when the page does.
+  void letGoOf(mb::Sprite* page);
   // Goes to the main menu by `trigger` ("skip" or "finished"), the first time only.
   void leave(const char* trigger);
 };

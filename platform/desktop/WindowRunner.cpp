@@ -34,6 +34,7 @@
 #include "platform/desktop/NoticeOverlay.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/ProgramHost.h"
+#include "platform/desktop/RenderTally.h"
 #include "platform/desktop/SoftwareRasterizer.h"
 #include "platform/desktop/SoundVolumes.h"
 #include "platform/desktop/StopSignals.h"
@@ -145,6 +146,13 @@ void installWindowFactory(const WindowSettings& settings) {
   });
 }
 
+// What the renderer drew on the screen just left, in verbose runs.
+void logTally(const RenderTally& tally, const std::string& screen, const WindowView& view) {
+  const Size size = view.frameSize();
+  if (const std::string line = tally.line(screen, size.width * size.height); !line.empty())
+    logDebug("%s", line.c_str());
+}
+
 bool saveFrame(Renderer& renderer, const std::string& path) {
   if (renderer.saveScreenshot(path)) return true;
   log("screenshot: %s not written", path.c_str());
@@ -226,6 +234,7 @@ class WindowLoop {
   bool quit_ = false;
   bool helpPaused_ = false;  // the help paused the battle, and resumes it when it closes
   std::string shownScreen_;
+  RenderTally tally_;  // what each screen drew, logged as it is left
 };
 
 void WindowLoop::installHooks() {
@@ -361,9 +370,12 @@ bool WindowLoop::frame(long index, int& status) {
   if (index == 0) logDebug("window: first frame shown");
   // Each screen's first frame, for start-up timing (make bench-window reads these lines).
   if (Scene* shown = director.getRunningScene(); shown && shown->layerClassName() != shownScreen_) {
+    logTally(tally_, shownScreen_, view_);
+    tally_.reset();
     shownScreen_ = shown->layerClassName();
     logDebug("window: %s shown at frame %ld", shownScreen_.c_str(), index);
   }
+  tally_.add(view_.renderer().stats());
   if (!director.stoppedBecause().empty()) {
     status = kCannotGoOnStatus;
     return false;
@@ -399,6 +411,7 @@ int WindowLoop::finish(int status) {
           shot.path.c_str());
     }
   }
+  logTally(tally_, shownScreen_, view_);
   setOptionsOpener(nullptr);
   setChoicesKeeper(nullptr);
   setHapticOutput(nullptr);

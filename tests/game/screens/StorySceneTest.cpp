@@ -2,6 +2,8 @@
 // button and the single switch to the main menu.
 #include "ScreenTestSupport.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/TextureCache.h"
+#include "game/screens/ScreenContent.h"
 #include "game/screens/StoryScene.h"
 
 namespace {
@@ -72,6 +74,29 @@ TEST_F(StorySceneTest, EachTapUncoversTheNextAndTheTapAfterTheLastLeavesOnce) {
   EXPECT_EQ(menusEntered(), 1u);
 }
 
+// Only the page on top and the one under it are drawn; a page taken away leaves the picture
+// cache, so its picture (and the renderer's upload of it) goes with the sprite.
+TEST_F(StorySceneTest, OnlyThePageShownAndTheNextAreDrawnAndPassedPagesLetGo) {
+  StoryScene* story = open();
+  ASSERT_NE(story, nullptr);
+  mb::TextureCache& cache = mb::TextureCache::shared();
+  for (int k = 1; k <= 52; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(story->storyPictures.size(), 53u - k);
+    for (size_t i = 0; i < story->storyPictures.size(); ++i)
+      EXPECT_EQ(story->storyPictures[i]->isVisible(), i < 2) << "page " << k + i;
+    mb::RefPtr<mb::Sprite> top(story->storyPictures.front());
+    const std::string path = top->getTexture()->path();
+    EXPECT_EQ(cache.textureForKey(path), top->getTexture());
+    tapPicture();
+    EXPECT_EQ(cache.textureForKey(path), nullptr);
+    EXPECT_EQ(top->getTexture()->referenceCount(), 1) << "held by the page's sprite alone";
+    frames(1);
+  }
+  EXPECT_TRUE(story->storyPictures.empty());
+  EXPECT_EQ(running(), "StoryScene");
+}
+
 TEST_F(StorySceneTest, SkipLeavesAtOnceAndOnlyOnce) {
   StoryScene* story = open();
   ASSERT_NE(story, nullptr);
@@ -79,6 +104,9 @@ TEST_F(StorySceneTest, SkipLeavesAtOnceAndOnlyOnce) {
   tap(story->skipButton);
   EXPECT_EQ(story->storyPictures.size(), 51u);  // the skip button took its own touch
   EXPECT_TRUE(story->leaving);
+  for (int k = 1; k <= 52; ++k)  // nor does the cache keep the pages never reached
+    EXPECT_EQ(mb::TextureCache::shared().textureForKey(StorySceneContent::picture(k)), nullptr)
+        << k;
   tap(story->skipButton);
   story->SkipCallBack(story->skipButton);
   frames(1);
