@@ -29,7 +29,6 @@
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/HelpOverlay.h"
 #include "platform/desktop/InputInUse.h"
-#include "platform/desktop/InputInUse.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/MenuFocus.h"
 #include "platform/desktop/NoticeOverlay.h"

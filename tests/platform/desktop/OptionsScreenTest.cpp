@@ -62,10 +62,9 @@ TEST_F(OptionsScreenTest, WithoutAWindowSizeTheScaleRowGoesAndTheRowsBelowCloseU
     const char* name;
     float y;
   };
-  for (const Row& row :
-       {Row{"fullscreen", 290}, Row{"soulGain", 254}, Row{"soulGainLabel", 254},
-        Row{"screenShake", 218}, Row{"story", 182}, Row{"onScreenControls", 146},
-        Row{"vibration", 110}, Row{"vibrationLabel", 110}, Row{"hint", 30}})
+  for (const Row& row : {Row{"fullscreen", 290}, Row{"soulGain", 254}, Row{"soulGainLabel", 254},
+                         Row{"screenShake", 218}, Row{"story", 182}, Row{"onScreenControls", 146},
+                         Row{"vibration", 110}, Row{"vibrationLabel", 110}, Row{"hint", 30}})
     EXPECT_FLOAT_EQ(widget(scene, row.name)->getPositionY(), row.y) << row.name;
 }
 
