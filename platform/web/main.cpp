@@ -136,14 +136,15 @@ int main(int argc, char** argv) {
   config = desktop::loadPlayerConfig(optionsFolder, options);
   // A look never chosen follows the device: the full controls on a touch screen.
   const web::PageDevices devices = web::pageDevices();
-  const FileRead kept = readFile(optionsFolder + "/settings.conf", FileKind::Controls);
-  const bool lookChosen = kept.ok() && web::namesControlsLook(kept.bytes);
+  const FileRead settingsFile = readFile(optionsFolder + "/settings.conf", FileKind::Controls);
+  const bool lookChosen = settingsFile.ok() && web::namesControlsLook(settingsFile.bytes);
   if (!lookChosen) config.settings.onScreenControls = web::defaultControlsLook(devices);
   playerChoices().soulGain = config.settings.soulGain;
   playerChoices().screenShake = config.settings.screenShake;
   playerChoices().onScreenControls = config.settings.onScreenControls;
   playerChoices().hintsSeen = config.settings.hintsSeen;
-  // The battle names its keys only where there are keys; a script's touches are a phone's.
+  // The battle names its keys only where there are keys. A player with a keyboard starts at
+  // it; a script's touches are a phone's.
   if (devices.keyboard) playerChoices().keys = desktop::battleKeysOf(config.bindings);
   playerChoices().keysInUse = devices.keyboard && script.commands.empty();
   desktop::VolumeBackend* sound = nullptr;
