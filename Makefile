@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev l
   libsdl2-ttf-dev libchipmunk-dev nlohmann-json3-dev xvfb libmp3lame-dev lame libcairo2-dev \
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
   clang-14 libclang-rt-14-dev fonts-dejavu-core xauth x11-utils gnuplot-nox clang-tidy-14 clang-format-14 \
-  imagemagick time
+  imagemagick time pmccabe
 
 .PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
   tidy format format-check \

@@ -127,31 +127,22 @@ void enemyZhiZhu::hangingConduct(int r) {
     moveUpOrDown(-1);
 }
 
-void enemyZhiZhu::ShortDistanceConduct() {
+void enemyZhiZhu::closeConduct(int jumpDraw, void (enemyZhiZhu::*otherwise)()) {
   if (state == ENEMY_JUMP) return;
   srand48(mb::gameTime());
   const int r = static_cast<int>(lrand48() % 4);
   stopMoving();
   if (state == ENEMY_AIR_READY)
     hangingConduct(r);
-  else if (r == 0)
+  else if (r == jumpDraw)
     moveJump();
   else
-    approach();
+    (this->*otherwise)();
 }
 
-void enemyZhiZhu::NearDistanceConduct() {
-  if (state == ENEMY_JUMP) return;
-  srand48(mb::gameTime());
-  const int r = static_cast<int>(lrand48() % 4);
-  stopMoving();
-  if (state == ENEMY_AIR_READY)
-    hangingConduct(r);
-  else if (r == 3)
-    moveJump();
-  else
-    playKan4();  // a bite
-}
+void enemyZhiZhu::ShortDistanceConduct() { closeConduct(0, &enemyZhiZhu::approach); }
+
+void enemyZhiZhu::NearDistanceConduct() { closeConduct(3, &enemyZhiZhu::playKan4); }  // a bite
 
 void enemyZhiZhu::getHurt(int damage, int hurtType) {
   hp -= damage;

@@ -38,7 +38,7 @@ constexpr std::array<Hint, 17> kHints = {{
     {"sfxUp", "Sound effects volume: louder"},
     {"mute", "Silence the music and every sound effect"},
     {"fullscreen", "Fill the screen; the picture keeps its shape (also F11 or Alt+Enter)"},
-    {"scale", "The window's size: 1x is 800 x 480"},
+    {"scale", "The window's size: 1x is 800 x 480 (only the sizes this display has room for)"},
     {"soulGain", "Classic: the game's own rewards. Relaxed: three times the souls of every kill"},
     {"screenShake", "Heavy strokes shake the view a little"},
     {"story", "Show the story from the beginning"},
@@ -190,10 +190,10 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     s.fullscreen = hooks_.fullscreen ? hooks_.fullscreen() : !s.fullscreen;
   });
   on("scale", [this, &s] {
-    // The next size up, and from the largest back to 1x.
+    // The next size up that fits the display, and from the largest back to 1x.
     float next = DesktopSettings::kScales[0];
     for (float scale : DesktopSettings::kScales)
-      if (scale > s.windowScale + 0.01f) {
+      if (scale > s.windowScale + 0.01f && (!hooks_.scaleFits || hooks_.scaleFits(scale))) {
         next = scale;
         break;
       }
@@ -228,6 +228,7 @@ bool OptionsScreen::build(OptionsHooks hooks) {
   scheduleEveryFrame("hint", [this](float) {
     const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
     setText(root_, "hint", focused ? hintFor(focused->getName()) : "");
+    showFullscreen();
   });
   // Full screen changes without this screen (the browser grants it a moment after the press,
   // and has its own way out; the window manager): followed at each frame's start, which runs
@@ -246,14 +247,19 @@ void OptionsScreen::showValues() {
   setText(root_, "musicValue", std::to_string(s.volumes.music));
   setText(root_, "sfxValue", std::to_string(s.volumes.sfx));
   setText(root_, "mute", s.mute ? "On" : "Off");
-  const bool fullscreen = hooks_.fullscreen ? hooks_.fullscreen() : s.fullscreen;
-  setText(root_, "fullscreen", fullscreen ? "On" : "Off");
+  showFullscreen();
   setText(root_, "scale", scaleName(s.windowScale));
   setText(root_, "soulGain", s.soulGain == SoulGain::Relaxed ? "Relaxed" : "Classic");
   setText(root_, "screenShake", s.screenShake ? "On" : "Off");
   setText(root_, "story", "Show");
   setText(root_, "onScreenControls", controlsLookTitle(s.onScreenControls));
   setText(root_, "vibration", s.vibration ? "On" : "Off");
+}
+
+// The window's own state, whatever changed it (F11, Alt+Enter, a refused switch).
+void OptionsScreen::showFullscreen() {
+  bool on = hooks_.fullscreen ? hooks_.fullscreen() : hooks_.settings->fullscreen;
+  setText(root_, "fullscreen", on ? "On" : "Off");
 }
 
 void OptionsScreen::close() { popIfOnTop(this); }

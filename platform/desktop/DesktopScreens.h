@@ -27,6 +27,7 @@ struct OptionsHooks {
   std::function<bool()> fullscreen;
   std::function<void()> toggleFullscreen;
   std::function<void(float)> setWindowScale;
+  std::function<bool(float)> scaleFits;   // the window at that scale fits the display
   const MenuFocus* focus = nullptr;       // for the focused item's hint
   Bindings* bindings = nullptr;           // the key and gamepad set-up changes these
   std::function<void()> bindingsChanged;  // write controls.conf
@@ -47,6 +48,7 @@ class OptionsScreen : public Layer {
  private:
   bool build(OptionsHooks hooks);
   void showValues();
+  void showFullscreen();
   void close();
   void on(const char* name, std::function<void()> action);
 

@@ -165,9 +165,10 @@ class WindowLoop {
         sound_(sound),
         host_(host),
         beforeFrame_(beforeFrame),
-        ring_(view.renderer(), menu_),
-        help_(ring_, config.bindings),
-        overlay_(help_),
+        // The help is drawn over the focus ring, notices over both.
+        help_(view.renderer(), config.bindings),
+        ring_(help_, menu_),
+        overlay_(ring_),
         player_(std::move(script), &overlay_),
         devices_(view),
         router_(config.bindings, controls_),
@@ -188,6 +189,10 @@ class WindowLoop {
  private:
   void installHooks();
   void toggleOptions();
+  // A refused switch is told to the player; the options then show the window as it is.
+  void toggleFullscreen();
+  // F1 pauses a battle in play with its own pause button and resumes it on closing.
+  void toggleHelp();
   // Handles the window's events; true when the player asked to quit.
   bool pollEvents();
   void answer(WindowRequest request);
@@ -203,8 +208,8 @@ class WindowLoop {
   const ProgramHost& host_;
   const FrameHook& beforeFrame_;
   MenuFocus menu_;
-  FocusRing ring_;
   HelpOverlay help_;
+  FocusRing ring_;
   NoticeOverlay overlay_;
   ScriptPlayer player_;
   DeviceInput devices_;
@@ -219,6 +224,7 @@ class WindowLoop {
   FramePacer pacer_;
   OptionsHooks hooks_;
   bool quit_ = false;
+  bool helpPaused_ = false;  // the help paused the battle, and resumes it when it closes
   std::string shownScreen_;
 };
 
@@ -233,8 +239,9 @@ void WindowLoop::installHooks() {
     saver_.saveOptions(settings_);
   };
   hooks_.fullscreen = [this] { return view_.fullscreen(); };
-  hooks_.toggleFullscreen = [this] { view_.toggleFullscreen(); };
+  hooks_.toggleFullscreen = [this] { toggleFullscreen(); };
   hooks_.setWindowScale = [this](float scale) { view_.setScale(scale); };
+  hooks_.scaleFits = [this](float scale) { return view_.scaleFits(scale); };
   hooks_.focus = &menu_;
   hooks_.bindings = &config_.bindings;
   hooks_.bindingsChanged = [this] {
@@ -271,18 +278,36 @@ void WindowLoop::toggleOptions() {
     director.pushScene(OptionsScreen::createScene(hooks_));
 }
 
+void WindowLoop::toggleFullscreen() {
+  if (!view_.toggleFullscreen()) overlay_.show("Full screen is not available on this display");
+}
+
+void WindowLoop::toggleHelp() {
+  help_.toggle();
+  router_.setHelpShown(help_.shown());
+  menu_.refresh();
+  if (help_.shown()) {
+    Node* pause = menu_.active() ? nullptr : menu_.reachable("pauseButton");
+    helpPaused_ = pause != nullptr;
+    if (pause) MenuFocus::tap(pause);
+  } else if (helpPaused_) {
+    helpPaused_ = false;
+    if (Node* resume = menu_.reachable("resume")) MenuFocus::tap(resume);
+  }
+}
+
 void WindowLoop::answer(WindowRequest request) {
   switch (request) {
     case WindowRequest::Quit:
       quit_ = true;
       break;
     case WindowRequest::ToggleFullscreen:
-      view_.toggleFullscreen();
+      toggleFullscreen();
       settings_.fullscreen = view_.fullscreen();
       hooks_.changed();
       break;
     case WindowRequest::ToggleHelp:
-      help_.toggle();
+      toggleHelp();
       break;
     case WindowRequest::ToggleOptions:
       toggleOptions();
@@ -332,6 +357,7 @@ bool WindowLoop::frame(long index, int& status) {
   if (beforeFrame_ && !beforeFrame_()) return false;
   pacer_.wait();
   director.mainLoop();
+  router_.watchScreen();
   if (index == 0) logDebug("window: first frame shown");
   // Each screen's first frame, for start-up timing (make bench-window reads these lines).
   if (Scene* shown = director.getRunningScene(); shown && shown->layerClassName() != shownScreen_) {
