@@ -7,8 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/app/Global.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ const std::string& keyOf(const BattleKeys& keys, int tag) {
 
 }  // namespace
 
-bool CompactControls::init(ControllerScene* controller, HRocker* rocker, Hero* hero) {
+bool CompactControls::init(ControllerScene* controller, Joystick* joystick, Hero* hero) {
   if (!Node::init()) return false;
   controller_ = controller;
-  rocker_ = rocker;
+  joystick_ = joystick;
   hero_ = hero;
   for (size_t tag = 0; tag < kButtonsAt.size(); ++tag) {
     const mb::Rect slot = slotRect(static_cast<int>(tag));
@@ -134,7 +134,7 @@ void CompactControls::applyLook(Look look) {
   // The full controls stay in the tree, where keys and touches find them, drawn or not.
   const std::uint8_t full = look == Look::Full ? 255 : 0;
   if (controller_ && controller_->buttonsRoot()) controller_->buttonsRoot()->setOpacity(full);
-  if (rocker_) rocker_->setOpacity(full);
+  if (joystick_) joystick_->setOpacity(full);
   setVisible(look == Look::Compact);
 }
 
@@ -188,14 +188,14 @@ void CompactControls::drawButton(mb::Renderer& renderer, const mb::Transform& wo
 
 void CompactControls::drawJoystick(mb::Renderer& renderer, const mb::Transform& world,
                                    float opacity) {
-  if (!rocker_) return;
+  if (!joystick_) return;
   // The joystick's own pictures, small: the base at the row's start, the thumb as far off
   // its centre as the real one.
   const mb::Transform small =
       scaleAbout(kJoystickAt, kJoystickScale) *
-      mb::Transform::translation(-rocker_->centerPoint.x, -rocker_->centerPoint.y);
+      mb::Transform::translation(-joystick_->centerPoint.x, -joystick_->centerPoint.y);
   const mb::Transform placed = world * small;
-  for (mb::Node* child : rocker_->getChildren()) {
+  for (mb::Node* child : joystick_->getChildren()) {
     const mb::Transform own = placed * child->nodeToParentTransform();
     child->draw(renderer, own, opacity);
   }
