@@ -26,6 +26,20 @@ bool pageAway() {
   return EM_ASM_INT({ return Module.pageAway ? 1 : 0; }) != 0;
 }
 
+PageDevices pageDevices() {
+  PageDevices devices;
+  devices.touchScreen =
+      EM_ASM_INT({
+        return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
+      }) != 0;
+  const bool finePointer =
+      EM_ASM_INT({
+        return window.matchMedia && window.matchMedia("(any-pointer: fine)").matches ? 1 : 0;
+      }) != 0;
+  devices.keyboard = !devices.touchScreen || finePointer;
+  return devices;
+}
+
 void tellPageOptions(const std::string& settingsText) {
   EM_ASM({ Module.options = UTF8ToString($0); }, settingsText.c_str());
 }

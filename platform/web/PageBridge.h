@@ -4,6 +4,8 @@
 // wake lock then). Each call is a no-op where the page or the browser lacks the feature.
 #include <string>
 
+#include "platform/web/PageDevices.h"
+
 namespace mb::web {
 
 // Whether the page fills the screen now (the browser's Fullscreen API).
@@ -20,6 +22,10 @@ bool pageAway();
 // The options as the program holds them now, in settings.conf's words (tests and bug reports
 // read them as Module.options).
 void tellPageOptions(const std::string& settingsText);
+// The pointer and keyboard the browser reports: a finger as the primary pointer is a touch
+// screen; with no fine pointer at all (no mouse, no trackpad) the device is taken to have no
+// keyboard.
+PageDevices pageDevices();
 // A battle started or stopped running (paused, over, left for a menu).
 void tellPageBattleRunning(bool running);
 

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "game/app/Haptics.h"
 #include "game/app/HostScreens.h"
 #include "game/app/PlayerChoices.h"
+#include "platform/desktop/InputInUse.h"
 #include "platform/desktop/OptionsFile.h"
 #include "platform/desktop/Vibration.h"
 #include "platform/web/PageBridge.h"
@@ -35,8 +37,9 @@ bool isFocusGained(const SDL_Event& e) {
 }  // namespace
 
 WebLoop::WebLoop(const desktop::Options& options, ParsedScript script, desktop::WindowView& view,
-                 desktop::PlayerConfig& config, std::string configFolder,
-                 desktop::VolumeBackend* sound, const desktop::ProgramHost& host, EndHandler onEnd)
+                 desktop::PlayerConfig& config, std::string configFolder, PageDevices devices,
+                 bool lookChosen, desktop::VolumeBackend* sound, const desktop::ProgramHost& host,
+                 EndHandler onEnd)
     : options_(options),
       view_(view),
       config_(config),
@@ -46,12 +49,15 @@ WebLoop::WebLoop(const desktop::Options& options, ParsedScript script, desktop::
       ring_(view.renderer(), menu_),
       overlay_(ring_, config.bindings),
       player_(std::move(script), &overlay_),
-      devices_(view),
+      deviceInput_(view),
       router_(config.bindings, controls_),
       clock_(Director::shared().getFrameInterval() * 1000.0),
+      devices_(devices),
+      lookChosen_(lookChosen),
+      lookShown_(config.settings.onScreenControls),
       onEnd_(std::move(onEnd)) {
   Director::shared().setRenderer(&overlay_);
-  player_.setDeviceHandler([this](const std::string& text) { return devices_.run(text); });
+  player_.setDeviceHandler([this](const std::string& text) { return deviceInput_.run(text); });
   router_.setMenu(&menu_);
   makeOptionsHooks();
   tellPageOptions(desktop::formatSettingsFile(config_.settings));
@@ -67,10 +73,16 @@ WebLoop::WebLoop(const desktop::Options& options, ParsedScript script, desktop::
         vibratePage(pulse.milliseconds);
         desktop::rumbleGamepads(pulse);
       }));
+  // The new save's soul gain question answers into the page's options, as its row does.
+  setChoicesKeeper([this](const PlayerChoices& choices) {
+    config_.settings.soulGain = choices.soulGain;
+    hooks_.changed();
+  });
 }
 
 WebLoop::~WebLoop() {
   setOptionsOpener(nullptr);
+  setChoicesKeeper(nullptr);
   setHapticOutput(nullptr);
 }
 
@@ -79,6 +91,9 @@ void WebLoop::makeOptionsHooks() {
   hooks_.settings = &settings;
   hooks_.changed = [this] {
     const desktop::DesktopSettings& s = config_.settings;
+    // A look the player set is theirs: touches no longer choose it.
+    if (s.onScreenControls != lookShown_) lookChosen_ = true;
+    lookShown_ = s.onScreenControls;
     if (sound_) sound_->setVolumes(s.volumes.music, s.volumes.sfx, s.mute);
     saveOptions();
     tellPageOptions(desktop::formatSettingsFile(s));
@@ -91,6 +106,7 @@ void WebLoop::makeOptionsHooks() {
   hooks_.bindingsChanged = [this] {
     router_.setBindings(config_.bindings);
     overlay_.setBindings(config_.bindings);
+    if (devices_.keyboard) playerChoices().keys = desktop::battleKeysOf(config_.bindings);
     saveBindings();
   };
   hooks_.captureNext = [this](desktop::InputRouter::CaptureHandler take) {
@@ -98,6 +114,31 @@ void WebLoop::makeOptionsHooks() {
   };
   // The gamepad column once the browser reports a gamepad (after its first button press).
   hooks_.gamepadConnected = [this] { return router_.gamepadCount() > 0; };
+}
+
+void WebLoop::noteInput(const SDL_Event& event) {
+  PlayerChoices& choices = playerChoices();
+  if (std::optional<bool> keys = desktop::keysInUseAfter(event)) choices.keysInUse = *keys;
+  if (event.type == SDL_KEYDOWN && !devices_.keyboard) {
+    // A keyboard joined a touch-only device: the battle names its keys from now on.
+    devices_.keyboard = true;
+    choices.keys = desktop::battleKeysOf(config_.bindings);
+  }
+  if (event.type == SDL_FINGERDOWN && !devices_.touchScreen) {
+    devices_.touchScreen = true;
+    if (lookChosen_) return;
+    // A touch screen the browser did not report: the full controls, as on any touch screen.
+    config_.settings.onScreenControls = defaultControlsLook(devices_);
+    choices.onScreenControls = config_.settings.onScreenControls;
+    lookShown_ = config_.settings.onScreenControls;
+    tellPageOptions(desktop::formatSettingsFile(config_.settings));
+  }
+}
+
+void WebLoop::keepHintsSeen() {
+  if (playerChoices().hintsSeen == config_.settings.hintsSeen) return;
+  config_.settings.hintsSeen = playerChoices().hintsSeen;
+  hooks_.changed();
 }
 
 void WebLoop::saveOptions() {
@@ -168,6 +209,7 @@ void WebLoop::frame(double nowMs) {
     // While the page is away, the canvas regaining focus does not bring the game back.
     if (pageAway_ && isFocusGained(event)) continue;
     if (focus_.handle(event) == desktop::FocusChange::ToBackground) router_.releaseAll();
+    noteInput(event);
     switch (router_.handle(event, view_)) {
       case desktop::WindowRequest::Quit:
         quit = true;
@@ -221,6 +263,7 @@ bool WebLoop::step() {
     return false;
   }
   controls_.update();
+  keepHintsSeen();
   Director::shared().mainLoop();
   ++frame_;
   if (!Director::shared().stoppedBecause().empty()) {

@@ -6,6 +6,8 @@
 // the game to the browser's window); its choices and the key set-up are kept in the save
 // folder, which the page keeps in IndexedDB. What stays out is the question before quitting
 // (a page is closed by the browser, not by the game).
+#include <SDL.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/desktop/SoundVolumes.h"
 #include "platform/desktop/VirtualControls.h"
 #include "platform/desktop/WindowView.h"
+#include "platform/web/PageDevices.h"
 #include "platform/web/StepClock.h"
 
 namespace mb::web {
@@ -34,10 +37,12 @@ class WebLoop {
   // Called once when the run ends, with its exit status.
   using EndHandler = std::function<void(int status)>;
 
-  // `config` is the player's (read from `configFolder`); `sound` is null in a muted run.
+  // `config` is the player's (read from `configFolder`); `lookChosen` tells whether its
+  // on-screen controls' look was the player's or the device's; `sound` is null in a muted run.
   WebLoop(const desktop::Options& options, ParsedScript script, desktop::WindowView& view,
-          desktop::PlayerConfig& config, std::string configFolder, desktop::VolumeBackend* sound,
-          const desktop::ProgramHost& host, EndHandler onEnd);
+          desktop::PlayerConfig& config, std::string configFolder, PageDevices devices,
+          bool lookChosen, desktop::VolumeBackend* sound, const desktop::ProgramHost& host,
+          EndHandler onEnd);
   ~WebLoop();
   WebLoop(const WebLoop&) = delete;
   WebLoop& operator=(const WebLoop&) = delete;
@@ -61,6 +66,11 @@ class WebLoop {
   void showStill();
   // Tells the page when a battle starts or stops running (its wake lock).
   void watchBattle();
+  // What an event tells of the player's devices: keys or touches in use, a keyboard, a
+  // touch screen.
+  void noteInput(const SDL_Event& event);
+  // The battle's first-time hints seen so far are kept for the next visits.
+  void keepHintsSeen();
   void saveOptions();
   void saveBindings();
 
@@ -75,11 +85,14 @@ class WebLoop {
   desktop::FocusRing ring_;
   desktop::HelpOverlay overlay_;
   desktop::ScriptPlayer player_;
-  desktop::DeviceInput devices_;
+  desktop::DeviceInput deviceInput_;
   desktop::VirtualControls controls_;
   desktop::InputRouter router_;
   desktop::FocusTracker focus_;
   StepClock clock_;
+  PageDevices devices_;
+  bool lookChosen_;
+  OnScreenControls lookShown_;
   EndHandler onEnd_;
   long frame_ = 0;
   bool ended_ = false;

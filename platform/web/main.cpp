@@ -24,8 +24,11 @@
 #include "game/app/PlayerChoices.h"
 #include "game/app/Startup.h"
 #include "platform/desktop/DeviceInput.h"
+#include "platform/desktop/InputInUse.h"
 #include "platform/desktop/PlayerConfig.h"
 #include "platform/desktop/SoundVolumes.h"
+#include "platform/web/PageBridge.h"
+#include "platform/web/PageDevices.h"
 #include "platform/web/WebLoop.h"
 
 namespace {
@@ -131,8 +134,19 @@ int main(int argc, char** argv) {
   const std::string optionsFolder = dataDir + kOptionsFolder;
   desktop::PlayerConfig& config = program->config;
   config = desktop::loadPlayerConfig(optionsFolder, options);
+  // A look never chosen follows the device: the full controls on a touch screen.
+  const web::PageDevices devices = web::pageDevices();
+  const FileRead settingsFile = readFile(optionsFolder + "/settings.conf", FileKind::Controls);
+  const bool lookChosen = settingsFile.ok() && web::namesControlsLook(settingsFile.bytes);
+  if (!lookChosen) config.settings.onScreenControls = web::defaultControlsLook(devices);
   playerChoices().soulGain = config.settings.soulGain;
   playerChoices().screenShake = config.settings.screenShake;
+  playerChoices().onScreenControls = config.settings.onScreenControls;
+  playerChoices().hintsSeen = config.settings.hintsSeen;
+  // The battle names its keys only where there are keys. A player with a keyboard starts at
+  // it; a script's touches are a phone's.
+  if (devices.keyboard) playerChoices().keys = desktop::battleKeysOf(config.bindings);
+  playerChoices().keysInUse = devices.keyboard && script.commands.empty();
   desktop::VolumeBackend* sound = nullptr;
   if (!options.mute) {
     auto backend = std::make_unique<desktop::VolumeBackend>(
@@ -154,6 +168,8 @@ int main(int argc, char** argv) {
   const bool playersVisit =
       script.commands.empty() && options.frames < 0 && !options.tollgate && !options.headless;
   if (options.story || playersVisit) playStoryFirst();
+  // ...and then asks a new save how to play; automation is never asked unless it says so.
+  if (options.askSoulGain || playersVisit) askSoulGainAfterStory();
   moonbladeStart(nullptr, nullptr);
   if (options.tollgate) startInTollgate(*options.tollgate);
   Director& director = Director::shared();
@@ -162,8 +178,8 @@ int main(int argc, char** argv) {
   if (!view) return fail(1, std::string("cannot draw on the page: ") + SDL_GetError());
 
   program->loop = std::make_unique<web::WebLoop>(
-      options, std::move(script), *view, config, optionsFolder, sound, *program->host,
-      [kept = &program->options](int status) { endRun(*kept, status); });
+      options, std::move(script), *view, config, optionsFolder, devices, lookChosen, sound,
+      *program->host, [kept = &program->options](int status) { endRun(*kept, status); });
   EM_ASM({
     if (Module.onGameStart) Module.onGameStart();
   });

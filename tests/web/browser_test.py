@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The browser build in Debian's headless Chromium, served by a local static server:
 
-  story    a first visit plays the story; the back key skips it to the main menu
+  story    a first visit plays the story; the back key skips it to the question Classic or
+           Relaxed; Relaxed, picked with the keys, is kept after a reload, which asks nothing
+  scripted a scripted run in a fresh profile is neither told the story nor asked, and stays Classic
+  touchlook on a touch screen a fresh profile starts with the full on-screen controls (Always)
   menu     the main menu appears (the story only once): the canvas has the game's size,
            letterboxed in the window, and the screenshot is a picture, not a blank
   options  the options screen opens from the main menu's button and F10; a changed volume is
-           there after a reload (IndexedDB); full screen follows the browser's own exit
+           there after a reload (IndexedDB), as is the on-screen controls' look; full screen
+           follows the browser's own exit
   install  the manifest parses with no errors and Chromium finds the page installable
   address  hostile script= addresses (other origins, data:, backslashes, leading spaces) are
            refused on the page, nothing is fetched from them; an out-of-range number says why
@@ -225,16 +229,46 @@ def check_story(session):
     session.wait_frames(60)
     first = session.dump_now()["scene"]
     assert first == "StoryScene", f"a first visit opened {first}, not the story"
+    asked = session.browser.evaluate("Module.options || ''")
     key(session, "Escape", "Escape", 27)
+    wait_scene(session, "SoulGainScene")
+    # The keyboard alone: the ring starts on Classic; Right, then Enter, picks Relaxed.
+    session.wait_frames(session.frames() + 60)
+    key(session, "ArrowRight", "ArrowRight", 39)
+    session.wait_frames(session.frames() + 5)
+    key(session, "Enter", "Enter", 13)
     wait_scene(session, "MainMenu")
+    assert page_options(session).get("soul-gain") == "relaxed", f"options: {page_options(session)}"
     session.wait_flushed()
-    return "the first visit played the story; Escape skipped it to the main menu"
+    # A reload: the answer is kept, and the question is not asked again (nor the story told).
+    session.open(f"seed={SEED}&clock={CLOCK}")
+    session.wait_frames(60)
+    kept = page_options(session)
+    assert kept.get("soul-gain") == "relaxed", f"options after the reload: {kept}"
+    again = session.dump_now()["scene"]
+    assert again != "StoryScene" and again != "SoulGainScene", f"the second visit opened {again}"
+    assert "soul-gain = classic" in asked, f"options before the answer: {asked!r}"
+    return "the first visit played the story, then asked Classic or Relaxed; Relaxed was kept " \
+           f"after a reload, which opened {again}"
+
+
+def check_scripted_visit(session):
+    """A scripted run in a fresh profile is neither told the story nor asked the question."""
+    # Long enough for a player's visit to be in its story by then.
+    session.open(f"script=menu.txt&seed={SEED}&clock={CLOCK}&dump=1")
+    assert session.wait_end(60) == 0, "the scripted run failed"
+    dump = json.loads(session.read_file("/run/dump.json"))
+    options = page_options(session)
+    assert dump["scene"] not in ("StoryScene", "SoulGainScene"), f"a scripted run opened {dump['scene']}"
+    assert options.get("soul-gain") == "classic", f"options of a scripted run: {options}"
+    return f"the scripted run opened {dump['scene']}, soul gain {options['soul-gain']}"
 
 
 # Where the options screen's buttons are (content/layouts/data/screens), in design coordinates.
 MENU_OPTIONS = (90, 52)
 MUSIC_DOWN = (410, 392)
-FULLSCREEN = (480, 272)
+FULLSCREEN = (480, 290)
+CONTROLS_LOOK = (480, 146)
 
 
 def page_options(session):
@@ -251,6 +285,11 @@ def check_options(session, shots):
     for _ in range(2):
         click(session, *MUSIC_DOWN)
     assert page_options(session)["music-volume"] == "80", f"options: {page_options(session)}"
+    # The on-screen controls' look: Auto on a page with a mouse; its row goes on to Always.
+    look = page_options(session)["on-screen-controls"]
+    assert look == "auto", f"the controls' look on a page with a mouse: {look}"
+    click(session, *CONTROLS_LOOK)
+    assert page_options(session)["on-screen-controls"] == "always", f"options: {page_options(session)}"
     # Full screen on the press, and the browser's own way out.
     click(session, *FULLSCREEN)
     session.browser.wait_for("document.fullscreenElement !== null", 10, "the page to fill the screen")
@@ -269,12 +308,26 @@ def check_options(session, shots):
     session.wait_frames(120)
     kept = page_options(session)
     assert kept.get("music-volume") == "80", f"options after the reload: {kept}"
+    assert kept.get("on-screen-controls") == "always", f"options after the reload: {kept}"
     key(session, "F10", "F10", 121)
     wait_scene(session, "OptionsScreen")
     key(session, "F10", "F10", 121)
     wait_scene(session, "MainMenu")
-    return f"music volume {kept['music-volume']} after the reload; F10 opens and closes the screen; " \
+    return f"music volume {kept['music-volume']} and on-screen controls {kept['on-screen-controls']} " \
+           "after the reload; F10 opens and closes the screen; " \
            "full screen entered on the press and left by the browser"
+
+
+def check_touch_look(session):
+    """On a touch screen a fresh profile starts with the full on-screen controls."""
+    session.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    session.open(f"seed={SEED}&clock={CLOCK}")
+    session.wait_frames(30)
+    coarse = session.browser.evaluate("matchMedia('(pointer: coarse)').matches")
+    assert coarse, "the emulated touch screen is not a coarse pointer"
+    look = page_options(session).get("on-screen-controls")
+    assert look == "always", f"the controls' look on a touch screen: {look}"
+    return f"pointer: coarse; the on-screen controls start {look}"
 
 
 def check_install(session):
@@ -618,6 +671,8 @@ def main():
 
     with open(os.path.join(site, "quit.txt"), "w") as f:
         f.write("at 5 quit\n")
+    with open(os.path.join(site, "menu.txt"), "w") as f:
+        f.write("at 240 quit\n")
     server = Site(site)
     base = f"http://127.0.0.1:{server.port}"
     # Another origin on this machine, which the page must never fetch from.
@@ -658,6 +713,8 @@ def main():
         # The screens, in a profile of their own: their save is not the battle's.
         screens = new_session("chromium-screens.log")
         run("story", check_story, screens)
+        run("scripted", check_scripted_visit, new_session("chromium-scripted.log"))
+        run("touchlook", check_touch_look, new_session("chromium-touch-look.log"))
         run("menu", check_menu, screens, shots)
         run("options", check_options, screens, shots)
         run("install", check_install, screens)
