@@ -110,9 +110,10 @@ TEST_F(ConfigSaverTest, AnOptionThatCannotBeSavedShowsTheBannerInTheWindow) {
   auto play = [this](const fs::path& config, const std::string& name) {
     fs::remove_all(dir / "data");
     const std::string cmd =
-        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + config.string() +
-        " xvfb-run -a " + MB_BINARY_DIR + "/bin/moonblade --content " + MB_BINARY_DIR +
-        "/content --data-dir " + (dir / "data").string() + " --script " +
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+        "XDG_CONFIG_HOME=" +
+        config.string() + " xvfb-run -a " + MB_BINARY_DIR + "/bin/moonblade --content " +
+        MB_BINARY_DIR + "/content --data-dir " + (dir / "data").string() + " --script " +
         (dir / "script.txt").string() + " >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << name << ": " << rc;

@@ -28,6 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kExe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
+// A window loads GL and D-Bus libraries that keep blocks to the end: under the sanitizers a
+// windowed child is checked for errors, not for leaks (as the other window tests do).
+constexpr const char* kWindowedSanitizer = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ";
 const std::string kContent = std::string(MB_BINARY_DIR) + "/content";
 
 std::string slurp(const fs::path& path) {
@@ -56,9 +59,9 @@ class OutputSafetyTest : public ::testing::Test {
   int run(const std::string& args, std::string& err, const std::string& prefix = "") {
     const fs::path errPath = dir / "err.txt";
     const std::string cmd =
-        prefix + " env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() + " " +
-        kExe + " --content " + kContent + " --data-dir " + data.string() + " " + args +
-        " >/dev/null 2>" + errPath.string();
+        prefix + " env SDL_AUDIODRIVER=dummy " + (prefix.empty() ? "" : kWindowedSanitizer) +
+        "XDG_CONFIG_HOME=" + (dir / "config").string() + " " + kExe + " --content " + kContent +
+        " --data-dir " + data.string() + " " + args + " >/dev/null 2>" + errPath.string();
     const int rc = std::system(cmd.c_str());
     err = slurp(errPath);
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -367,9 +370,9 @@ TEST_F(OutputSafetyTest, AWindowedRunStoppedBySigtermReportsTheSignal) {
   if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
   const fs::path errPath = dir / "err.txt";
   const std::string cmd =
-      "xvfb-run -a sh -c 'SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
-      " " + kExe + " --content " + kContent + " --data-dir " + data.string() +
-      " --frames 100000 2>" + errPath.string() +
+      "xvfb-run -a sh -c 'SDL_AUDIODRIVER=dummy " + std::string(kWindowedSanitizer) +
+      "XDG_CONFIG_HOME=" + (dir / "config").string() + " " + kExe + " --content " + kContent +
+      " --data-dir " + data.string() + " --frames 100000 2>" + errPath.string() +
       " & p=$!; sleep 3; kill -TERM $p; wait $p; exit $?' >/dev/null 2>&1";
   const int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));

@@ -96,8 +96,8 @@ TEST_F(SoulGainQuestionTest, InAWindowTheAnswerIsWrittenToTheOptionsFile) {
     GTEST_SKIP() << "Xvfb cannot start on this machine";
   const fs::path conf = dir / "config" / "moonblade" / "settings.conf";
   const std::string window =
-      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
-      " xvfb-run -a";
+      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+      (dir / "config").string() + " xvfb-run -a";
   // The keyboard alone: the ring starts on Classic; Right, then Enter, picks Relaxed.
   nlohmann::json state =
       run("--story --ask-soul-gain --mute",
