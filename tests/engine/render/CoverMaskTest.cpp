@@ -134,8 +134,8 @@ TEST(CoverMaskTest, PartsAreWholeRowsJoinedAndNothingComesBackWhenAllIsCovered) 
 // already. A frame's pieces off the screen or of no size ask the mask these questions.
 TEST(CoverMaskTest, RectanglesWithNoPixelOnTheOutputTouchNothing) {
   const std::vector<PixelRect> outside = {
-      {-40, 10, -5, 50},              // off the left, ending within the first word's reach
-      {-64, 10, -1, 50},              //
+      {-40, 10, -5, 50},  // off the left, ending within the first word's reach
+      {-64, 10, -1, 50},
       {-200, 10, -64, 50},            // a whole word and more off the left
       {-5, 10, 0, 50},                // ending at the left edge
       {kWidth, 10, kWidth + 64, 50},  // starting at the right edge
