@@ -10,7 +10,7 @@ set key bottom right
 set grid
 set title 'Windowed autoplay from a fresh save under Xvfb: resident memory'
 set xlabel 'minutes played'
-set ylabel 'MB'
+set ylabel 'MiB'
 set xrange [0:*]
 mb(k) = k / 1024.0
 if (exists("before")) {

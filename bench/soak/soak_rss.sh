@@ -37,7 +37,7 @@ awk -F, 'NR > 1 { t[NR] = $1; r[NR] = $2; h = $3; n = NR }
       want = marks[m] * 60; best = 0
       for (i = 2; i <= n; ++i) if (best == 0 || (t[i] - want)^2 < (t[best] - want)^2) best = i
       if (best && t[best] >= want - 30 && t[best] <= want + 30)
-        printf "RSS at %2d min: %.1f MB\n", marks[m], r[best] / 1024
+        printf "RSS at %2d min: %.1f MiB\n", marks[m], r[best] / 1024
     }
-    printf "VmHWM: %.1f MB\n", h / 1024
+    printf "VmHWM: %.1f MiB\n", h / 1024
   }' "$out"
