@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev l
   libsdl2-ttf-dev libchipmunk-dev nlohmann-json3-dev xvfb libmp3lame-dev lame libcairo2-dev \
   zlib1g-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless \
   clang-14 libclang-rt-14-dev fonts-dejavu-core xauth x11-utils gnuplot-nox clang-tidy-14 clang-format-14 \
-  imagemagick time
+  imagemagick time pmccabe
 
 .PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
   tidy format format-check \
@@ -62,13 +62,15 @@ clean:
 # One tour in a window (an off-screen one where there is no display): $(1) the script, $(2) a
 # save to start from (or nothing for a fresh one), $(3) more options.
 define screenshot_tour
-	rm -rf $(BUILD)/screenshot-save && mkdir -p $(BUILD)/screenshot-save
+	rm -rf $(BUILD)/screenshot-save $(BUILD)/screenshot-config && mkdir -p $(BUILD)/screenshot-save
 	$(if $(2),cp $(2) $(BUILD)/screenshot-save/settings.txt)
 	if command -v xvfb-run >/dev/null; then \
-	  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bin/moonblade \
+	  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$(BUILD)/screenshot-config \
+	    xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bin/moonblade \
 	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	else \
-	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ./$(BUILD)/bin/moonblade \
+	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen XDG_CONFIG_HOME=$(BUILD)/screenshot-config \
+	    ./$(BUILD)/bin/moonblade \
 	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	fi
 endef
@@ -77,6 +79,9 @@ screenshots: build
 	$(call screenshot_tour,docs/screenshots/tour.txt,,--clock 1700000000 --seed 4)
 	$(call screenshot_tour,docs/screenshots/tour-map.txt,docs/screenshots/tour-map.save,--clock 1700000000 --seed 4)
 	$(call screenshot_tour,docs/screenshots/tour-boss.txt,docs/screenshots/tour-boss.save,--tollgate 9)
+	$(call screenshot_tour,docs/screenshots/tour-first.txt,,--story --ask-soul-gain)
+	$(call screenshot_tour,docs/screenshots/tour-screens.txt,docs/screenshots/tour-screens.save,--clock 1700000000 --seed 4)
+	$(call screenshot_tour,docs/screenshots/tour-first-battle.txt,,--clock 1700000000 --seed 4 --tollgate 1)
 	rm -rf $(BUILD)/screenshot-frames && mkdir -p $(BUILD)/screenshot-frames
 	$(call screenshot_tour,docs/screenshots/tour-combo.txt,,--tollgate 1)
 	convert -delay 4 -loop 0 $$(ls $(BUILD)/screenshot-frames/combo-*.png | sort -V) -resize 50% \

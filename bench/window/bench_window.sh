@@ -51,7 +51,7 @@ startup() {
   rm -rf "$work/data"
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     start=$(date +%s%N)
-    stdbuf -oL -eL "$0" --mute --frames 120 --clock 1700000000 --seed 7 --data-dir "$1" 2>&1 |
+    stdbuf -oL -eL "$0" --verbose --mute --frames 120 --clock 1700000000 --seed 7 --data-dir "$1" 2>&1 |
       while IFS= read -r line; do echo "$(( ($(date +%s%N) - start) / 1000000 )) $line"; done' \
     "$bin" "$work/data" >"$work/log" 2>&1 || true
   local first menu

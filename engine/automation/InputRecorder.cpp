@@ -1,9 +1,11 @@
 #include "engine/automation/InputRecorder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutputFile.h"
 
 namespace mb {
 
@@ -41,9 +43,10 @@ std::string InputRecorder::lineFor(std::uint64_t frame, const InputEvent& e) {
 bool InputRecorder::start(const std::string& path, long seed, long long clock) {
   path_ = path;
   error_.clear();
-  file_ = std::fopen(path.c_str(), "w");
+  OutputResult opened;
+  file_ = openOutputStream(path, opened);
   if (!file_) {
-    log("record: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    log("record: cannot write %s: %s", path.c_str(), opened.reason.c_str());
     return false;
   }
   write(format(

@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
 
@@ -97,8 +98,8 @@ bool writeStateDump(const std::string& path) {
     log("dump: cannot build the state dump: %s", e.what());
     return false;
   }
-  if (!writeFileReplacing(path, text + '\n')) {
-    log("dump: cannot write %s", path.c_str());
+  if (OutputResult written = writeOutput(path, text + '\n'); !written.ok()) {
+    log("dump: cannot write %s: %s", path.c_str(), written.reason.c_str());
     return false;
   }
   return true;

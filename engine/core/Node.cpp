@@ -10,6 +10,7 @@
 #include "engine/actions/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/services/Services.h"
 
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -20,22 +21,27 @@
 namespace mb {
 
 namespace {
-// Insertion counter: ties in z-order keep the order children arrived in.
-unsigned long nextArrival = 0;
-// The contexts whose owners are alive, newest last; new nodes start in the newest.
-std::vector<NodeContext> openContexts;
 const NodeContext kNoContext;
 }  // namespace
 
-void Node::openContext(const NodeContext& context) { openContexts.push_back(context); }
+// The contexts whose owners are alive are kept by the services they belong to, newest last;
+// new nodes start in the newest of the services in use.
+void Node::openContext(const NodeContext& context) {
+  Services::current().nodeContexts().push_back(context);
+}
 
 void Node::closeContext(const NodeContext& context) {
-  auto it = std::find(openContexts.rbegin(), openContexts.rend(), context);
-  if (it != openContexts.rend()) openContexts.erase(std::next(it).base());
+  Services* services = Services::installed();
+  if (!services) return;
+  std::vector<NodeContext>& open = services->nodeContexts();
+  auto it = std::find(open.rbegin(), open.rend(), context);
+  if (it != open.rend()) open.erase(std::next(it).base());
 }
 
 const NodeContext& Node::contextForNewNodes() {
-  return openContexts.empty() ? kNoContext : openContexts.back();
+  Services* services = Services::installed();
+  if (!services || services->nodeContexts().empty()) return kNoContext;
+  return services->nodeContexts().back();
 }
 
 Node::Node() : context_(contextForNewNodes()) {}
@@ -43,7 +49,13 @@ Node::Node() : context_(contextForNewNodes()) {}
 // A node outliving its context's owner (released after the director went) holds pointers
 // into freed memory: it then acts as a node without a context.
 bool Node::contextIsOpen() const {
-  return std::find(openContexts.begin(), openContexts.end(), context_) != openContexts.end();
+  // The services before the ones in use are alive too (a test may build its own inside its
+  // fixture's), and so are their directors.
+  for (Services* services = Services::installed(); services; services = services->previous()) {
+    const std::vector<NodeContext>& open = services->nodeContexts();
+    if (std::find(open.begin(), open.end(), context_) != open.end()) return true;
+  }
+  return false;
 }
 
 Scheduler* Node::liveScheduler() const {
@@ -113,7 +125,7 @@ void Node::insertChild(Node* child, int zOrder) {
   child->retain();
   child->parent_ = this;
   child->zOrder_ = zOrder;
-  child->arrival_ = ++nextArrival;
+  child->arrival_ = ++childArrivals_;
   children_.push_back(child);
   sortChildren();
   if (running_) {
@@ -134,7 +146,7 @@ void Node::setLocalZOrder(int z) {
   zOrder_ = z;
   if (parent_) {
     // A re-ordered node goes behind its new equals, as if it had just arrived.
-    arrival_ = ++nextArrival;
+    arrival_ = ++parent_->childArrivals_;
     parent_->sortChildren();
   }
 }

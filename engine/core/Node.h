@@ -170,7 +170,10 @@ class Node : public Ref {
   int tag_ = kNoTag;
   std::string name_;
   int zOrder_ = 0;
+  // Ties in z-order keep the order children arrived in: each child's number from its parent's
+  // count of arrivals.
   unsigned long arrival_ = 0;
+  unsigned long childArrivals_ = 0;
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;

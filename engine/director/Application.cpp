@@ -1,17 +1,19 @@
 #include "engine/director/Application.h"
 
+#include "engine/services/Services.h"
+
 namespace mb {
 
-namespace {
-Application* current = nullptr;
-}
-
-Application::Application() { current = this; }
+Application::Application() { Services::current().setApplication(this); }
 
 Application::~Application() {
-  if (current == this) current = nullptr;
+  Services* services = Services::installed();
+  if (services && services->application() == this) services->setApplication(nullptr);
 }
 
-Application* Application::instance() { return current; }
+Application* Application::instance() {
+  Services* services = Services::installed();
+  return services ? services->application() : nullptr;
+}
 
 }  // namespace mb

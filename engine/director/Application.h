@@ -1,6 +1,7 @@
 #pragma once
 // The application: the object whose callbacks the engine calls around the game's life.
-// Creating one registers it; there is one per process.
+// Creating one registers it with the services in use (engine/services/Services.h), which
+// keep one at a time.
 namespace mb {
 
 struct SurfaceAttributes {

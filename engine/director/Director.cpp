@@ -161,6 +161,8 @@ bool Director::mainLoop() {
   if (renderer_) {
     renderer_->beginFrame();
     Scene* scene = renderer_->drawsScene() ? getRunningScene() : nullptr;
+    if (scene && scene->showsSceneBelow() && stack_.size() >= 2)
+      stack_[stack_.size() - 2]->visit(*renderer_, Transform::identity(), 1.0f);
     if (scene) scene->visit(*renderer_, Transform::identity(), 1.0f);
     if (DebugOverlay::shared().enabled()) DebugOverlay::shared().draw(*renderer_);
     renderer_->endFrame();

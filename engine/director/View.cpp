@@ -1,12 +1,11 @@
 #include "engine/director/View.h"
 
+#include "engine/services/Services.h"
+
 namespace mb {
 
 namespace {
-View::Factory& factory() {
-  static View::Factory f;
-  return f;
-}
+View::Factory& factory() { return Services::current().viewFactory(); }
 class HeadlessView : public View {
  public:
   explicit HeadlessView(const std::string& title) { title_ = title; }

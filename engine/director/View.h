@@ -31,7 +31,7 @@ class View {
   virtual bool showsPixel(Vec2 /*pixel*/) const { return true; }
 
   // Creates the platform's view. The desktop program installs a factory that opens a
-  // window; without one the view is headless.
+  // window; without one the view is headless. The factory is kept in the services in use.
   static std::unique_ptr<View> create(const std::string& title);
   using Factory = std::function<std::unique_ptr<View>(const std::string& title)>;
   static void setFactory(Factory factory);

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/services/Services.h"
 
 namespace mb {
@@ -184,23 +184,7 @@ std::optional<std::string> FileUtils::readText(const std::string& path, FileKind
 }
 
 bool writeFileReplacing(const std::string& path, std::string_view bytes, const char* tempSuffix) {
-  const std::string temp = path + tempSuffix;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return writeOutput(path, bytes, tempSuffix).ok();
 }
 
 }  // namespace mb

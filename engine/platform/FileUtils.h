@@ -81,8 +81,9 @@ class FileUtils {
 
 // Writes `bytes` to `path` (a real path, not a content name) beside the target first, as
 // `path` + `tempSuffix`, and renames it over the target, so a failed or interrupted write
-// never leaves half a file where a reader would find it. False, with no temporary file
-// left behind, when any step fails.
+// never leaves half a file where a reader would find it; a device or a pipe is written into
+// and a folder refused (writeOutput in OutputFile.h, which also says why). False, with no
+// temporary file left behind, when any step fails.
 bool writeFileReplacing(const std::string& path, std::string_view bytes,
                         const char* tempSuffix = ".tmp");
 

@@ -19,7 +19,10 @@
 // with a message naming the service, rather than making a second instance of it nobody owns.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/core/NodeContext.h"
 
 namespace mb {
 
@@ -37,6 +40,8 @@ class AudioEngine;
 class DumpRegistry;
 class DebugOverlay;
 class Director;
+class Application;
+class View;
 namespace uidetail {
 class FontCache;
 }
@@ -89,6 +94,21 @@ class Services {
   void addServiceFrameHook(std::function<void()> hook);
   void runServiceFrameHooks();
 
+  // The application whose callbacks the platform calls (engine/director/Application.h): the
+  // newest made while these services are in use, null once it has gone.
+  Application* application() const { return application_; }
+  void setApplication(Application* application) { application_ = application; }
+
+  // What makes the platform's view (engine/director/View.h); empty for a headless one.
+  using ViewFactory = std::function<std::unique_ptr<View>(const std::string& title)>;
+  ViewFactory& viewFactory() { return viewFactory_; }
+
+  // The node contexts of the directors alive in these services, newest last: the director
+  // opens its own when it is made and closes it when it goes (engine/core/Node.h).
+  std::vector<NodeContext>& nodeContexts() { return nodeContexts_; }
+  // The services that were in use when these were built, or null.
+  Services* previous() const { return previous_; }
+
   // The slot of the layer above the engine: null until it puts something there.
   ServicesPart* part() const { return part_.get(); }
   void setPart(std::unique_ptr<ServicesPart> part);
@@ -108,6 +128,9 @@ class Services {
   Witness witness_;
   Services* previous_ = nullptr;
   std::vector<std::function<void()>> serviceHooks_;
+  Application* application_ = nullptr;
+  ViewFactory viewFactory_;
+  std::vector<NodeContext> nodeContexts_;
   std::unique_ptr<LogBook> log_;
   std::unique_ptr<GameClock> clock_;
   std::unique_ptr<AutoreleasePool> pool_;

@@ -199,38 +199,59 @@ class Reader {
       tag.closing = true;
       ++pos_;
     }
-    size_t start = pos_;
-    while (pos_ < s_.size() && isNameChar(s_[pos_])) ++pos_;
-    if (pos_ == start) return fail("malformed element");
-    tag.name = s_.substr(start, pos_ - start);
+    if (!readName(tag.name)) return fail("malformed element");
     // Attributes are allowed (the root's version) and skipped.
     for (;;) {
-      while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
+      skipSpaces();
       if (pos_ >= s_.size()) return fail("unterminated element <" + std::string(tag.name) + ">");
-      char c = s_[pos_];
-      if (c == '>') {
-        ++pos_;
-        return true;
-      }
-      if (c == '/' && !tag.closing && pos_ + 1 < s_.size() && s_[pos_ + 1] == '>') {
-        tag.selfClosing = true;
-        pos_ += 2;
-        return true;
-      }
-      if (tag.closing || !isNameChar(c))
+      if (readTagEnd(tag)) return true;
+      if (tag.closing || !isNameChar(s_[pos_]))
         return fail("malformed element <" + std::string(tag.name) + ">");
-      while (pos_ < s_.size() && isNameChar(s_[pos_])) ++pos_;
-      while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
-      if (pos_ >= s_.size() || s_[pos_] != '=') return fail("malformed attribute");
-      ++pos_;
-      while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
-      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\''))
-        return fail("malformed attribute");
-      char quote = s_[pos_++];
-      size_t end = s_.find(quote, pos_);
-      if (end == std::string_view::npos) return fail("unterminated attribute");
-      pos_ = end + 1;
+      if (!skipAttribute()) return false;
     }
+  }
+
+  void skipSpaces() {
+    while (pos_ < s_.size() && isSpace(s_[pos_])) ++pos_;
+  }
+
+  // A name at the current position; false when there is none.
+  bool readName(std::string_view& name) {
+    size_t start = pos_;
+    while (pos_ < s_.size() && isNameChar(s_[pos_])) ++pos_;
+    name = s_.substr(start, pos_ - start);
+    return pos_ != start;
+  }
+
+  // Reads the tag's ">" or, on an opening tag, its "/>"; false (reading nothing) otherwise.
+  bool readTagEnd(Tag& tag) {
+    if (s_[pos_] == '>') {
+      ++pos_;
+      return true;
+    }
+    if (s_[pos_] == '/' && !tag.closing && pos_ + 1 < s_.size() && s_[pos_ + 1] == '>') {
+      tag.selfClosing = true;
+      pos_ += 2;
+      return true;
+    }
+    return false;
+  }
+
+  // Skips name="value" (or with single quotes) at the current position.
+  bool skipAttribute() {
+    std::string_view name;
+    readName(name);
+    skipSpaces();
+    if (pos_ >= s_.size() || s_[pos_] != '=') return fail("malformed attribute");
+    ++pos_;
+    skipSpaces();
+    if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\''))
+      return fail("malformed attribute");
+    char quote = s_[pos_++];
+    size_t end = s_.find(quote, pos_);
+    if (end == std::string_view::npos) return fail("unterminated attribute");
+    pos_ = end + 1;
+    return true;
   }
 
   bool expectClose(std::string_view name) {

@@ -132,11 +132,14 @@ std::map<std::string, HeldLock> heldLocks;
 
 }  // namespace
 
-int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string& error) {
-  heldElsewhere = false;
-  std::lock_guard guard(heldLocksMutex);
-  if (auto it = heldLocks.find(lockPath); it != heldLocks.end()) {
+namespace {
+
+// Takes the lock on `fd` (this process's lock of the same file, `key`, is shared). Consumes
+// `fd`: it is kept while locked and closed otherwise.
+int lockDescriptor(int fd, const std::string& key, bool& heldElsewhere, std::string& error) {
+  if (auto it = heldLocks.find(key); it != heldLocks.end()) {
     if (it->second.owner == ::getpid()) {
+      ::close(fd);
       ++it->second.users;
       return it->second.fd;
     }
@@ -145,11 +148,6 @@ int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string&
     ::close(it->second.fd);
     heldLocks.erase(it);
   }
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-  if (fd < 0) {
-    error = describe("open lock file", errno);
-    return -1;
-  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     heldElsewhere = errno == EWOULDBLOCK;
@@ -157,8 +155,41 @@ int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string&
     ::close(fd);
     return -1;
   }
-  heldLocks.emplace(lockPath, HeldLock{fd, 1, ::getpid()});
+  heldLocks.emplace(key, HeldLock{fd, 1, ::getpid()});
   return fd;
+}
+
+}  // namespace
+
+int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string& error) {
+  heldElsewhere = false;
+  std::lock_guard guard(heldLocksMutex);
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    error = describe("open lock file", errno);
+    return -1;
+  }
+  return lockDescriptor(fd, "file " + lockPath, heldElsewhere, error);
+}
+
+int lockFolderOf(const std::string& path, bool& heldElsewhere, std::string& error) {
+  heldElsewhere = false;
+  std::lock_guard guard(heldLocksMutex);
+  const std::string folder = folderOf(path);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = describe(("open the folder " + folder).c_str(), errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = describe(("stat the folder " + folder).c_str(), errno);
+    ::close(fd);
+    return -1;
+  }
+  // By identity: two paths to one folder (a link, "..") are one lock.
+  const std::string key = "folder " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  return lockDescriptor(fd, key, heldElsewhere, error);
 }
 
 void unlock(int fd) {

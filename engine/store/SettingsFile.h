@@ -16,8 +16,13 @@ ReadStatus readWholeFile(const std::string& path, std::string& text, std::string
 
 // An advisory lock on `lockPath` (created when missing), held while the returned descriptor
 // stays open. -1 with `heldElsewhere` set when another process holds it; -1 with `error`
-// when the lock file cannot be made (a read-only folder): the caller then runs unlocked.
+// when the lock file cannot be made (a read-only folder, a folder or a link at its name).
 int lockExclusive(const std::string& lockPath, bool& heldElsewhere, std::string& error);
+// An advisory lock on the folder that holds `path`, taken on the folder's open descriptor:
+// no file beside the save can be swapped, removed or made unopenable under it. -1 with
+// `heldElsewhere` set when another process holds it; -1 with `error` when the folder cannot
+// be opened.
+int lockFolderOf(const std::string& path, bool& heldElsewhere, std::string& error);
 void unlock(int fd);
 
 // Writes `content` to path + ".tmp", flushes it to the disk, renames it over `path` and flushes

@@ -69,15 +69,29 @@ bool SettingsStore::open(const std::string& path) {
   }
 
   // Held until close(): a second copy of the game on the same folder would otherwise write
-  // its own progress over this one's at every save.
+  // its own progress over this one's at every save. The folder's lock is the one that
+  // counts; the lock file beside the save is also taken, for copies of the game that know
+  // only that one.
   bool heldElsewhere = false;
   std::string lockError;
-  lockFd_ = settings::lockExclusive(path_ + ".lock", heldElsewhere, lockError);
+  lockFd_ = settings::lockFolderOf(path_, heldElsewhere, lockError);
+  if (lockFd_ >= 0) {
+    std::string ignored;
+    legacyLockFd_ = settings::lockExclusive(path_ + ".lock", heldElsewhere, ignored);
+  }
   if (heldElsewhere) {
     lockedElsewhere_ = true;
     log("settings: %s is in use by another copy of the game; progress will not be saved",
         path_.c_str());
     stopSaving("Another copy of the game is using this save: progress is not being saved.");
+    return false;
+  }
+  if (lockFd_ < 0) {
+    // Without the lock a second copy could erase this one's progress: it never runs unlocked.
+    lockProblem_ = lockError;
+    log("settings: cannot lock %s (%s); progress will not be saved", path_.c_str(),
+        lockError.c_str());
+    stopSaving("The save could not be locked (" + lockError + "): progress is not being saved.");
     return false;
   }
 
@@ -130,9 +144,12 @@ bool SettingsStore::open(const std::string& path) {
 }
 
 void SettingsStore::close() {
+  settings::unlock(legacyLockFd_);
   settings::unlock(lockFd_);
   lockFd_ = -1;
+  legacyLockFd_ = -1;
   lockedElsewhere_ = false;
+  lockProblem_.clear();
   savingProblem_.clear();
   notice_.clear();
   reportedKinds_.clear();

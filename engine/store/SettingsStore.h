@@ -31,8 +31,9 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   // Opens (or creates) the store file at `path`, creating its folder, and replaces the values
-  // held so far by the file's. The file is locked first (an advisory lock on `path` + ".lock")
-  // so that two copies of the game never write over each other's progress.
+  // held so far by the file's. The file's folder is locked first (an advisory lock on its
+  // open descriptor, and on `path` + ".lock" where that can be made) so that two copies of
+  // the game never write over each other's progress; a store that cannot lock never writes.
   //  - A damaged file is renamed aside with a ".damaged" suffix (".damaged.1", ... when that
   //    exists; the rename keeps its owner and mode), reported in one log line naming the file,
   //    and the store starts empty.
@@ -70,6 +71,9 @@ class SettingsStore {
   const std::string& savingProblem() const { return savingProblem_; }
   // Whether open() found the file locked by another running copy of the game.
   bool lockedElsewhere() const { return lockedElsewhere_; }
+  // Why open() could not take the lock at all (the folder cannot be opened); empty when it
+  // took it or another copy holds it. The store then never writes the file.
+  const std::string& lockProblem() const { return lockProblem_; }
   // A sentence for the player, once: why progress is not being saved, set when saving stops
   // at open() or when a write first fails after working. Empty when there is nothing new.
   std::string takeNotice();
@@ -110,8 +114,10 @@ class SettingsStore {
   bool lastWriteOk_ = true;
   int batchDepth_ = 0;
   bool batchChanged_ = false;
-  int lockFd_ = -1;
+  int lockFd_ = -1;        // the folder's lock
+  int legacyLockFd_ = -1;  // the lock file's, when it could be taken
   bool lockedElsewhere_ = false;
+  std::string lockProblem_;
   std::string savingProblem_;
   std::string notice_;
   // Keys already reported for holding the wrong kind, so each is logged once.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "game/app/GameApp.h"
 #include "game/app/Global.h"
 #include "game/app/ToolJni.h"
 
@@ -24,8 +25,5 @@ GameServices& GameServices::current() {
 
 GameServices::~GameServices() {
   ToolJni::forget(toolJni);
-  if (global) {
-    if (Global::g == global) Global::g = nullptr;
-    global->release();
-  }
+  if (global) global->release();
 }

@@ -179,21 +179,11 @@ int skillLevelUpPrice(const SkillRow& row, int level) {
   return kSkillPricePerLevel * level + row.priceBase;
 }
 
-Global* Global::g = nullptr;
-
-// The instance belongs to the game's part of the services in use; `g` points at it.
+// The instance belongs to the game's part of the services in use.
 Global* Global::init() {
   GameServices& game = GameServices::current();
   if (!game.global) game.global = new Global();
-  g = game.global;
-  return g;
-}
-
-void Global::resetForTests() {
-  GameServices& game = GameServices::current();
-  if (game.global) game.global->release();
-  game.global = nullptr;
-  g = nullptr;
+  return game.global;
 }
 
 Global::Global() : currentTollgate(1), musicOn(true), soundOn(true) {
@@ -277,54 +267,53 @@ bool* Global::comboLockFor(int step) {
 
 nlohmann::json Global::toJson() const {
   nlohmann::json j;
-#define MB_DUMP(member) j[#member] = member
-  MB_DUMP(currentTollgate);
-  MB_DUMP(musicOn);
-  MB_DUMP(soundOn);
-  MB_DUMP(heroHp);
-  MB_DUMP(heroBlood);
-  MB_DUMP(heroAtk);
-  MB_DUMP(heroSoul);
-  MB_DUMP(xiaKanSkillLevel);
-  MB_DUMP(tiaoXiaKanSkillLevel);
-  MB_DUMP(skill1SkillLevel);
-  MB_DUMP(skill2SkillLevel);
-  MB_DUMP(skill3SkillLevel);
-  MB_DUMP(skill4SkillLevel);
-  MB_DUMP(xiaKanSkillDamage);
-  MB_DUMP(tiaoXiaKanSkillDamage);
-  MB_DUMP(skill1SkillDamage);
-  MB_DUMP(skill2SkillDamage);
-  MB_DUMP(skill3SkillDamage);
-  MB_DUMP(skill4SkillDamage);
-  MB_DUMP(skill1CoolingTime);
-  MB_DUMP(skill2CoolingTime);
-  MB_DUMP(skill3CoolingTime);
-  MB_DUMP(skill4CoolingTime);
-  MB_DUMP(comboLock6);
-  MB_DUMP(comboLock7);
-  MB_DUMP(comboLock8);
-  MB_DUMP(comboLock9);
-  MB_DUMP(comboLock10);
-  MB_DUMP(comboLock11);
-  MB_DUMP(comboLock12);
-  MB_DUMP(blackNinjaHp);
-  MB_DUMP(blackNinjaAtk);
-  MB_DUMP(shootNinjaHp);
-  MB_DUMP(shootNinjaAtk);
-  MB_DUMP(spiderHp);
-  MB_DUMP(spiderAtk);
-  MB_DUMP(boss1Hp);
-  MB_DUMP(boss1Atk);
-  MB_DUMP(boss2Hp);
-  MB_DUMP(boss2Atk);
-  MB_DUMP(boss3Hp);
-  MB_DUMP(boss3Atk);
-  MB_DUMP(whiteNinjaHp);
-  MB_DUMP(whiteNinjaAtk);
-  MB_DUMP(girlNinjaHp);
-  MB_DUMP(girlNinjaAtk);
-#undef MB_DUMP
+  // The keys are the dump's names, written out so that they stay when a member is renamed.
+  j["currentTollgate"] = currentTollgate;
+  j["musicOn"] = musicOn;
+  j["soundOn"] = soundOn;
+  j["heroHp"] = heroHp;
+  j["heroBlood"] = heroBlood;
+  j["heroAtk"] = heroAtk;
+  j["heroSoul"] = heroSoul;
+  j["xiaKanSkillLevel"] = xiaKanSkillLevel;
+  j["tiaoXiaKanSkillLevel"] = tiaoXiaKanSkillLevel;
+  j["skill1SkillLevel"] = skill1SkillLevel;
+  j["skill2SkillLevel"] = skill2SkillLevel;
+  j["skill3SkillLevel"] = skill3SkillLevel;
+  j["skill4SkillLevel"] = skill4SkillLevel;
+  j["xiaKanSkillDamage"] = xiaKanSkillDamage;
+  j["tiaoXiaKanSkillDamage"] = tiaoXiaKanSkillDamage;
+  j["skill1SkillDamage"] = skill1SkillDamage;
+  j["skill2SkillDamage"] = skill2SkillDamage;
+  j["skill3SkillDamage"] = skill3SkillDamage;
+  j["skill4SkillDamage"] = skill4SkillDamage;
+  j["skill1CoolingTime"] = skill1CoolingTime;
+  j["skill2CoolingTime"] = skill2CoolingTime;
+  j["skill3CoolingTime"] = skill3CoolingTime;
+  j["skill4CoolingTime"] = skill4CoolingTime;
+  j["comboLock6"] = comboLock6;
+  j["comboLock7"] = comboLock7;
+  j["comboLock8"] = comboLock8;
+  j["comboLock9"] = comboLock9;
+  j["comboLock10"] = comboLock10;
+  j["comboLock11"] = comboLock11;
+  j["comboLock12"] = comboLock12;
+  j["blackNinjaHp"] = blackNinjaHp;
+  j["blackNinjaAtk"] = blackNinjaAtk;
+  j["shootNinjaHp"] = shootNinjaHp;
+  j["shootNinjaAtk"] = shootNinjaAtk;
+  j["spiderHp"] = spiderHp;
+  j["spiderAtk"] = spiderAtk;
+  j["boss1Hp"] = boss1Hp;
+  j["boss1Atk"] = boss1Atk;
+  j["boss2Hp"] = boss2Hp;
+  j["boss2Atk"] = boss2Atk;
+  j["boss3Hp"] = boss3Hp;
+  j["boss3Atk"] = boss3Atk;
+  j["whiteNinjaHp"] = whiteNinjaHp;
+  j["whiteNinjaAtk"] = whiteNinjaAtk;
+  j["girlNinjaHp"] = girlNinjaHp;
+  j["girlNinjaAtk"] = girlNinjaAtk;
   nlohmann::json locks = nlohmann::json::object();
   for (int n = 2; n <= kTollgateCount; ++n)
     locks[std::to_string(n)] = mb::SettingsStore::shared().getBool(tollgateLockKey(n), true);

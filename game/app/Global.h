@@ -19,10 +19,6 @@ class Global : public mb::Ref {
   // The one instance, created (and loaded from the settings store) on the first call; it
   // belongs to the game's part of the services in use (game/app/GameServices.h).
   static Global* init();
-  static Global* g;
-  // Drops the instance so that the next init() reads the store afresh. Tests only: the
-  // game itself keeps the instance for the whole process.
-  static void resetForTests();
 
   // Writes heroHp, heroBlood, heroAtk, heroSoul.
   void saveHeroData();

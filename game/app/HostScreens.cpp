@@ -2,12 +2,10 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
+#include "game/app/GameServices.h"
 
 namespace {
-std::function<void()>& opener() {
-  static std::function<void()> open;
-  return open;
-}
+std::function<void()>& opener() { return GameServices::current().optionsOpener; }
 }  // namespace
 
 void setOptionsOpener(std::function<void()> open) { opener() = std::move(open); }

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/GameServices.h"
 #include "game/app/Global.h"
 #include "game/battle/GameScene.h"
 #include "game/screens/AttributeScene.h"
@@ -14,6 +16,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/SkillScene.h"
+#include "game/screens/SoulGainScene.h"
 #include "game/screens/StoryScene.h"
 
 namespace {
@@ -34,6 +37,7 @@ const ScreenFactory kFactories[] = {
     {Screen::ComboUnlock, "ComboUnlockScene", [](int) { return ComboUnlockScene::createScene(); }},
     {Screen::Game, "GameScene", [](int) { return GameScene::createScene(); }},
     {Screen::Story, "StoryScene", [](int) { return StoryScene::createScene(); }},
+    {Screen::SoulGain, "SoulGainScene", [](int) { return SoulGainScene::createScene(); }},
 };
 
 const ScreenFactory& factoryFor(Screen screen) {
@@ -53,13 +57,11 @@ mb::Scene* withTransition(mb::Scene* scene, TransitionKind kind, float seconds) 
   return scene;
 }
 
-int startTollgate = 0;
-bool storyFirst = false;
-
 }  // namespace
 
-void setStartTollgate(int tollgate) { startTollgate = tollgate; }
-void setStoryFirst(bool first) { storyFirst = first; }
+void setStartTollgate(int tollgate) { GameServices::current().startTollgate = tollgate; }
+void setStoryFirst(bool first) { GameServices::current().storyFirst = first; }
+void setAskSoulGainAfterStory(bool ask) { GameServices::current().askSoulGain = ask; }
 
 const char* screenClassName(Screen screen) { return factoryFor(screen).className; }
 
@@ -75,17 +77,23 @@ const Route* findRoute(Screen from, const std::string& trigger) {
 
 bool followRoute(Screen from, const std::string& trigger, int argument) {
   const Route* route = findRoute(from, trigger);
-  if (route && from == Screen::Loading && startTollgate > 0) {
-    Global::init()->currentTollgate = startTollgate;
-    startTollgate = 0;
+  GameServices& game = GameServices::current();
+  if (route && from == Screen::Loading && game.startTollgate > 0) {
+    Global::init()->currentTollgate = game.startTollgate;
+    game.startTollgate = 0;
     route = findRoute(Screen::Map, "tollgate");
-  } else if (route && from == Screen::Loading && storyFirst) {
-    storyFirst = false;
+  } else if (route && from == Screen::Loading && game.storyFirst) {
+    game.storyFirst = false;
     Global* global = Global::init();
     if (!global->storySeen()) {
+      // A new save holds nothing yet; an old one has progress (or at least a story seen).
+      game.soulGainAfterStory = game.askSoulGain && mb::SettingsStore::shared().values().empty();
       global->markStorySeen();
       route = findRoute(Screen::Loading, "story");
     }
+  } else if (route && from == Screen::Story && game.soulGainAfterStory) {
+    game.soulGainAfterStory = false;
+    route = findRoute(Screen::Story, "askSoulGain");
   }
   if (!route) {
     mb::log("-----followRoute(): no way from %s by '%s'-----", screenClassName(from),

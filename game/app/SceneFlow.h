@@ -9,7 +9,18 @@ namespace mb {
 class Scene;
 }
 
-enum class Screen { Loading, MainMenu, Map, Attribute, Skill, LevelUp, ComboUnlock, Game, Story };
+enum class Screen {
+  Loading,
+  MainMenu,
+  Map,
+  Attribute,
+  Skill,
+  LevelUp,
+  ComboUnlock,
+  Game,
+  Story,
+  SoulGain
+};
 
 enum class SwitchKind { Replace, Push, Pop };
 enum class TransitionKind { None, Fade, PageTurn };
@@ -23,7 +34,7 @@ struct Route {
   float seconds;
 };
 
-inline constexpr std::array<Route, 25> kRoutes = {{
+inline constexpr std::array<Route, 28> kRoutes = {{
     {Screen::Loading, "loaded", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade, 0.5f},
     {Screen::MainMenu, "play", SwitchKind::Replace, Screen::Map, TransitionKind::PageTurn, 0.5f},
     {Screen::Map, "return", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade, 0.5f},
@@ -51,6 +62,12 @@ inline constexpr std::array<Route, 25> kRoutes = {{
     {Screen::Loading, "story", SwitchKind::Replace, Screen::Story, TransitionKind::Fade, 0.5f},
     {Screen::Story, "skip", SwitchKind::Replace, Screen::MainMenu, TransitionKind::None, 0},
     {Screen::Story, "finished", SwitchKind::Replace, Screen::MainMenu, TransitionKind::None, 0},
+    {Screen::Story, "askSoulGain", SwitchKind::Replace, Screen::SoulGain, TransitionKind::Fade,
+     0.5f},
+    {Screen::SoulGain, "classic", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade,
+     0.5f},
+    {Screen::SoulGain, "relaxed", SwitchKind::Replace, Screen::MainMenu, TransitionKind::Fade,
+     0.5f},
 }};
 
 // The route for `trigger` on `from`, or null.
@@ -68,6 +85,11 @@ void setStartTollgate(int tollgate);
 // not seen it yet (Global::storySeen), and mark it seen. The host asks for it on a player's
 // first launch; automation starts as ever unless it asks too.
 void setStoryFirst(bool storyFirst);
+// With the story first: when that story is a new save's (the store held nothing yet), the
+// story leads to the soul gain question (SoulGainScene) instead of the main menu. Asked once:
+// the story does not come first again on that save. Old saves, and runs that do not ask,
+// never see the question.
+void setAskSoulGainAfterStory(bool ask);
 
 // The screen's scene factory: a new scene with one new layer of the screen's class.
 mb::Scene* createScreenScene(Screen screen, int argument = 0);

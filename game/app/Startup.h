@@ -10,3 +10,5 @@ void moonbladeStart(void* hostEnvironment, void* hostObject);
 void startInTollgate(int tollgate);
 // Plays the story between the loading screen and the main menu, once per save.
 void playStoryFirst();
+// After that story, asks a new save Classic or Relaxed (a player's first launch).
+void askSoulGainAfterStory();

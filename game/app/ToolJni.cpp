@@ -5,9 +5,7 @@
 #include "engine/host/HostBridge.h"
 #include "game/app/GameServices.h"
 
-ToolJni* ToolJni::instance = nullptr;
-
-// The instance belongs to the game's part of the services in use; `instance` points at it.
+// The instance belongs to the game's part of the services in use.
 ToolJni* ToolJni::init() {
   GameServices& game = GameServices::current();
   if (!game.toolJni) {
@@ -16,20 +14,12 @@ ToolJni* ToolJni::init() {
       ToolJni::init()->revMessage(text.c_str(), number);
     });
   }
-  instance = game.toolJni;
-  return instance;
-}
-
-void ToolJni::resetForTests() {
-  GameServices& game = GameServices::current();
-  forget(game.toolJni);
-  game.toolJni = nullptr;
+  return game.toolJni;
 }
 
 void ToolJni::forget(ToolJni* made) {
   if (!made) return;
   mb::HostInbox::shared().setHandler(nullptr);
-  if (instance == made) instance = nullptr;
   made->release();
 }
 

@@ -21,8 +21,6 @@ class ToolJni : public mb::Ref {
   // The one instance, created on first use. Creating it takes over the engine's queue of
   // host messages, so the start-up code should call it once before the first frame.
   static ToolJni* init();
-  // Drops the instance and lets go of the host message queue (tests only).
-  static void resetForTests();
   // Lets go of the host message queue and of `made`, an instance init() made (null: none).
   static void forget(ToolJni* made);
 
@@ -36,5 +34,4 @@ class ToolJni : public mb::Ref {
  private:
   ToolJni() = default;
   ~ToolJni() override = default;
-  static ToolJni* instance;
 };

@@ -9,6 +9,7 @@ constexpr int kHud = 150;
 constexpr int kOverlay = 151;   // the tollgate caption, the boss bar
 constexpr int kControls = 152;  // the attack and skill buttons
 constexpr int kJoystick = 153;
+constexpr int kCompactControls = 154;  // the controls' compact row, drawn instead of them
 constexpr int kPanels = 160;
 constexpr int kPause = 161;
 }  // namespace BattleLayers

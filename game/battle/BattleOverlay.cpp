@@ -1,6 +1,7 @@
 #include "game/battle/BattleOverlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/Renderer.h"
@@ -8,6 +9,8 @@
 #include "engine/ui/LabelAtlas.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
+#include "game/battle/BattleGoal.h"
+#include "game/battle/BattleHints.h"
 #include "game/battle/GameScene.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyKinds.h"
@@ -18,6 +21,22 @@ namespace {
 constexpr float kCaptionFade = 0.4f;  // the last part of the caption's time, fading out
 constexpr mb::Vec2 kCaptionAt{400, 300};
 constexpr float kCaptionSize = 44;
+constexpr mb::Vec2 kGoalAt{400, 258};
+constexpr float kGoalSize = 20;  // the end panels' size: no font of its own
+// The enemies still to beat: small, in the top strip left of the pause button.
+constexpr mb::Vec2 kLeftCountAt{716, 438};
+constexpr float kLeftCountSize = 13;
+// The names of the hero's bars, inside their left ends (the layout's bars start at x 130). Every
+// small text of the battle takes this one size: each size is a font the cache keeps open.
+struct BarName {
+  const char* text;
+  mb::Vec2 at;
+  float size;
+};
+constexpr std::array<BarName, 2> kBarNames = {{
+    {"Life", {138, 439}, 13},
+    {"Blood", {138, 412}, 13},
+}};
 // The boss bar: in the top strip between the hero's bars and the pause button.
 constexpr mb::Rect kBossBar{400, 424, 300, 12};
 constexpr float kBossNameSize = 17;
@@ -76,6 +95,11 @@ void ShadowedText::setOpacity(std::uint8_t opacity) {
   if (label) label->setOpacity(opacity);
 }
 
+void ShadowedText::setAnchorPoint(mb::Vec2 anchor) {
+  if (shadow) shadow->setAnchorPoint(anchor);
+  if (label) label->setAnchorPoint(anchor);
+}
+
 void ShadowedText::setString(const std::string& text) {
   if (shadow && shadow->getString() != text) shadow->setString(text);
   if (label && label->getString() != text) label->setString(text);
@@ -86,15 +110,52 @@ bool BattleOverlay::init(int tollgate) {
   caption_ = shadowedText(*this, kCaptionSize, kCaptionAt);
   caption_.setString("Tollgate " + std::to_string(tollgate));
   if (caption_.label) caption_.label->setTextColor({255, 236, 180, 255});
+  const BattleGoal goal = battleGoalFor(tollgate);
+  quota_ = goal.quota;
+  goal_ = shadowedText(*this, kGoalSize, kGoalAt);
+  goal_.setString(goal.text);
+  leftCount_ = shadowedText(*this, kLeftCountSize, kLeftCountAt);
+  leftCount_.setAnchorPoint({1, 0.5f});
+  leftCount_.setVisible(false);
+  addBarNames();
+  hints_ = BattleHints::create(tollgate);
+  if (hints_) addChild(hints_);
   bossLabel_ = shadowedText(*this, kBossNameSize, {kBossBar.midX(), kBossBar.maxY() + 13});
   bossLabel_.setVisible(false);
   return true;
+}
+
+void BattleOverlay::addBarNames() {
+  for (const BarName& name : kBarNames) {
+    ShadowedText text = shadowedText(*this, name.size, name.at);
+    text.setAnchorPoint({0, 0.5f});
+    text.setString(name.text);
+  }
+}
+
+// From the start of a battle with a quota, the enemies not yet beaten; hidden on a boss
+// tollgate (the boss bar is its count) and once the last has fallen.
+void BattleOverlay::refreshLeftCount(const GameScene& battle) {
+  const int left = enemiesLeft(quota_, battle.spawnedEnemyNum, battle.aliveEnemyNum);
+  leftCount_.setVisible(quota_ > 0 && left > 0);
+  if (quota_ > 0) leftCount_.setString("Enemies left " + std::to_string(left));
 }
 
 bool BattleOverlay::captionShown() const { return caption_.label && caption_.label->isVisible(); }
 const std::string& BattleOverlay::captionText() const {
   static const std::string none;
   return caption_.label ? caption_.label->getString() : none;
+}
+const std::string& BattleOverlay::goalText() const {
+  static const std::string none;
+  return goal_.label ? goal_.label->getString() : none;
+}
+bool BattleOverlay::leftCountShown() const {
+  return leftCount_.label && leftCount_.label->isVisible();
+}
+const std::string& BattleOverlay::leftCountText() const {
+  static const std::string none;
+  return leftCount_.label ? leftCount_.label->getString() : none;
 }
 const std::string& BattleOverlay::bossName() const {
   static const std::string none;
@@ -107,9 +168,15 @@ void BattleOverlay::refresh(float dt, GameScene& battle) {
   // The caption: shown at once, fading over its last moments, then gone.
   const float captionLeft = kCaptionSeconds - elapsed_;
   caption_.setVisible(captionLeft > 0);
-  if (captionLeft > 0)
-    caption_.setOpacity(
-        static_cast<std::uint8_t>(255 * std::clamp(captionLeft / kCaptionFade, 0.0f, 1.0f)));
+  goal_.setVisible(captionLeft > 0);
+  if (captionLeft > 0) {
+    const auto opacity =
+        static_cast<std::uint8_t>(255 * std::clamp(captionLeft / kCaptionFade, 0.0f, 1.0f));
+    caption_.setOpacity(opacity);
+    goal_.setOpacity(opacity);
+  }
+  refreshLeftCount(battle);
+  if (hints_) hints_->refresh(dt, battle);
 
   // The boss bar, while a boss is on stage.
   Enemy* boss = bossOnStage(battle);
@@ -132,8 +199,8 @@ void BattleOverlay::refresh(float dt, GameScene& battle) {
     battle.bloodBar->setOpacity(static_cast<std::uint8_t>(255 * level));
   }
 
-  // The combo count appears with the first refresh that counts a landed stroke.
-  comboSeen_ = comboSeen_ || battle.maxComboNum > 0;  // set as the count first shows a hit
+  // The combo count appears with the first refresh that counts a landed stroke, and stays.
+  comboSeen_ = comboSeen_ || battle.maxComboNum > 0;
   if (battle.comboPic) battle.comboPic->setVisible(comboSeen_);
   if (battle.comboNumLabel) battle.comboNumLabel->setVisible(comboSeen_);
 }

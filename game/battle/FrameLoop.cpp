@@ -2,6 +2,7 @@
 // the joystick turned into running, turning, jumping and scrolling. The world does not scroll
 // under a camera: the hero stays between one fifth and two fifths of the width while the map
 // pairs and the enemies are shifted, each pair by its own fraction of the hero's speed.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/director/Director.h"
@@ -51,104 +52,121 @@ int truncated(float v) { return static_cast<int>(v); }
 void GameScene::update(float) {
   if (physicsWorld) physicsWorld->step(kPhysicsStep);
   if (!hero) return;
-  Global* global = Global::init();
-
-  // Win: the boss's death on a boss tollgate, else the quota spawned and nobody left.
-  if (global->isBossTollgate()) {
-    for (Enemy* enemy : enemyList) {
-      if (isBossKind(enemy->getId()) && enemy->getHp() <= 0 && !isGameEnd) {
-        isGameEnd = true;
-        hero->unschedule(Hero::kBloodReduceTimer);
-        scheduleOnce("battle.showGameWin", kEndPanelDelay, [this](float dt) { showGameWin(dt); });
-      }
-    }
-  } else if (spawnedEnemyNum >=
-                 enemyTotalNum[static_cast<size_t>(tollgateRow(global->currentTollgate))] &&
-             aliveEnemyNum == 0 && !isGameEnd) {
-    isGameEnd = true;
-    hero->unschedule(Hero::kBloodReduceTimer);
-    scheduleOnce("battle.showGameWin", kEndPanelDelay, [this](float dt) { showGameWin(dt); });
-  }
+  if (!isGameEnd && isBattleWon()) endBattle(true);
 
   // Defeat; a fallen hero takes no input either way.
   if (hero->state == HERO_DAO) {
-    if (!isGameEnd) {
-      isGameEnd = true;
-      hero->unschedule(Hero::kBloodReduceTimer);
-      scheduleOnce("battle.showGameOver", kEndPanelDelay, [this](float dt) { showGameOver(dt); });
-    }
+    if (!isGameEnd) endBattle(false);
     return;
   }
 
-  // The band the hero is kept in; skills that carry it further are put back.
-  const float width = visibleSize.width;
-  if (hero->getPositionX() > 2 * width / 5) hero->setPositionX(2 * width / 5 - 1);
-  if (hero->getPositionX() < width / 5) hero->setPositionX(width / 5 + 1);
-
+  keepHeroInBand();
   mb::PhysicsBody* body = hero->getPhysicsBody();
   if (!body) return;
   runStep = truncated(body->getVelocity().x);
-
   if (hero->state == HERO_JIZHONG) return;
 
   const int horizontal = rocker ? rocker->horizontalDirection : kNoDirection;
   const int vertical = rocker ? rocker->verticalDirection : kNoDirection;
+  steerHorizontally(*body, horizontal);
+  steerVertically(*body, vertical);
+  scrollEnemies(horizontal);
+}
 
+bool GameScene::isBattleWon() {
+  Global* global = Global::init();
+  // On a boss tollgate the boss's death, else the quota spawned and nobody left.
+  if (global->isBossTollgate())
+    return std::any_of(enemyList.begin(), enemyList.end(), [](Enemy* enemy) {
+      return isBossKind(enemy->getId()) && enemy->getHp() <= 0;
+    });
+  return spawnedEnemyNum >=
+             enemyTotalNum[static_cast<size_t>(tollgateRow(global->currentTollgate))] &&
+         aliveEnemyNum == 0;
+}
+
+void GameScene::endBattle(bool won) {
+  isGameEnd = true;
+  hero->unschedule(Hero::kBloodReduceTimer);
+  if (won)
+    scheduleOnce("battle.showGameWin", kEndPanelDelay, [this](float dt) { showGameWin(dt); });
+  else
+    scheduleOnce("battle.showGameOver", kEndPanelDelay, [this](float dt) { showGameOver(dt); });
+}
+
+void GameScene::keepHeroInBand() {
+  // Skills that carry the hero beyond its band are put back.
+  const float width = visibleSize.width;
+  if (hero->getPositionX() > 2 * width / 5) hero->setPositionX(2 * width / 5 - 1);
+  if (hero->getPositionX() < width / 5) hero->setPositionX(width / 5 + 1);
+}
+
+void GameScene::steerHorizontally(mb::PhysicsBody& body, int horizontal) {
   if (horizontal == kNoDirection) {
-    if (body->getVelocity().x != 0 && hero->state != HERO_KAN && hero->state != HERO_JIZHONG)
-      body->setVelocity({0, body->getVelocity().y});
+    if (body.getVelocity().x != 0 && hero->state != HERO_KAN && hero->state != HERO_JIZHONG)
+      body.setVelocity({0, body.getVelocity().y});
     if (hero->state == HERO_RUN) hero->playZhunBei();
-  } else if (horizontal == kLeft || horizontal == kRight) {
-    const bool right = horizontal == kRight;
-    if (isHeroCanRun()) hero->playRun();
-    if (hero->faceRight != right) {
-      HeroTurnAround();
-      body->setVelocity({0, body->getVelocity().y});
-    }
-    HeroMove(right ? 1 : -1);
-    // Far pair first; each pair by its own fraction of the run.
-    const int steps[4] = {runStep / 4, runStep / 2, (2 * runStep) / 3, runStep};
-    mb::Sprite* pairs[4][2] = {{mapLayer4A, mapLayer4B},
-                               {mapLayer3A, mapLayer3B},
-                               {mapLayer2A, mapLayer2B},
-                               {mapLayer1A, mapLayer1B}};
-    for (int i = 0; i < 4; ++i) {
-      if (right)
-        MapRightMove(pairs[i][0], pairs[i][1], steps[i]);
-      else
-        MapLeftMove(pairs[i][0], pairs[i][1], steps[i]);
-    }
+    return;
   }
+  if (horizontal != kLeft && horizontal != kRight) return;
+  const bool right = horizontal == kRight;
+  if (isHeroCanRun()) hero->playRun();
+  if (hero->faceRight != right) {
+    HeroTurnAround();
+    body.setVelocity({0, body.getVelocity().y});
+  }
+  HeroMove(right ? 1 : -1);
+  scrollMap(right);
+}
 
+void GameScene::scrollMap(bool heroWalksRight) {
+  // Far pair first; each pair by its own fraction of the run.
+  const int steps[4] = {runStep / 4, runStep / 2, (2 * runStep) / 3, runStep};
+  mb::Sprite* pairs[4][2] = {{mapLayer4A, mapLayer4B},
+                             {mapLayer3A, mapLayer3B},
+                             {mapLayer2A, mapLayer2B},
+                             {mapLayer1A, mapLayer1B}};
+  for (int i = 0; i < 4; ++i) {
+    if (heroWalksRight)
+      MapRightMove(pairs[i][0], pairs[i][1], steps[i]);
+    else
+      MapLeftMove(pairs[i][0], pairs[i][1], steps[i]);
+  }
+}
+
+void GameScene::steerVertically(mb::PhysicsBody& body, int vertical) {
   if (vertical == kNoDirection) {
     // Letting go of up in the air ends the climb.
     if (hero->state == HERO_TIAO || hero->state == HERO_TIAOKAN) hero->jumpLocked = true;
     hero->downPressed = false;
   } else if (vertical == kUp) {
     hero->downPressed = false;
-    if (isHeroCanJump() && !hero->jumpLocked) {
-      if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN) {
-        if (JumpUpEffect* effect = JumpUpEffect::create()) {
-          addChild(effect, 0);
-          effect->setScale(0.7f);
-          effect->setPosition(hero->getPositionX(), kJumpEffectY);
-          effect->getAnimation()->playWithIndex(0);
-        }
-      }
-      if (hero->state != HERO_TIAOKAN) hero->playTiao();
-      if (hero->getPositionY() >= kJumpTopY) hero->jumpLocked = true;
-      body->setVelocity({body->getVelocity().x, kJumpSpeed});
-      if (controller) controller->comboKan = 1;
-    }
+    if (isHeroCanJump() && !hero->jumpLocked) climb(body);
   } else if (vertical == kDown) {
     hero->downPressed = true;
   }
+}
 
-  // The enemies stand on the map, so they scroll with its nearest pair.
-  if (horizontal == kLeft || horizontal == kRight) {
-    const float shift = static_cast<float>(horizontal == kLeft ? runStep : -runStep);
-    for (Enemy* enemy : enemyList) enemy->setPositionX(enemy->getPositionX() + shift);
+void GameScene::climb(mb::PhysicsBody& body) {
+  if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN) {
+    if (JumpUpEffect* effect = JumpUpEffect::create()) {
+      addChild(effect, 0);
+      effect->setScale(0.7f);
+      effect->setPosition(hero->getPositionX(), kJumpEffectY);
+      effect->getAnimation()->playWithIndex(0);
+    }
   }
+  if (hero->state != HERO_TIAOKAN) hero->playTiao();
+  if (hero->getPositionY() >= kJumpTopY) hero->jumpLocked = true;
+  body.setVelocity({body.getVelocity().x, kJumpSpeed});
+  if (controller) controller->comboKan = 1;
+}
+
+void GameScene::scrollEnemies(int horizontal) {
+  // The enemies stand on the map, so they scroll with its nearest pair.
+  if (horizontal != kLeft && horizontal != kRight) return;
+  const float shift = static_cast<float>(horizontal == kLeft ? runStep : -runStep);
+  for (Enemy* enemy : enemyList) enemy->setPositionX(enemy->getPositionX() + shift);
 }
 
 void GameScene::HeroMove(int) {

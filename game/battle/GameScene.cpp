@@ -1,6 +1,7 @@
 // The battle layer's set-up, its landing rules and its accessors.
 #include "game/battle/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +31,7 @@
 #include "game/battle/HitFeel.h"
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
+#include "game/hero/CompactControls.h"
 #include "game/hero/ControllerScene.h"
 #include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
@@ -104,8 +106,27 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   maxComboNum = comboNum = soulNum = 0;
 
   addEdge();
+  buildMap(tollgate);
+  addFighters();
+  addHud();
+  enemyKindNum = kindCountOf(enemyKindTable[static_cast<size_t>(tollgateRow(tollgate))]);
 
-  // The map: a still backdrop and four pairs that scroll at their own fractions of the run.
+  if (physicsWorld)
+    physicsWorld->setContactBeginCallback(
+        [this](mb::PhysicsContact& c) { return contactBegin(c); });
+  scheduleRules(global->isBossTollgate());
+  addHitFeel(tollgate);
+
+  if (global->musicOn)
+    mb::AudioEngine::shared().playBackgroundMusic(
+        battleMusicFor(mapIndex, global->isBossTollgate()), true);
+
+  sendHostEvent(HostEvent::EnterGame);
+  return true;
+}
+
+void GameScene::buildMap(int tollgate) {
+  // A still backdrop and four pairs that scroll at their own fractions of the run.
   mapIndex = mapIndexFor(tollgate);
   const std::array<std::string, 5> frames = mapFrameNames(mapIndex);
   mb::Sprite* backdrop = mapSprite(frames[0]);
@@ -123,7 +144,10 @@ bool GameScene::init(mb::PhysicsWorld* world) {
       (*slot)->setPosition(200, visibleSize.height / 2);
     }
   }
+}
 
+void GameScene::addFighters() {
+  // The hero, then its controls and its joystick: each schedules its own timers as it is made.
   hero = Hero::create();
   if (hero) {
     addChild(hero, 99);
@@ -151,7 +175,9 @@ bool GameScene::init(mb::PhysicsWorld* world) {
     addChild(rocker, BattleLayers::kJoystick);
     if (controller) controller->setJoysticj(rocker);
   }
+}
 
+void GameScene::addHud() {
   if (mb::Widget* hud = mb::LayoutReader::widgetFromFile(kHudLayout)) {
     addChild(hud, BattleLayers::kHud);
     hpBar = mb::findWidgetAs<mb::LoadingBar>(hud, "hpBar");
@@ -174,13 +200,9 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   }
   if (soulLabel) soulLabel->setStringValue(digits(soulNum));
   if (comboNumLabel) comboNumLabel->setStringValue(digits(comboNum));
+}
 
-  enemyKindNum = kindCountOf(enemyKindTable[static_cast<size_t>(tollgateRow(tollgate))]);
-
-  if (physicsWorld)
-    physicsWorld->setContactBeginCallback(
-        [this](mb::PhysicsContact& c) { return contactBegin(c); });
-
+void GameScene::scheduleRules(bool bossTollgate) {
   scheduleEveryFrame("battle.update", [this](float dt) { update(dt); });
   schedule("battle.CollisionDetection", 0.1f, [this](float dt) { CollisionDetection(dt); });
   schedule("battle.DartsCollision", 0.2f, [this](float dt) { DartsCollision(dt); });
@@ -189,26 +211,26 @@ bool GameScene::init(mb::PhysicsWorld* world) {
   schedule("battle.HeroStateShow", 0.2f, [this](float dt) { HeroStateShow(dt); });
   schedule("battle.addEnemy", 2.0f, [this](float dt) { addEnemy(dt); });
   schedule("battle.HeroPortraitShow", 1.0f, [this](float dt) { HeroPortraitShow(dt); });
-  if (global->isBossTollgate())
-    scheduleOnce("battle.addBoss", 1.0f, [this](float dt) { addBoss(dt); });
+  if (bossTollgate) scheduleOnce("battle.addBoss", 1.0f, [this](float dt) { addBoss(dt); });
+}
 
+void GameScene::addHitFeel(int tollgate) {
   // What only shows: scheduled after every rule, so it sees each frame's outcome and can
   // change none of them. Its generator is its own, seeded by the tollgate and the frame.
   feel = std::make_unique<HitFeel>(static_cast<unsigned>(tollgate) * 7919u +
                                    static_cast<unsigned>(mb::Director::shared().frameCount()));
   overlay = BattleOverlay::create(tollgate);
   if (overlay) addChild(overlay, BattleLayers::kOverlay);
+  compactControls = CompactControls::create(controller, rocker, hero);
+  if (compactControls) addChild(compactControls, BattleLayers::kCompactControls);
   scheduleEveryFrame("battle.feel", [this](float dt) {
     feel->step(dt);
     if (overlay) overlay->refresh(dt, *this);
+    if (compactControls) compactControls->refresh();
   });
-
-  if (global->musicOn)
-    mb::AudioEngine::shared().playBackgroundMusic(
-        battleMusicFor(mapIndex, global->isBossTollgate()), true);
-
-  sendHostEvent(HostEvent::EnterGame);
-  return true;
+  // The first frame drawn, while the scene still fades in, already shows what they decide.
+  if (overlay) overlay->refresh(0, *this);
+  if (compactControls) compactControls->refresh();
 }
 
 void GameScene::addEdge() {
@@ -231,43 +253,46 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
   // Fighters pass through each other: melee is decided by rectangles.
   if (pair == kHeroWithEnemy || pair == kEnemyMask) return false;
 
-  if (pair == kHeroWithGround) {
-    if (!hero || hero->state == HERO_DAO) return true;
-    const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
-    if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
-    mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(TiaoXiaKanEffect::create())
-                                          : static_cast<mb::Armature*>(JumpDownEffect::create());
-    if (landing) {
-      addChild(landing, 0);
-      landing->setScale(kFighterScale);
-      landing->setPosition(hero->getPositionX(), kLandingEffectY);
-      landing->getAnimation()->playWithIndex(0);
-    }
-    if (controller) controller->comboJump = 1;
-    hero->playZhunBei();
-    // A plain pause: the hero keeps moving under physics while it runs.
-    Hero* landed = hero;
-    hero->runAction(
-        mb::Sequence::create({mb::DelayTime::create(kJumpRelockSeconds),
-                              mb::CallFunc::create([landed] { landed->jumpLocked = false; })}));
-    return true;
-  }
+  if (pair == kHeroWithGround) return heroLands();
+  if (pair == kEnemyWithGround)
+    return enemyLands(
+        dynamic_cast<Enemy*>(maskA == kEnemyMask ? contact.getNodeA() : contact.getNodeB()));
+  return true;
+}
 
-  if (pair == kEnemyWithGround) {
-    mb::Node* node = maskA == kEnemyMask ? contact.getNodeA() : contact.getNodeB();
-    auto* enemy = dynamic_cast<Enemy*>(node);
-    if (!enemy || enemy->state == ENEMY_DEAD) return true;
-    if (enemy->state == ENEMY_HURT) {
-      if (enemy->armature) enemy->armature->getAnimation()->play("jidao");
-    } else {
-      enemy->playZhunbei();
-    }
-    enemy->atkKind = 0;
-    enemy->setAlreadyBeHurt(false);
-    enemy->setAlreadyHit(false);
-    enemy->stopCount += kLandingPause;
-    return true;
+bool GameScene::heroLands() {
+  if (!hero || hero->state == HERO_DAO) return true;
+  const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
+  if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
+  mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(TiaoXiaKanEffect::create())
+                                        : static_cast<mb::Armature*>(JumpDownEffect::create());
+  if (landing) {
+    addChild(landing, 0);
+    landing->setScale(kFighterScale);
+    landing->setPosition(hero->getPositionX(), kLandingEffectY);
+    landing->getAnimation()->playWithIndex(0);
   }
+  if (controller) controller->comboJump = 1;
+  hero->playZhunBei();
+  // A plain pause: the hero keeps moving under physics while it runs.
+  Hero* landed = hero;
+  hero->runAction(
+      mb::Sequence::create({mb::DelayTime::create(kJumpRelockSeconds),
+                            mb::CallFunc::create([landed] { landed->jumpLocked = false; })}));
+  return true;
+}
+
+bool GameScene::enemyLands(Enemy* enemy) {
+  if (!enemy || enemy->state == ENEMY_DEAD) return true;
+  if (enemy->state == ENEMY_HURT) {
+    if (enemy->armature) enemy->armature->getAnimation()->play("jidao");
+  } else {
+    enemy->playZhunbei();
+  }
+  enemy->atkKind = 0;
+  enemy->setAlreadyBeHurt(false);
+  enemy->setAlreadyHit(false);
+  enemy->stopCount += kLandingPause;
   return true;
 }
 
@@ -298,3 +323,23 @@ int GameScene::getComboNum() { return comboNum; }
 void GameScene::setComboNum(int n) { comboNum = n; }
 int GameScene::getSoulNum() { return soulNum; }
 void GameScene::setSoulNum(int n) { soulNum = n; }
+
+bool GameScene::releaseEnemy(Enemy* enemy) {
+  auto it = std::find(enemyList.begin(), enemyList.end(), enemy);
+  if (it == enemyList.end()) return false;
+  enemyList.erase(it);
+  enemy->removeFromParent();
+  return true;
+}
+
+void GameScene::addDart(mb::Sprite* dart) {
+  if (!dart) return;
+  addChild(dart);
+  dartList.push_back(dart);
+}
+
+void GameScene::addSilk(mb::Armature* silk) {
+  if (!silk) return;
+  addChild(silk);
+  silkList.push_back(silk);
+}

@@ -2,8 +2,9 @@
 // The battle layer: one instance runs one tollgate from the first frame to the win or defeat
 // panel. It owns, as children, the map layers, the hero, the controls, the joystick, every
 // enemy, every missile and every effect. Its four lists hold non-owning pointers; a missile
-// leaves its list and the layer in one place (removeDart, removeSilk, removeSwordFly), and an
-// enemy erases itself from enemyList before it leaves the layer.
+// leaves its list and the layer in one place (removeDart, removeSilk, removeSwordFly), and so
+// does an enemy (releaseEnemy). The hero's controls reach the layer as a BattleField and the
+// enemies as an EnemyField, never as a GameScene.
 //
 // Timers while the battle runs: every frame the frame loop (update); every 0.1 s the melee
 // pass; every 0.2 s the dart, silk and flying-sword passes and the bars; every 1.0 s the
@@ -19,6 +20,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/director/Scene.h"
+#include "game/enemies/EnemyField.h"
 #include "game/enemies/LandingSpots.h"
 #include "game/hero/BattleField.h"
 
@@ -27,6 +29,7 @@ class Armature;
 class ImageView;
 class LabelAtlas;
 class LoadingBar;
+class PhysicsBody;
 class PhysicsContact;
 class PhysicsWorld;
 class Sprite;
@@ -39,8 +42,10 @@ class ControllerScene;
 class Enemy;
 class HitFeel;
 class BattleOverlay;
+class CompactControls;
+struct StrokeRow;
 
-class GameScene : public mb::Layer, public BattleField {
+class GameScene : public mb::Layer, public BattleField, public EnemyField {
  public:
   // A new scene with its own physics world (stepped by the frame loop, gravity (0, -2000))
   // and one battle layer on Global's currentTollgate. Null when the layer's set-up fails.
@@ -58,15 +63,23 @@ class GameScene : public mb::Layer, public BattleField {
   // null when no battle runs. The state dump reads the battle through this.
   static GameScene* running();
 
-  // Enemies reach these through the layer they are children of.
   virtual int getComboNum();
   virtual void setComboNum(int n);
-  virtual int getSoulNum();
-  virtual void setSoulNum(int n);
+
+  // ---- what the enemies reach (EnemyField) ----------------------------------------------------
+  mb::PhysicsWorld* enemyWorld() override { return physicsWorld; }
+  int getSoulNum() override;
+  void setSoulNum(int n) override;
+  void lowerAliveCount() override { --aliveEnemyNum; }
+  void lowerSpawnedCount() override { --spawnedEnemyNum; }
+  bool releaseEnemy(Enemy* enemy) override;
+  void addDart(mb::Sprite* dart) override;
+  void addSilk(mb::Armature* silk) override;
+  LandingSpots& landingSpots() override { return spiderLandings; }
 
   // ---- set-up ----------------------------------------------------------------------------
   // The height of the floor's top.
-  static constexpr float kFloorY = 90.0f;
+  static constexpr float kFloorY = EnemyField::kFloorY;
   // The ground, walls and ceiling as one edge box: floor at y kFloorY, walls off screen.
   void addEdge();
   // Whether the two shapes of a starting contact collide; settles landing heroes and enemies.
@@ -182,11 +195,42 @@ class GameScene : public mb::Layer, public BattleField {
 
   // What the player sees of the hits beyond the rules (flashes, view shake); cosmetic only.
   std::unique_ptr<HitFeel> feel;
-  BattleOverlay* overlay = nullptr;  // child of the layer
+  BattleOverlay* overlay = nullptr;            // child of the layer
+  CompactControls* compactControls = nullptr;  // child of the layer
 
   mb::Size visibleSize;
   bool isGameEnd = false;
   int maxComboNum = 0;
   int comboNum = 0;
   int soulNum = 0;
+
+ private:
+  // The steps of init, in the order they run: the order in which they schedule their timers
+  // is the order the timers run in every frame, and part of every recorded run.
+  void buildMap(int tollgate);
+  void addFighters();
+  void addHud();
+  void scheduleRules(bool bossTollgate);
+  void addHitFeel(int tollgate);
+
+  // The steps of the frame loop.
+  bool isBattleWon();
+  // Stops the hero's blood drain and shows the win or the defeat panel after a pause.
+  void endBattle(bool won);
+  void keepHeroInBand();
+  void steerHorizontally(mb::PhysicsBody& body, int horizontal);
+  void scrollMap(bool heroWalksRight);
+  void steerVertically(mb::PhysicsBody& body, int vertical);
+  void climb(mb::PhysicsBody& body);
+  void scrollEnemies(int horizontal);
+
+  // The steps of the melee pass.
+  void heroStrikes(Enemy& enemy);
+  void showStrokeEffects(const StrokeRow& row, Enemy& enemy, mb::Vec2 at);
+  void pushStruckEnemy(const StrokeRow& row, Enemy& enemy, bool airborne);
+  void enemyStrikes(Enemy& enemy);
+
+  // The steps of a landing.
+  bool heroLands();
+  bool enemyLands(Enemy* enemy);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/armature/Armature.h"
+#include "game/app/Haptics.h"
 #include "game/app/PlayerChoices.h"
 
 namespace {
@@ -21,10 +22,15 @@ void HitFeel::enemyStruck(mb::Armature* armature, bool heavy, bool killed) {
   if (armature)
     armature->flash(killed ? kKillFlash : kStruckFlash, killed ? kKillSeconds : kStruckSeconds);
   if (heavy || killed) shake(killed && heavy ? kShakePoints * 1.4f : kShakePoints, kShakeSeconds);
+  if (killed)
+    feelMoment(HapticMoment::Kill);
+  else if (heavy)
+    feelMoment(HapticMoment::HeavyStroke);
 }
 
 void HitFeel::heroStruck(mb::Armature* armature) {
   if (armature) armature->flash(kHeroFlash, kHeroSeconds);
+  feelMoment(HapticMoment::HeroHit);
 }
 
 float HitFeel::sparkScale(int damage, int heroAtk) {

@@ -1,8 +1,9 @@
 #pragma once
 // How a landed blow feels, on top of the rules: a struck enemy flashes white (a kill
 // brighter), the struck hero red, heavy strokes shake the view a few points, eased out, and
-// sparks grow with the stroke's damage. Everything here only changes what is drawn: it draws
-// from a generator of its own (never the game's), and no game state reads it.
+// sparks grow with the stroke's damage, and the hits, heavy strokes and kills are reported to the
+// host as moments to feel (game/app/Haptics.h). Everything here only changes what is drawn and
+// felt: it draws from a generator of its own (never the game's), and no game state reads it.
 #include <random>
 
 #include "engine/core/Geometry.h"

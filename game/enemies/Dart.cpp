@@ -2,7 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/sprite/Sprite.h"
-#include "game/battle/GameScene.h"
+#include "game/enemies/EnemyField.h"
 #include "game/enemies/MissileFlight.h"
 
 namespace {
@@ -10,13 +10,12 @@ constexpr float kScale = 0.8f;
 constexpr float kSpinSeconds = 0.3f;  // one full turn
 }  // namespace
 
-mb::Sprite* throwDart(GameScene& battle, mb::Vec2 from, mb::Vec2 target, float distance) {
+mb::Sprite* throwDart(EnemyField& battle, mb::Vec2 from, mb::Vec2 target, float distance) {
   mb::Sprite* dart = mb::Sprite::createWithSpriteFrameName("darts.png");
   if (!dart) return nullptr;
   dart->setScale(kScale);
-  battle.addChild(dart);
   dart->setPosition(from);
-  battle.dartList.push_back(dart);
+  battle.addDart(dart);
   dart->runAction(missileFlight(target - from, distance));
   dart->runAction(mb::RepeatForever::create(mb::RotateBy::create(kSpinSeconds, 360.0f)));
   return dart;

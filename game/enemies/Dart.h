@@ -3,7 +3,7 @@
 // through the point it was aimed at and on, until the battle's dart pass removes it.
 #include "engine/core/Geometry.h"
 
-class GameScene;
+class EnemyField;
 namespace mb {
 class Sprite;
 }
@@ -11,4 +11,4 @@ class Sprite;
 // Adds a dart to the battle at `from` (battle coordinates), appends it to dartList and sends
 // it toward `target`; `distance` is the thrower's distance from the hero, which sets the time
 // of one leg. Null (and nothing added) when the sprite frame is missing.
-mb::Sprite* throwDart(GameScene& battle, mb::Vec2 from, mb::Vec2 target, float distance);
+mb::Sprite* throwDart(EnemyField& battle, mb::Vec2 from, mb::Vec2 target, float distance);

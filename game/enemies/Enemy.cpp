@@ -12,8 +12,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/app/Global.h"
 #include "game/app/PlayerChoices.h"
-#include "game/battle/GameScene.h"
 #include "game/effects/Effects.h"
+#include "game/enemies/EnemyField.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/hero/Hero.h"
 
@@ -128,9 +128,9 @@ bool Enemy::init() {
 
 void Enemy::onEnter() {
   Node::onEnter();
-  GameScene* scene = battle();
-  if (body && scene && scene->physicsWorld && scene->physicsWorld->bodyOf(this) != body.get())
-    scene->physicsWorld->attach(body.get(), this);
+  EnemyField* field = battle();
+  mb::PhysicsWorld* world = field ? field->enemyWorld() : nullptr;
+  if (body && world && world->bodyOf(this) != body.get()) world->attach(body.get(), this);
 }
 
 void Enemy::takeStrength() {
@@ -148,7 +148,7 @@ void Enemy::dressArmature(float scaleX, float scaleY, float k, float fx, float f
   armature->setPosition(size.width * fx, size.height * fy);
 }
 
-GameScene* Enemy::battle() const { return dynamic_cast<GameScene*>(getParent()); }
+EnemyField* Enemy::battle() const { return dynamic_cast<EnemyField*>(getParent()); }
 
 const std::string& Enemy::movement() const {
   return armature->getAnimation()->getCurrentMovementID();
@@ -264,9 +264,9 @@ void Enemy::onFrameEvent(mb::Bone*, const std::string&, int, int) {}
 // --- conducts --------------------------------------------------------------------------------
 
 void Enemy::TooLongDistanceConduct() {
-  if (GameScene* scene = battle()) {
-    --scene->spawnedEnemyNum;
-    --scene->aliveEnemyNum;
+  if (EnemyField* field = battle()) {
+    field->lowerSpawnedCount();
+    field->lowerAliveCount();
   }
   recycling2();
 }
@@ -312,7 +312,7 @@ float Enemy::drawStageX() {
 
 float Enemy::standingY() const {
   if (!body || !body->getFirstShape()) return kTeleportY;
-  return GameScene::kFloorY + body->getFirstShape()->getSize().height * std::fabs(getScaleY()) / 2;
+  return EnemyField::kFloorY + body->getFirstShape()->getSize().height * std::fabs(getScaleY()) / 2;
 }
 
 bool Enemy::airSlashWhileJumping() {
@@ -418,8 +418,8 @@ bool Enemy::settleHit(int bloodBonus) {
   if (state == ENEMY_DEAD) return false;
   if (hp <= 0) {
     playDao();
-    if (GameScene* scene = battle())
-      scene->setSoulNum(addSouls(scene->getSoulNum(), playerChoices().killSouls(getKillSoul())));
+    if (EnemyField* field = battle())
+      field->setSoulNum(addSouls(field->getSoulNum(), playerChoices().killSouls(getKillSoul())));
     flySoul();
     return false;
   }
@@ -461,17 +461,11 @@ void Enemy::hitEnemyBloodEffects(int bloodType) {
 // --- giving the place back ---------------------------------------------------------------------
 
 void Enemy::recycling1() {
-  if (GameScene* scene = battle()) --scene->aliveEnemyNum;
+  if (EnemyField* field = battle()) field->lowerAliveCount();
 }
 
 void Enemy::recycling2() {
-  GameScene* scene = battle();
-  if (!scene) return;
-  auto& list = scene->enemyList;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  removeFromParent();
+  if (EnemyField* field = battle()) field->releaseEnemy(this);
 }
 
 // --- boxes and reward --------------------------------------------------------------------------

@@ -9,8 +9,9 @@
 // The kinds override the band conducts and a few hooks.
 //
 // An enemy's parent is always the battle layer (`GameScene`), which keeps it in `enemyList`,
-// tests its boxes and calls getHurt; the enemy reaches back into it for the lists and the
-// counters (`spawnedEnemyNum`, `aliveEnemyNum`, the soul count). The physics body is made at
+// tests its boxes and calls getHurt; the enemy reaches back into it only through
+// `EnemyField` (EnemyField.h) for its place in the list, the counters (`spawnedEnemyNum`,
+// `aliveEnemyNum`, the soul count) and the missiles it launches. The physics body is made at
 // set-up; the enemy attaches it to the battle's world itself when it enters the stage.
 #include <string>
 
@@ -24,7 +25,7 @@
 #include "game/enemies/EnemyRules.h"
 
 class Hero;
-class GameScene;
+class EnemyField;
 struct EnemyPlay;
 
 // The numbers are compared by the battle layer; no other value is ever stored.
@@ -147,7 +148,7 @@ class Enemy : public mb::Node {
   // The physics body (null only if set-up failed).
   mb::PhysicsBody* getBody() const { return body.get(); }
   // The battle layer this enemy stands in, or null while it is not in one.
-  GameScene* battle() const;
+  EnemyField* battle() const;
   // The name of the movement last started on the armature.
   const std::string& movement() const;
   // The enemy's state for the battle's dump: the members by name with "x", "y", "vx", "vy"

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "engine/armature/Armature.h"
-#include "game/battle/GameScene.h"
 #include "game/effects/LastingAnimations.h"
+#include "game/enemies/EnemyField.h"
 #include "game/enemies/MissileFlight.h"
 
 namespace {
@@ -18,14 +18,13 @@ float silkRotation(mb::Vec2 spider, mb::Vec2 target) {
       std::atan2(spider.x - target.x, spider.y - target.y) * 180.0 / std::numbers::pi + 90.0);
 }
 
-mb::Armature* shootSilk(GameScene& battle, mb::Vec2 from, mb::Vec2 target, mb::Vec2 spider,
+mb::Armature* shootSilk(EnemyField& battle, mb::Vec2 from, mb::Vec2 target, mb::Vec2 spider,
                         float distance) {
   spiderSilk* silk = spiderSilk::create();
   if (!silk) return nullptr;
-  battle.addChild(silk);
   silk->setPosition(from);
   silk->setScale(kScale);
-  battle.silkList.push_back(silk);
+  battle.addSilk(silk);
   silk->setRotation(silkRotation(spider, target));
   silk->runAction(missileFlight(target - from, distance));
   silk->getAnimation()->playWithIndex(0);

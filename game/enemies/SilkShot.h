@@ -4,7 +4,7 @@
 // points from the spider toward that point.
 #include "engine/core/Geometry.h"
 
-class GameScene;
+class EnemyField;
 namespace mb {
 class Armature;
 }
@@ -15,5 +15,5 @@ float silkRotation(mb::Vec2 spider, mb::Vec2 target);
 // Adds a silk shot to the battle at `from` (battle coordinates), appends it to silkList and
 // sends it toward `target`; `distance` is the spider's distance from the hero. Null (and
 // nothing added) when the silk's armature is missing.
-mb::Armature* shootSilk(GameScene& battle, mb::Vec2 from, mb::Vec2 target, mb::Vec2 spider,
+mb::Armature* shootSilk(EnemyField& battle, mb::Vec2 from, mb::Vec2 target, mb::Vec2 spider,
                         float distance);

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "game/battle/GameScene.h"
 #include "game/enemies/Dart.h"
+#include "game/enemies/EnemyField.h"
 #include "game/hero/Hero.h"
 
 namespace {
@@ -25,10 +25,10 @@ void enemyShootNinja::getHeroPosition(float) { heroPos = hero->getPosition(); }
 
 void enemyShootNinja::onFrameEvent(mb::Bone*, const std::string&, int, int) {
   if (atkKind != kThrow) return;
-  GameScene* scene = battle();
-  if (!scene) return;
+  EnemyField* field = battle();
+  if (!field) return;
   const mb::Vec2 hand = throwingPoint();
-  throwDart(*scene, hand, heroPos, distance);
+  throwDart(*field, hand, heroPos, distance);
 }
 
 void enemyShootNinja::LongDistanceConduct() {

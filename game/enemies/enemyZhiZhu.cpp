@@ -8,7 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/sprite/Sprite.h"
 #include "game/app/Global.h"
-#include "game/battle/GameScene.h"
+#include "game/enemies/EnemyField.h"
+#include "game/enemies/LandingSpots.h"
 #include "game/enemies/SilkShot.h"
 #include "game/hero/Hero.h"
 
@@ -59,7 +60,7 @@ void enemyZhiZhu::update(float) {
     playKongZhongZhunBei();
     hang();
     const mb::Vec2 v = body->getVelocity();
-    mb::log("v.x:%f, v.y:%f", v.x, v.y);
+    mb::logDebug("v.x:%f, v.y:%f", v.x, v.y);
   }
   if (!armature->getAnimation()->isPlaying()) {
     if (state == ENEMY_DEAD) {
@@ -110,8 +111,8 @@ void enemyZhiZhu::LongDistanceConduct() {
   letGo();
   float x = drawStageX();
   // Spiders teleporting in the same second may draw the same x; they land side by side.
-  if (GameScene* scene = battle())
-    x = scene->spiderLandings.claim(
+  if (EnemyField* field = battle())
+    x = field->landingSpots().claim(
         this, x, mb::gameTime(), armature->getContentSize().width * kDrawScale, visibleSize.width);
   teleportTo(x);
 }
@@ -126,31 +127,22 @@ void enemyZhiZhu::hangingConduct(int r) {
     moveUpOrDown(-1);
 }
 
-void enemyZhiZhu::ShortDistanceConduct() {
+void enemyZhiZhu::closeConduct(int jumpDraw, void (enemyZhiZhu::*otherwise)()) {
   if (state == ENEMY_JUMP) return;
   srand48(mb::gameTime());
   const int r = static_cast<int>(lrand48() % 4);
   stopMoving();
   if (state == ENEMY_AIR_READY)
     hangingConduct(r);
-  else if (r == 0)
+  else if (r == jumpDraw)
     moveJump();
   else
-    approach();
+    (this->*otherwise)();
 }
 
-void enemyZhiZhu::NearDistanceConduct() {
-  if (state == ENEMY_JUMP) return;
-  srand48(mb::gameTime());
-  const int r = static_cast<int>(lrand48() % 4);
-  stopMoving();
-  if (state == ENEMY_AIR_READY)
-    hangingConduct(r);
-  else if (r == 3)
-    moveJump();
-  else
-    playKan4();  // a bite
-}
+void enemyZhiZhu::ShortDistanceConduct() { closeConduct(0, &enemyZhiZhu::approach); }
+
+void enemyZhiZhu::NearDistanceConduct() { closeConduct(3, &enemyZhiZhu::playKan4); }  // a bite
 
 void enemyZhiZhu::getHurt(int damage, int hurtType) {
   hp -= damage;
@@ -164,7 +156,7 @@ void enemyZhiZhu::getHurt(int damage, int hurtType) {
 
 void enemyZhiZhu::onFrameEvent(mb::Bone*, const std::string&, int, int) {
   if (atkKind != kShot) return;
-  GameScene* scene = battle();
-  if (!scene) return;
-  shootSilk(*scene, throwingPoint(), heroPos, getPosition(), distance);
+  EnemyField* field = battle();
+  if (!field) return;
+  shootSilk(*field, throwingPoint(), heroPos, getPosition(), distance);
 }

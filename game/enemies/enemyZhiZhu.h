@@ -56,4 +56,7 @@ class enemyZhiZhu : public Enemy {
   void letGo();
   // The choice of a hanging spider for draw r: shoot on 3, else climb or hover.
   void hangingConduct(int r);
+  // The conduct of both close bands, one draw r in 0..3: a hanging spider's choice; on the
+  // ground a jump on `jumpDraw`, else `otherwise`.
+  void closeConduct(int jumpDraw, void (enemyZhiZhu::*otherwise)());
 };

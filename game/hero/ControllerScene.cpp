@@ -76,6 +76,11 @@ mb::LoadingBar* ControllerScene::skillBarFor(int i) const {
   return i >= 1 && i <= 4 ? bars[static_cast<size_t>(i - 1)] : nullptr;
 }
 
+mb::Button* ControllerScene::buttonFor(int tag) const {
+  if (!layoutRoot || tag < 0 || tag >= static_cast<int>(kButtonNames.size())) return nullptr;
+  return mb::findWidgetAs<mb::Button>(layoutRoot, kButtonNames[static_cast<size_t>(tag)]);
+}
+
 void ControllerScene::AtkTouchEvent(mb::Widget* widget) {
   if (!hero || !widget) return;
   if (hero->state == HERO_DAO || hero->state == HERO_JIZHONG) return;
@@ -166,10 +171,12 @@ void ControllerScene::useSkill(int i) {
     void (ControllerScene::*extra)();
   };
   static const std::array<Skill, 4> kSkills = {{
-      {&Hero::playMoonKan, 10, &Global::skill1CoolingTime, &ControllerScene::moonKanLaunch},
-      {&Hero::playXiaQianKan, 15, &Global::skill2CoolingTime, nullptr},
-      {&Hero::playJianFeng, 20, &Global::skill3CoolingTime, &ControllerScene::launchSwordFly},
-      {&Hero::playDaFengChe, 30, &Global::skill4CoolingTime, nullptr},
+      {&Hero::playMoonKan, kSkillBloodCosts[0], &Global::skill1CoolingTime,
+       &ControllerScene::moonKanLaunch},
+      {&Hero::playXiaQianKan, kSkillBloodCosts[1], &Global::skill2CoolingTime, nullptr},
+      {&Hero::playJianFeng, kSkillBloodCosts[2], &Global::skill3CoolingTime,
+       &ControllerScene::launchSwordFly},
+      {&Hero::playDaFengChe, kSkillBloodCosts[3], &Global::skill4CoolingTime, nullptr},
   }};
   const Skill& skill = kSkills[static_cast<size_t>(i - 1)];
   float* cooling = hero->skillCoolingFor(i);

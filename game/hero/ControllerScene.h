@@ -30,6 +30,8 @@ class ControllerScene : public mb::Layer {
   static constexpr std::array<const char*, 4> kBarNames = {"skill1", "skill2", "skill3", "skill4"};
   // Tags of the buttons: the attack button, then skills 1..4.
   static constexpr int kAttackTag = 0;
+  // The blood each skill (1..4) costs.
+  static constexpr std::array<int, 4> kSkillBloodCosts = {10, 15, 20, 30};
 
   static ControllerScene* create();
   bool init() override;
@@ -59,6 +61,10 @@ class ControllerScene : public mb::Layer {
 
   // The bar of skill i (1..4), or null.
   mb::LoadingBar* skillBarFor(int i) const;
+  // The button of `tag` (the attack button, then skills 1..4), or null.
+  mb::Button* buttonFor(int tag) const;
+  // The layout's widget tree: every button and bar, without the effects the layer carries.
+  mb::Node* buttonsRoot() const { return layoutRoot; }
 
  private:
   void attack();

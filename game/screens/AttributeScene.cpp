@@ -66,6 +66,8 @@ bool AttributeScene::init() {
                                                      &AttributeScene::addAtkCallBack};
   for (size_t i = 0; i < kAddButtons.size(); ++i) {
     addButtons[i] = widgetIn<mb::Button>(root, kAddButtons[i]);
+    greyedButtons[i] =
+        widgetIn<mb::ImageView>(root, std::string(kAddButtons[i]) + Content::kGreyedSuffix);
     auto handler = handlers[i];
     onClick(addButtons[i], [this, handler](mb::Widget* sender) { (this->*handler)(sender); });
   }
@@ -109,19 +111,24 @@ void AttributeScene::flySpark(mb::LabelAtlas* to) {
 }
 
 void AttributeScene::hideAddButtonsWhenTooPoor() {
-  // What each purchase gives and costs stays in sight; the price turns red, with "not enough
-  // soul", once the soul is short of it.
-  const bool poor = Global::init()->heroSoul < kAttributePrice;
+  // What each purchase gives and costs stays in sight. Short of the price, the offers turn
+  // grey, the add buttons give way to their greyed looks, and the soul still missing is said.
+  const int soul = Global::init()->heroSoul;
+  const bool poor = soul < kAttributePrice;
   for (size_t i = 0; i < kAttributePurchases.size(); ++i) {
     if (!offerLabels[i]) continue;
     const AttributePurchase& p = kAttributePurchases[i];
     offerLabels[i]->setString(mb::format("+%d %s for %d", p.step, p.shownAs, kAttributePrice));
-    offerLabels[i]->setTextColor(poor ? kShortColor : kOfferColor);
+    offerLabels[i]->setTextColor(poor ? kUnaffordableColor : kOfferColor);
   }
+  if (shortCaption)
+    shortCaption->setString(
+        mb::format("needs %d more soul for any of these", kAttributePrice - soul));
   setNodeVisible(shortCaption, poor);
   // Soul cannot rise while this screen is open, so hidden buttons never come back here.
   if (!poor) return;
   for (mb::Button* button : addButtons) setNodeVisible(button, false);
+  for (mb::ImageView* greyed : greyedButtons) setNodeVisible(greyed, true);
 }
 
 void AttributeScene::backCallFunc(mb::Widget* sender) { leaveBy(Screen::Attribute, sender); }

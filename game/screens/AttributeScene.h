@@ -1,8 +1,9 @@
 #pragma once
 // The "status" screen: soul buys the hero's life, blood and attack, 300 a purchase, each
 // saved at once. Each row says what its purchase gives and costs; while the soul is below one
-// purchase the add buttons are hidden, the prices turn red and "not enough soul" shows. A
-// spark flies from the soul label to the raised attribute's label.
+// purchase the add buttons are hidden, greyed looks of them stand in their place, the offers
+// turn grey and a line under the soul says how much more is needed ("needs 294 more soul").
+// A spark flies from the soul label to the raised attribute's label.
 #include <array>
 
 #include <nlohmann/json.hpp>
@@ -53,10 +54,11 @@ class AttributeScene : public mb::Layer, public DumpedScreen {
   // blood, attack).
   std::array<mb::LabelAtlas*, 3> attributeLabels{};
   std::array<mb::Button*, 3> addButtons{};
-  std::array<mb::Text*, 3> offerLabels{};  // "+15 life for 300", ...
-  mb::Text* shortCaption = nullptr;        // "not enough soul"
+  std::array<mb::ImageView*, 3> greyedButtons{};  // shown in place of hidden add buttons
+  std::array<mb::Text*, 3> offerLabels{};         // "+15 life for 300", ...
+  mb::Text* shortCaption = nullptr;               // "needs 294 more soul for any of these"
   static constexpr mb::Color kOfferColor{242, 193, 78, 255};
-  static constexpr mb::Color kShortColor{236, 96, 90, 255};
+  static constexpr mb::Color kUnaffordableColor{160, 164, 180, 255};
   std::array<mb::Sprite*, 3> darts{};
   mb::Vec2 heroShowPos;
   mb::Vec2 statusLanPos;

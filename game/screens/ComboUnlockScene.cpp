@@ -34,8 +34,10 @@ bool ComboUnlockScene::init() {
     showNumber(stepLabel, comboNum);
     showNumber(costLabel, kComboUnlockPrice);
     // Said before the player presses: "yes" with too little soul closes without a purchase.
-    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption),
-                   Global::init()->heroSoul < kComboUnlockPrice);
+    const int missing = kComboUnlockPrice - Global::init()->heroSoul;
+    auto* shortCaption = widgetIn<mb::Text>(root, Content::kShortCaption);
+    if (shortCaption) shortCaption->setString(mb::format("needs %d more soul", missing));
+    setNodeVisible(shortCaption, missing > 0);
   } else {
     // Nothing is for sale: no step and no price.
     setNodeVisible(stepLabel, false);

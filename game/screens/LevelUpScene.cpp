@@ -75,8 +75,10 @@ bool LevelUpScene::init(int skill) {
     }
     showNumber(widgetIn<mb::LabelAtlas>(root, Content::kCost), offer.price);
     // Said before the player presses: "yes" with too little soul closes without a purchase.
-    setNodeVisible(widgetIn<mb::Text>(root, Content::kShortCaption),
-                   Global::init()->heroSoul < offer.price);
+    const int missing = offer.price - Global::init()->heroSoul;
+    auto* shortCaption = widgetIn<mb::Text>(root, Content::kShortCaption);
+    if (shortCaption) shortCaption->setString(mb::format("needs %d more soul", missing));
+    setNodeVisible(shortCaption, missing > 0);
   } else {
     setNodeVisible(widgetIn<mb::ImageView>(root, Content::kLvRight), false);
     setNodeVisible(widgetIn<mb::ImageView>(root, Content::kNext), false);

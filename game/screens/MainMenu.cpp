@@ -19,8 +19,8 @@ namespace {
 constexpr float kIntroDelay = 0.5f;
 constexpr float kIntroSeconds = 0.5f;
 constexpr float kLogoTurn = 360.0f;
-constexpr float kBlinkSeconds = 1.0f;
-constexpr std::uint8_t kBlinkFaintest = 130;
+constexpr float kPulseSeconds = 1.0f;
+constexpr float kPulseLargest = 1.06f;
 
 void showFrame(mb::ImageView* picture, const char* frame) {
   if (picture) picture->loadTexture(frame, mb::TextureSource::Sheet);
@@ -82,11 +82,12 @@ void MainMenu::startIntro() {
                                        mb::RotateBy::create(kIntroSeconds, kLogoTurn)}));
   for (mb::ImageView* picture : {music, sound})
     if (picture) picture->runAction(mb::FadeIn::create(kIntroSeconds));
-  // The play button breathes rather than blinks: at its faintest it is still plainly there.
+  // The play button breathes, growing a little and back, instead of fading: a fade let the
+  // town behind show through it, and the first button a player needs must stay solid.
   if (play)
     play->runAction(mb::RepeatForever::create(
-        mb::Sequence::create({mb::FadeTo::create(kBlinkSeconds, kBlinkFaintest),
-                              mb::FadeTo::create(kBlinkSeconds, 255)})));
+        mb::Sequence::create({mb::ScaleTo::create(kPulseSeconds, kPulseLargest),
+                              mb::ScaleTo::create(kPulseSeconds, 1.0f)})));
 }
 
 bool MainMenu::musicTouchBegan(const mb::Touch& touch) {

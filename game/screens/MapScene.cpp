@@ -113,7 +113,12 @@ namespace {
 
 constexpr std::uint8_t kLockedOpacity = 165;
 constexpr float kNumberSize = 15;
-constexpr float kStarScale = 0.22f;
+// The stars of a won tollgate: large enough to count at a glance, in a row between the
+// marker's point and its number, where every row of the map has room (below the number
+// the bottom row would run into the map's frame).
+constexpr float kStarScale = 0.3f;
+constexpr float kStarSpacing = 18;
+constexpr float kStarsBelowPoint = 11;
 
 // The number of an open tollgate, under its marker: dark copy behind, moonlight in front.
 void addNumber(mb::Node& map, int tollgate, mb::Vec2 at) {
@@ -179,8 +184,9 @@ void MapScene::showTollgateStates(mb::Widget* root) {
                                    : stateSprite(Content::kStarSlotFrame, "starSlot");
       if (!star) break;
       star->setScale(kStarScale);
-      star->setPosition(at + mb::Vec2{(static_cast<float>(i) - 1) * 13, -below - 15});
-      map->addChild(star, 2);
+      star->setPosition(at +
+                        mb::Vec2{(static_cast<float>(i) - 1) * kStarSpacing, -kStarsBelowPoint});
+      map->addChild(star, 3);
     }
   }
 }

@@ -114,6 +114,8 @@ struct AttributeSceneContent {
   // Each purchase's offer is the label "<attribute label>Offer"; the short-of-soul caption.
   static constexpr const char* kOfferSuffix = "Offer";
   static constexpr const char* kShortCaption = "shortCaption";
+  // The greyed look of an add button, "<button>Greyed", shown while the button is hidden.
+  static constexpr const char* kGreyedSuffix = "Greyed";
   static constexpr const char* kHeroShow = "heroShow";
   static constexpr const char* kLifeAdd = "lifeAddButton";
   static constexpr const char* kBloodAdd = "bloodAddButton";
@@ -133,6 +135,8 @@ struct SkillSceneContent {
   static std::string skillButton(int row) { return "skill" + std::to_string(row) + "Button"; }
   static std::string levelLabel(int row) { return "levellabel" + std::to_string(row); }
   static std::string levelUpButton(int row) { return kLevelUpPrefix + std::to_string(row); }
+  static std::string levelPrice(int row) { return "levelPrice" + std::to_string(row); }
+  static constexpr const char* kComboPrice = "comboPrice";
   static std::string comboButton(int step) { return "comboButton" + std::to_string(step); }
   static std::string comboLock(int step) { return kComboLockPrefix + std::to_string(step); }
 };
@@ -162,6 +166,13 @@ struct ComboUnlockSceneContent {
   static constexpr const char* kCost = "costNum";
   static constexpr const char* kYes = "yesButton";
   static constexpr const char* kNo = "noButton";
+};
+
+struct SoulGainSceneContent {
+  static constexpr const char* kLayout = "SoulGainScene_1/SoulGainScene_1.ExportJson";
+  static constexpr const char* kClassic = "classic";
+  static constexpr const char* kRelaxed = "relaxed";
+  static constexpr const char* kNote = "choiceNote";  // where to change it: shown with Options
 };
 
 struct StorySceneContent {

@@ -6,6 +6,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelAtlas.h"
+#include "engine/ui/Text.h"
 #include "game/app/Global.h"
 #include "game/app/HostEvents.h"
 #include "game/hero/Hero.h"
@@ -73,6 +74,8 @@ bool SkillScene::init() {
     if (global->*row.level >= kMaxSkillLevel) setNodeVisible(levelUp, false);
     levelLabels[row.row - 1] = widgetIn<mb::LabelAtlas>(root, Content::levelLabel(row.row));
     showNumber(levelLabels[row.row - 1], global->*row.level);
+    levelUpButtons[row.row - 1] = levelUp;
+    priceLabels[row.row - 1] = widgetIn<mb::Text>(root, Content::levelPrice(row.row));
   }
 
   comboCount = kComboSteps;
@@ -85,6 +88,9 @@ bool SkillScene::init() {
     onClick(lock, [this](mb::Widget* sender) { comboUnLockCallBack(sender); });
     if (!*global->comboLockFor(step)) setNodeVisible(lock, false);
   }
+
+  comboPrice = widgetIn<mb::Text>(root, Content::kComboPrice);
+  showPrices();
 
   backButton = widgetIn<mb::Button>(root, Content::kBackButton);
   statusButton = widgetIn<mb::Button>(root, Content::kStatusButton);
@@ -163,6 +169,7 @@ void SkillScene::soulNumUpdate(float) { showNumber(soulNum, Global::init()->hero
 void SkillScene::levelNumUpdate(float) {
   Global* global = Global::init();
   for (const SkillRow& row : kSkillRows) showNumber(levelLabels[row.row - 1], global->*row.level);
+  showPrices();
 }
 
 void SkillScene::lockBottonUpdate(float) {
@@ -186,4 +193,33 @@ nlohmann::json SkillScene::dumpState() const {
           {"levels", levels},
           {"locksShown", locks},
           {"previewHero", previewHero ? previewHero->currentMovement() : ""}};
+}
+
+void SkillScene::showPrices() {
+  // Every offer keeps its price in sight; one the soul does not reach is greyed and says how
+  // much more it needs. The buttons still open their dialogs, which say the same.
+  Global* global = Global::init();
+  const int soul = global->heroSoul;
+  for (const SkillRow& row : kSkillRows) {
+    mb::Text* label = priceLabels[row.row - 1];
+    const int level = global->*row.level;
+    setNodeVisible(label, level < kMaxSkillLevel);
+    if (level >= kMaxSkillLevel) continue;
+    const int price = skillLevelUpPrice(row, level);
+    const bool unaffordable = soul < price;
+    if (mb::Button* button = levelUpButtons[row.row - 1]) button->setBright(!unaffordable);
+    if (!label) continue;
+    label->setString(unaffordable ? mb::format("%d: needs %d more", price, price - soul)
+                                  : mb::format("next: %d soul", price));
+    label->setTextColor(unaffordable ? kShortColor : kPriceColor);
+  }
+  const bool comboShort = soul < kComboUnlockPrice;
+  for (mb::Button* lock : comboLocks)
+    if (lock) lock->setBright(!comboShort);
+  if (comboPrice) {
+    comboPrice->setString(comboShort ? mb::format("a step: %d soul, needs %d more",
+                                                  kComboUnlockPrice, kComboUnlockPrice - soul)
+                                     : mb::format("a step: %d soul", kComboUnlockPrice));
+    comboPrice->setTextColor(comboShort ? kShortColor : kPriceColor);
+  }
 }

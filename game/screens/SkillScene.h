@@ -3,19 +3,22 @@
 // buttons and a lock on each of the steps 6..12 still locked. A preview hero shows any skill
 // or combo step when its button is pressed. The level-up and combo dialogs are pushed over
 // this screen; its labels and locks catch up with what they changed through refreshes every
-// 0.4 s (soul, levels) and 0.2 s (locks) once it runs again.
+// 0.4 s (soul, levels) and 0.2 s (locks) once it runs again. Each offer shows its price;
+// one the soul does not reach is greyed with the soul still missing.
 #include <array>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Geometry.h"
 #include "engine/director/Scene.h"
+#include "engine/render/Renderer.h"
 #include "game/screens/ScreenDump.h"
 
 namespace mb {
 class Button;
 class LabelAtlas;
 class Sprite;
+class Text;
 class Widget;
 }  // namespace mb
 
@@ -67,10 +70,18 @@ class SkillScene : public mb::Layer, public DumpedScreen {
   // Row N's level label at N - 1; step N's lock button at N - 6.
   std::array<mb::LabelAtlas*, 6> levelLabels{};
   std::array<mb::Button*, 7> comboLocks{};
+  // Row N's level-up button and its price line ("next: 1200 soul") at N - 1.
+  std::array<mb::Button*, 6> levelUpButtons{};
+  std::array<mb::Text*, 6> priceLabels{};
+  mb::Text* comboPrice = nullptr;  // "a step: 300 soul"
+  static constexpr mb::Color kPriceColor{242, 193, 78, 255};
+  static constexpr mb::Color kShortColor{236, 96, 90, 255};
   std::array<mb::Sprite*, 3> darts{};
   mb::Size visibleSize;
 
  private:
   void addPreviewHero();
+  // The price lines, greyed level-up and lock buttons where the soul falls short.
+  void showPrices();
   void flySword();
 };

@@ -294,8 +294,9 @@ bool Autoplay::finish(const std::string& csvPath) {
   log("autoplay: %zu battles, %ld won, highest tollgate won %d; %s%s%s", records.size(), won, best,
       how, reason_.empty() ? "" : ": ", reason_.c_str());
   if (csvPath.empty()) return true;
-  if (report_.writeCsv(csvPath)) return true;
-  log("autoplay: cannot write the report %s", csvPath.c_str());
+  std::string why;
+  if (report_.writeCsv(csvPath, &why)) return true;
+  log("autoplay: cannot write the report %s: %s", csvPath.c_str(), why.c_str());
   return false;
 }
 

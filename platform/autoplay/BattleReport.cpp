@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MB_AUTOPLAY_ASAN 1
@@ -48,10 +49,12 @@ std::string BattleReport::csvLine(const BattleRecord& r) {
          std::to_string(r.heroMaxHp) + "," + std::to_string(r.liveHeapBytes);
 }
 
-bool BattleReport::writeCsv(const std::string& path) const {
+bool BattleReport::writeCsv(const std::string& path, std::string* why) const {
   std::string text = csvHeader() + '\n';
   for (const BattleRecord& r : records_) text += csvLine(r) + '\n';
-  return writeFileReplacing(path, text);
+  OutputResult written = writeOutput(path, text);
+  if (why) *why = written.reason;
+  return written.ok();
 }
 
 std::int64_t liveHeapBytes() {

@@ -33,7 +33,8 @@ class BattleReport {
   static std::string csvHeader();
   static std::string csvLine(const BattleRecord& record);
   // Writes every record as CSV (through a temporary file); false when it cannot.
-  bool writeCsv(const std::string& path) const;
+  // False when the file could not be written whole; `why` then says why.
+  bool writeCsv(const std::string& path, std::string* why = nullptr) const;
 
  private:
   std::vector<BattleRecord> records_;

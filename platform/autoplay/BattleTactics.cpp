@@ -82,44 +82,55 @@ BattleOrders BattleTactics::decide(const BattleView& battle, const ProgressView&
     return {};
   }
   const EnemyView* target = nearestEnemy(battle, hero.x);
-
-  if (jumpLeft_ > 0) {
-    --jumpLeft_;
-    // Strokes in the air while the enemy is close.
-    bool close = target && std::fabs(target->x - hero.x) <= tuning_.reach;
-    bool airborne = hero.state == HeroState::kAirborne;
-    return {jumpStick_, close && airborne ? Button::Attack : Button::None};
-  }
+  if (jumpLeft_ > 0) return continueJump(hero, target);
   if (!target) return {};
-  const float dx = target->x - hero.x;
-  const float distance = std::fabs(dx);
-  const bool facing = (dx >= 0) == hero.faceRight;
-  const bool free = onGroundAndFree(hero.state);
-
+  const Approach a = approach(hero, *target);
   // A missile thrown from out of reach: jump over it.
-  if (tuning_.jumpMissiles && newMissile && free && distance > tuning_.reach) {
-    jumpLeft_ = tuning_.jumpFrames;
-    jumpStick_ = Stick::Up;
-    return {jumpStick_, Button::None};
-  }
-  if (hero.state == HeroState::kAirborne) {
-    // Falling back: slash if the enemy is in front and close, else drift toward it.
-    if (distance <= tuning_.reach && facing) return {Stick::None, Button::Attack};
-    return {toward(dx), Button::None};
-  }
-  if (distance > tuning_.reach) {
-    if (free && facing && distance <= tuning_.swordRange && skillReady(hero, progress, 3))
-      return {Stick::None, Button::Skill3};
-    return {toward(dx), Button::None};
-  }
-  // Within a stroke.
-  if (!facing) return {toward(dx), Button::None};  // one push turns the hero round
-  if (target->y - hero.y > tuning_.highAbove && free && !hero.jumpLocked) {
-    jumpLeft_ = tuning_.jumpFrames;
-    jumpStick_ = jumpToward(dx);
-    return {jumpStick_, Button::None};
-  }
-  if (!free) return {};
+  if (tuning_.jumpMissiles && newMissile && a.free && a.distance > tuning_.reach)
+    return startJump(Stick::Up);
+  if (hero.state == HeroState::kAirborne) return inTheAir(a);
+  if (a.distance > tuning_.reach) return fromAfar(hero, progress, a);
+  return withinReach(hero, *target, progress, a);
+}
+
+BattleTactics::Approach BattleTactics::approach(const HeroView& hero, const EnemyView& target) {
+  const float dx = target.x - hero.x;
+  return {dx, std::fabs(dx), (dx >= 0) == hero.faceRight, onGroundAndFree(hero.state)};
+}
+
+BattleOrders BattleTactics::continueJump(const HeroView& hero, const EnemyView* target) {
+  --jumpLeft_;
+  // Strokes in the air while the enemy is close.
+  bool close = target && std::fabs(target->x - hero.x) <= tuning_.reach;
+  bool airborne = hero.state == HeroState::kAirborne;
+  return {jumpStick_, close && airborne ? Button::Attack : Button::None};
+}
+
+BattleOrders BattleTactics::startJump(Stick stick) {
+  jumpLeft_ = tuning_.jumpFrames;
+  jumpStick_ = stick;
+  return {jumpStick_, Button::None};
+}
+
+BattleOrders BattleTactics::inTheAir(const Approach& a) const {
+  // Falling back: slash if the enemy is in front and close, else drift toward it.
+  if (a.distance <= tuning_.reach && a.facing) return {Stick::None, Button::Attack};
+  return {toward(a.dx), Button::None};
+}
+
+BattleOrders BattleTactics::fromAfar(const HeroView& hero, const ProgressView& progress,
+                                     const Approach& a) const {
+  if (a.free && a.facing && a.distance <= tuning_.swordRange && skillReady(hero, progress, 3))
+    return {Stick::None, Button::Skill3};
+  return {toward(a.dx), Button::None};
+}
+
+BattleOrders BattleTactics::withinReach(const HeroView& hero, const EnemyView& target,
+                                        const ProgressView& progress, const Approach& a) {
+  if (!a.facing) return {toward(a.dx), Button::None};  // one push turns the hero round
+  if (target.y - hero.y > tuning_.highAbove && a.free && !hero.jumpLocked)
+    return startJump(jumpToward(a.dx));
+  if (!a.free) return {};
   for (int skill : kCloseSkills)
     if ((skill != 1 || tuning_.risingSlash) && skillReady(hero, progress, skill))
       return {Stick::None, skillButton(skill)};

@@ -46,6 +46,24 @@ class BattleTactics {
   static bool skillReady(const HeroView& hero, const ProgressView& progress, int skill);
 
  private:
+  // Where the target stands from the hero: the signed and plain distance, whether the hero
+  // faces it and whether the hero stands free to act.
+  struct Approach {
+    float dx;
+    float distance;
+    bool facing;
+    bool free;
+  };
+  static Approach approach(const HeroView& hero, const EnemyView& target);
+  // The orders of each case of decide().
+  BattleOrders continueJump(const HeroView& hero, const EnemyView* target);
+  BattleOrders startJump(Stick stick);
+  BattleOrders inTheAir(const Approach& a) const;
+  BattleOrders fromAfar(const HeroView& hero, const ProgressView& progress,
+                        const Approach& a) const;
+  BattleOrders withinReach(const HeroView& hero, const EnemyView& target,
+                           const ProgressView& progress, const Approach& a);
+
   TacticsTuning tuning_;
   int lastMissiles_ = 0;
   int jumpLeft_ = 0;

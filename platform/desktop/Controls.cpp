@@ -91,7 +91,43 @@ std::string namesOf(const std::map<int, Control>& bound, Control control,
   return out;
 }
 
+// The names players know the gamepad's buttons by, as printed on the common pads; the file
+// keeps SDL's names ("rightshoulder"), the screens show these ("RB").
+struct ButtonLabel {
+  SDL_GameControllerButton button;
+  const char* label;
+};
+constexpr ButtonLabel kButtonLabels[] = {
+    {SDL_CONTROLLER_BUTTON_A, "A"},
+    {SDL_CONTROLLER_BUTTON_B, "B"},
+    {SDL_CONTROLLER_BUTTON_X, "X"},
+    {SDL_CONTROLLER_BUTTON_Y, "Y"},
+    {SDL_CONTROLLER_BUTTON_BACK, "Back"},
+    {SDL_CONTROLLER_BUTTON_GUIDE, "Home"},
+    {SDL_CONTROLLER_BUTTON_START, "Start"},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "L3"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "R3"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "LB"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "RB"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "D-pad up"},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "D-pad down"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "D-pad left"},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "D-pad right"},
+    {SDL_CONTROLLER_BUTTON_MISC1, "Share"},
+    {SDL_CONTROLLER_BUTTON_PADDLE1, "Paddle 1"},
+    {SDL_CONTROLLER_BUTTON_PADDLE2, "Paddle 2"},
+    {SDL_CONTROLLER_BUTTON_PADDLE3, "Paddle 3"},
+    {SDL_CONTROLLER_BUTTON_PADDLE4, "Paddle 4"},
+    {SDL_CONTROLLER_BUTTON_TOUCHPAD, "Touchpad"},
+};
+
 }  // namespace
+
+const char* buttonLabel(int button) {
+  for (const ButtonLabel& b : kButtonLabels)
+    if (b.button == button) return b.label;
+  return "?";
+}
 
 const ControlInfo& controlInfo(Control control) {
   for (const ControlInfo& c : kControls)
@@ -192,6 +228,10 @@ std::string Bindings::buttonsOf(Control control) const {
     const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
     return n ? n : "?";
   });
+}
+
+std::string Bindings::buttonLabelsOf(Control control) const {
+  return namesOf(buttons_, control, [](int b) { return buttonLabel(b); });
 }
 
 std::string configDirectory() {

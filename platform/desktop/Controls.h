@@ -83,6 +83,8 @@ class Bindings {
   // Display names ("J, Space") of what is bound to a control.
   std::string keysOf(Control control) const;
   std::string buttonsOf(Control control) const;
+  // The gamepad buttons as players know them ("RB", "D-pad left"), for the screens.
+  std::string buttonLabelsOf(Control control) const;
 
  private:
   static void rebind(std::map<int, Control>& bound, Control control, int code);
@@ -91,6 +93,9 @@ class Bindings {
   std::map<int, Control> keys_;
   std::map<int, Control> buttons_;
 };
+
+// A gamepad button's name as printed on the pad ("A", "RB", "D-pad left"); "?" for none.
+const char* buttonLabel(int button);
 
 // Where the player's files live: $XDG_CONFIG_HOME/moonblade, else ~/.config/moonblade
 // ("" without a home folder). A relative $XDG_CONFIG_HOME is ignored, as the XDG rules ask.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "game/screens/ScreenWidgets.h"
 #include "game/screens/StoryScene.h"
 #include "platform/desktop/MenuFocus.h"
+#include "platform/desktop/OptionsFile.h"
 
 namespace mb::desktop {
 
@@ -29,17 +31,20 @@ struct Hint {
   const char* widget;
   const char* text;
 };
-constexpr std::array<Hint, 15> kHints = {{
+constexpr std::array<Hint, 17> kHints = {{
     {"musicDown", "Music volume: quieter (left and right also change it)"},
     {"musicUp", "Music volume: louder"},
     {"sfxDown", "Sound effects volume: quieter"},
     {"sfxUp", "Sound effects volume: louder"},
     {"mute", "Silence the music and every sound effect"},
     {"fullscreen", "Fill the screen; the picture keeps its shape (also F11 or Alt+Enter)"},
-    {"scale", "The window's size: 1x is 800 x 480"},
+    {"scale", "The window's size: 1x is 800 x 480 (only the sizes this display has room for)"},
     {"soulGain", "Classic: the game's own rewards. Relaxed: three times the souls of every kill"},
     {"screenShake", "Heavy strokes shake the view a little"},
     {"story", "Show the story from the beginning"},
+    {"onScreenControls",
+     "Auto: a small row while you play with keys or a gamepad. Always: full. Hidden: none"},
+    {"vibration", "Hits and kills pulse the gamepad (or the phone) a moment"},
     {"back", "Back to the game (Escape or gamepad B)"},
     {"controls", "Set the keys and gamepad buttons of each action"},
     {"defaults", "Put every key and button back as the game first had them"},
@@ -80,7 +85,68 @@ void setText(Node* root, const std::string& name, const std::string& text) {
   if (auto* button = dynamic_cast<Button*>(widget)) button->setTitleText(text);
 }
 
+// A caption keeps this far from its button's sides (the rim), and is never set smaller.
+constexpr float kCaptionRim = 12.0f;
+constexpr float kSmallestCaption = 9.0f;
+
+// Writes a button's caption at `largest` (the layout's size) and shrinks the type a point at a
+// time until the caption fits within the button's rim: "Left Ctrl, Keypad 4" in a key's button.
+void setFittedTitle(Button* button, const std::string& text, float largest) {
+  if (!button || !button->titleLabel()) return;
+  button->setTitleText(text);
+  const float room = button->getContentSize().width - kCaptionRim;
+  auto fits = [button, room] { return button->titleLabel()->getContentSize().width <= room; };
+  for (float size = largest; size >= kSmallestCaption; size -= 1.0f) {
+    button->setTitleFontSize(size);
+    if (fits()) return;
+  }
+  // Still too long at the smallest size: the last names give way to an ellipsis (the help
+  // screen lists them all).
+  std::string shown = text;
+  for (size_t cut; !fits() && (cut = shown.rfind(", ")) != std::string::npos;) {
+    shown.erase(cut);
+    button->setTitleText(shown + ", …");
+  }
+}
+
+// Hides a row of the options (its button `name` and the label "<name>Label") and moves the
+// rows below it up into its place, above the hint line.
+void closeUpRow(Node* root, const std::string& name) {
+  Widget* button = root ? findWidgetByName(root, name) : nullptr;
+  Widget* hint = root ? findWidgetByName(root, "hint") : nullptr;
+  if (!button || !hint) return;
+  constexpr float kRowHeight = 36;  // the layout's rows are this far apart
+  const float rowY = button->getPositionY(), hintY = hint->getPositionY();
+  button->setVisible(false);
+  if (Widget* label = findWidgetByName(root, name + "Label")) label->setVisible(false);
+  Node* rows = button->getParent();
+  if (!rows) return;
+  for (Node* child : rows->getChildren()) {
+    const float y = child->getPositionY();
+    if (y < rowY - 1 && y > hintY + 1) child->setPositionY(y + kRowHeight);
+  }
+}
+
 std::string scaleName(float scale) { return format("%gx", static_cast<double>(scale)); }
+
+// The on-screen controls' choices in the order the button walks them.
+OnScreenControls nextControlsLook(OnScreenControls look) {
+  switch (look) {
+    case OnScreenControls::Auto:
+      return OnScreenControls::Always;
+    case OnScreenControls::Always:
+      return OnScreenControls::Hidden;
+    case OnScreenControls::Hidden:
+      break;
+  }
+  return OnScreenControls::Auto;
+}
+
+std::string controlsLookTitle(OnScreenControls look) {
+  std::string name = onScreenControlsName(look);
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
 
 }  // namespace
 
@@ -124,10 +190,10 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     s.fullscreen = hooks_.fullscreen ? hooks_.fullscreen() : !s.fullscreen;
   });
   on("scale", [this, &s] {
-    // The next size up, and from the largest back to 1x.
+    // The next size up that fits the display, and from the largest back to 1x.
     float next = DesktopSettings::kScales[0];
     for (float scale : DesktopSettings::kScales)
-      if (scale > s.windowScale + 0.01f) {
+      if (scale > s.windowScale + 0.01f && (!hooks_.scaleFits || hooks_.scaleFits(scale))) {
         next = scale;
         break;
       }
@@ -142,6 +208,11 @@ bool OptionsScreen::build(OptionsHooks hooks) {
     s.screenShake = !s.screenShake;
     playerChoices().screenShake = s.screenShake;
   });
+  on("onScreenControls", [&s] {
+    s.onScreenControls = nextControlsLook(s.onScreenControls);
+    playerChoices().onScreenControls = s.onScreenControls;
+  });
+  on("vibration", [&s] { s.vibration = !s.vibration; });
   onClick(widgetIn<Widget>(root_, "story"), [](Widget*) {
     Director& director = Director::shared();
     director.popScene();
@@ -157,7 +228,16 @@ bool OptionsScreen::build(OptionsHooks hooks) {
   scheduleEveryFrame("hint", [this](float) {
     const Node* focused = hooks_.focus ? hooks_.focus->focused() : nullptr;
     setText(root_, "hint", focused ? hintFor(focused->getName()) : "");
+    showFullscreen();
   });
+  // Full screen changes without this screen (the browser grants it a moment after the press,
+  // and has its own way out; the window manager): followed at each frame's start, which runs
+  // even while a battle under this screen is paused.
+  if (hooks_.fullscreen)
+    followHook_ = Director::shared().addFrameStartHook(
+        [this] { setText(root_, "fullscreen", hooks_.fullscreen() ? "On" : "Off"); });
+  // A host whose window has no size of its own (the browser page) has no scale row.
+  if (!hooks_.setWindowScale) closeUpRow(root_, "scale");
   showValues();
   return true;
 }
@@ -167,14 +247,30 @@ void OptionsScreen::showValues() {
   setText(root_, "musicValue", std::to_string(s.volumes.music));
   setText(root_, "sfxValue", std::to_string(s.volumes.sfx));
   setText(root_, "mute", s.mute ? "On" : "Off");
-  setText(root_, "fullscreen", s.fullscreen ? "On" : "Off");
+  showFullscreen();
   setText(root_, "scale", scaleName(s.windowScale));
   setText(root_, "soulGain", s.soulGain == SoulGain::Relaxed ? "Relaxed" : "Classic");
   setText(root_, "screenShake", s.screenShake ? "On" : "Off");
   setText(root_, "story", "Show");
+  setText(root_, "onScreenControls", controlsLookTitle(s.onScreenControls));
+  setText(root_, "vibration", s.vibration ? "On" : "Off");
+}
+
+// The window's own state, whatever changed it (F11, Alt+Enter, a refused switch).
+void OptionsScreen::showFullscreen() {
+  bool on = hooks_.fullscreen ? hooks_.fullscreen() : hooks_.settings->fullscreen;
+  setText(root_, "fullscreen", on ? "On" : "Off");
 }
 
 void OptionsScreen::close() { popIfOnTop(this); }
+
+OptionsScreen::~OptionsScreen() {
+  if (followHook_ >= 0) Director::shared().removeFrameStartHook(followHook_);
+}
+
+ControlsScreen::~ControlsScreen() {
+  if (followHook_ >= 0) Director::shared().removeFrameStartHook(followHook_);
+}
 
 namespace {
 // The actions of the set-up, in the layout's rows ("key_attack", "pad_attack").
@@ -229,6 +325,12 @@ bool ControlsScreen::build(OptionsHooks hooks) {
                                         : "Press to set this action's key";
     setText(root_, "hint", hint);
   });
+  // At each frame's start, which runs even while a battle under this screen is paused.
+  if (hooks_.gamepadConnected) {
+    showGamepadColumn(hooks_.gamepadConnected());
+    followHook_ = Director::shared().addFrameStartHook(
+        [this] { showGamepadColumn(hooks_.gamepadConnected()); });
+  }
   showBindings();
   return true;
 }
@@ -265,17 +367,36 @@ void ControlsScreen::waitFor(Control control, bool pad) {
   });
 }
 
+void ControlsScreen::showGamepadColumn(bool shown) {
+  if (Widget* heading = findWidgetByName(root_, "padHeading")) heading->setVisible(shown);
+  for (Control control : kBindable)
+    if (Widget* pad = findWidgetByName(root_, "pad_" + std::string(controlInfo(control).name)))
+      pad->setVisible(shown);
+}
+
 void ControlsScreen::showBindings() {
   for (Control control : kBindable) {
     std::string name = controlInfo(control).name;
-    std::string keys = hooks_.bindings->keysOf(control), pads = hooks_.bindings->buttonsOf(control);
-    setText(root_, "key_" + name, keys.empty() ? "-" : keys);
-    setText(root_, "pad_" + name, pads.empty() ? "-" : pads);
+    std::string keys = hooks_.bindings->keysOf(control);
+    std::string pads = hooks_.bindings->buttonLabelsOf(control);
+    showBinding("key_" + name, keys.empty() ? "-" : keys);
+    showBinding("pad_" + name, pads.empty() ? "-" : pads);
   }
 }
 
+void ControlsScreen::showBinding(const std::string& widget, const std::string& text) {
+  auto* button = widgetIn<Button>(root_, widget);
+  if (!button || !button->titleLabel()) return;
+  // The layout's size is the largest; a long binding is set smaller to fit.
+  auto size = captionSizes_.try_emplace(widget, button->titleLabel()->getFontSize()).first;
+  setFittedTitle(button, text, size->second);
+}
+
 Scene* QuitDialog::createScene(std::function<void()> quit) {
-  return inScene<QuitDialog>(std::move(quit));
+  // The question stands over the dimmed main menu it was asked from.
+  Scene* scene = inScene<QuitDialog>(std::move(quit));
+  if (scene) scene->setShowsSceneBelow(true);
+  return scene;
 }
 
 QuitDialog* QuitDialog::create(std::function<void()> quit) {

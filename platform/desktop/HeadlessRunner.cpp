@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
 #include "engine/render/Renderer.h"
+#include "platform/desktop/StopSignals.h"
 
 namespace mb::desktop {
 
@@ -43,7 +44,12 @@ int ScriptPlayer::runDue(long frame, bool& quit) {
         }
         break;
       case ScriptCommand::Kind::Screenshot:
-        if (renderer_) renderer_->saveScreenshot(c.argument);
+        // Without a renderer (headless) there are no pixels and the command is skipped; with
+        // one, a picture that cannot be written fails the run like a dump.
+        if (renderer_ && !renderer_->saveScreenshot(c.argument)) {
+          log("script line %d: the screenshot %s could not be written", c.line, c.argument.c_str());
+          return 1;
+        }
         break;
       case ScriptCommand::Kind::Quit:
         quit = true;
@@ -64,7 +70,7 @@ RunResult runHeadless(const Options& options, ScriptPlayer& player, Renderer& re
   Director& director = Director::shared();
   director.setRenderer(&renderer);
   RunResult result;
-  for (long frame = 0;; ++frame) {
+  for (long frame = 0; stopSignal() == 0; ++frame) {
     bool quit = false;
     result.status = player.runDue(frame, quit);
     if (result.status != 0 || quit) break;

@@ -1,7 +1,9 @@
 #pragma once
-// The F1 help: a panel listing the controls, drawn over the game (not part of any scene, so
-// the game never sees it). It wraps the frame's renderer and adds itself before each frame
-// ends.
+// The F1 help: a screen of its own listing each action with its keys and gamepad buttons (by
+// the names printed on pads: "A", "D-pad left", "Right shoulder (RB)"), then the rules in a
+// few lines. It is drawn over everything else, the focus ring included, and is not part of
+// any scene, so the game never sees it. It wraps the frame's renderer and adds itself before
+// each frame ends.
 #include <string>
 #include <vector>
 
@@ -15,8 +17,18 @@ class Node;
 
 namespace mb::desktop {
 
-// The lines the overlay shows: one per control, with its keys and gamepad buttons.
-std::vector<std::string> helpLines(const Bindings& bindings);
+// One line of the help's table.
+struct HelpRow {
+  std::string action;
+  std::string keys;     // "J, Space"
+  std::string buttons;  // "A", "" for none
+};
+std::vector<HelpRow> helpRows(const Bindings& bindings);
+// The rules as the game plays them, and the menus and touch in a line each.
+const std::vector<std::string>& helpNotes();
+// A gamepad button as players know it, from its SDL name ("dpleft" -> "D-pad left"); an
+// unknown name is returned as it is.
+std::string padButtonName(const std::string& sdlName);
 
 class HelpOverlay : public ForwardingRenderer {
  public:
@@ -24,9 +36,9 @@ class HelpOverlay : public ForwardingRenderer {
   ~HelpOverlay() override;
 
   void toggle() { shown_ = !shown_; }
-  // The bindings changed (the options screen's set-up): the panel is made again.
+  // The bindings changed (the options screen's set-up): the screen is made again.
   void setBindings(const Bindings& bindings) {
-    lines_ = helpLines(bindings);
+    rows_ = helpRows(bindings);
     panel_ = nullptr;
   }
   bool shown() const { return shown_; }
@@ -34,7 +46,8 @@ class HelpOverlay : public ForwardingRenderer {
   void endFrame() override;
 
  private:
-  std::vector<std::string> lines_;
+  Node* build() const;
+  std::vector<HelpRow> rows_;
   RefPtr<Node> panel_;  // built the first time it is shown
   bool shown_ = false;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/armature/Armature.h"
@@ -42,25 +41,18 @@ bool onScreen(Vec2 p) {
 
 Vec2 centreOf(const Node* node) { return node->getWorldBoundingBox().center(); }
 
+// Buttons side by side: their centres differ in height by less than half the lower one.
+bool sameRow(const Node* a, const Node* b) {
+  Rect ra = a->getWorldBoundingBox(), rb = b->getWorldBoundingBox();
+  float tolerance = std::min(ra.size.height, rb.size.height) / 2;
+  return std::fabs(ra.center().y - rb.center().y) < tolerance;
+}
+
 MapScene* mapOf(Scene* scene) {
   if (!scene) return nullptr;
   for (Node* child : scene->getChildren())
     if (auto* map = dynamic_cast<MapScene*>(child)) return map;
   return nullptr;
-}
-
-Vec2 unit(Step step) {
-  switch (step) {
-    case Step::Left:
-      return {-1, 0};
-    case Step::Right:
-      return {1, 0};
-    case Step::Up:
-      return {0, 1};
-    case Step::Down:
-      return {0, -1};
-  }
-  return {};
 }
 
 }  // namespace
@@ -69,6 +61,7 @@ void MenuFocus::refresh() {
   Director& director = Director::shared();
   Scene* scene = director.getRunningScene();
   targets_.clear();
+  reachable_.clear();
   if (scene && !director.hasPendingSceneChange()) {
     // The joystick layer may lie over a battle's end panel: it is passed over, and only a
     // battle with no panel below it is in play.
@@ -88,13 +81,44 @@ void MenuFocus::refresh() {
       if (!onScreen(centreOf(t.node))) continue;
       targets_.push_back(t.node);
     }
+    reachable_ = targets_;
     if (joystick && !covered) targets_.clear();  // a battle in play: directions are the hero's
     keepOpenTollgates(scene);
   }
+  noteAppearance(scene);
   if (scene != scene_) focused_ = nullptr;
   scene_ = scene;
-  if (!focused_ || std::find(targets_.begin(), targets_.end(), focused_.get()) == targets_.end())
+  if (!focused_ || std::find(targets_.begin(), targets_.end(), focused_.get()) == targets_.end()) {
     focused_ = mainAction();
+    column_.reset();
+  }
+}
+
+// Buttons where there were none, on another scene, or none of the buttons seen before: a
+// screen, panel or dialog has just appeared.
+void MenuFocus::noteAppearance(Scene* scene) {
+  bool kept = false;
+  for (const Node* node : targets_)
+    kept = kept || std::find(before_.begin(), before_.end(), node) != before_.end();
+  if (!targets_.empty() && (scene != scene_ || !kept)) ++appearances_;
+  before_.assign(targets_.begin(), targets_.end());
+}
+
+Node* MenuFocus::reachable(const std::string& name) const {
+  for (Node* node : reachable_)
+    if (node->getName() == name) return node;
+  return nullptr;
+}
+
+void MenuFocus::tap(Vec2 point) {
+  Director& director = Director::shared();
+  director.handleTouch(TouchPhase::Began, kPressTouch, point);
+  director.handleTouch(TouchPhase::Ended, kPressTouch, point);
+}
+
+void MenuFocus::tap(Node* node) {
+  RefPtr<Node> keep(node);
+  tap(centreOf(node));
 }
 
 // On the map the ring walks the open tollgates only: a locked one answers a tap (it shakes),
@@ -142,25 +166,54 @@ Node* MenuFocus::nextTollgate(Step step) const {
   return nullptr;
 }
 
-// The nearest button whose centre lies in the direction of the step from the focused one:
-// within 63 degrees either side of it, distance along the step counting once and distance
-// across it twice, so a button straight ahead wins over a nearer one off to the side.
-Node* MenuFocus::nearest(Step step) const {
-  const Vec2 from = centreOf(focused_.get()), d = unit(step);
-  Node* best = nullptr;
-  float bestScore = std::numeric_limits<float>::max();
-  for (Node* node : targets_) {
-    if (node == focused_.get()) continue;
-    Vec2 off = centreOf(node) - from;
-    float along = off.x * d.x + off.y * d.y;
-    float across = std::fabs(off.x * d.y - off.y * d.x);
-    if (along <= 1 || across > along * 2) continue;
-    float score = along + 2 * across;
-    if (score < bestScore) {
-      bestScore = score;
-      best = node;
-    }
+// Screens are read as rows of buttons. Up and down go to the next row that way, to the button
+// nearest the column the ring keeps while it moves up and down; left and right go to the next
+// button of the same row. Null when there is none that way: the ring stays.
+Node* MenuFocus::nextInRows(Step step) {
+  if (step == Step::Left || step == Step::Right) {
+    Node* next = alongRow(step == Step::Right ? 1.0f : -1.0f);
+    if (next) column_.reset();
+    return next;
   }
+  return acrossRows(step == Step::Up ? 1.0f : -1.0f);
+}
+
+// The next button of the focused one's row, rightwards (`sign` 1) or leftwards (-1).
+Node* MenuFocus::alongRow(float sign) const {
+  Node* from = focused_.get();
+  const float x = centreOf(from).x;
+  Node* best = nullptr;
+  for (Node* node : targets_) {
+    float ahead = (centreOf(node).x - x) * sign;
+    if (node == from || !sameRow(node, from) || ahead <= 1) continue;
+    if (!best || ahead < (centreOf(best).x - x) * sign) best = node;
+  }
+  return best;
+}
+
+// The button of the next row up (`sign` 1) or down (-1) nearest the kept column.
+Node* MenuFocus::acrossRows(float sign) {
+  Node* from = focused_.get();
+  const Vec2 at = centreOf(from);
+  auto ahead = [&](const Node* node) { return (centreOf(node).y - at.y) * sign; };
+  Node* row = nullptr;  // the nearest button beyond the focused one's row
+  for (Node* node : targets_) {
+    if (node == from || sameRow(node, from) || ahead(node) <= 0) continue;
+    if (!row || ahead(node) < ahead(row)) row = node;
+  }
+  if (!row) return nullptr;
+  const float column = column_.value_or(at.x);
+  Node* best = row;
+  // Nearest the column; of two as near, the left one, as a line is read.
+  auto fartherThan = [column](const Node* a, const Node* b) {
+    float da = std::fabs(centreOf(a).x - column), db = std::fabs(centreOf(b).x - column);
+    return std::fabs(da - db) > 1 ? da > db : centreOf(a).x > centreOf(b).x;
+  };
+  for (Node* node : targets_) {
+    if (!sameRow(node, row) || ahead(node) <= 0) continue;
+    if (fartherThan(best, node)) best = node;
+  }
+  column_ = column;
   return best;
 }
 
@@ -172,20 +225,27 @@ bool MenuFocus::move(Step step) {
     return true;
   }
   Node* next = nextTollgate(step);
-  if (!next) next = nearest(step);
+  if (!next) next = nextInRows(step);
   if (next) focused_ = next;
   return true;
+}
+
+bool MenuFocus::focusNamed(const std::string& name) {
+  refresh();
+  for (Node* node : targets_)
+    if (node->getName() == name) {
+      focused_ = node;
+      column_.reset();
+      return true;
+    }
+  return false;
 }
 
 bool MenuFocus::press() {
   refresh();
   if (!active() || !focused_) return false;
   shown_ = true;
-  RefPtr<Node> keep = focused_;
-  Vec2 centre = centreOf(keep.get());
-  Director& director = Director::shared();
-  director.handleTouch(TouchPhase::Began, kPressTouch, centre);
-  director.handleTouch(TouchPhase::Ended, kPressTouch, centre);
+  tap(focused_.get());
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/automation/Script.h"
 
@@ -17,7 +18,7 @@ bool toLongLong(const std::string& s, long long& out) {
   errno = 0;
   char* end = nullptr;
   long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return false;
+  if (errno != 0 || end != s.c_str() + s.size()) return false;
   out = v;
   return true;
 }
@@ -36,6 +37,7 @@ std::string usage() {
          "  --tollgate N          start in the battle of tollgate N (1..44)\n"
          "  --story               play the story before the main menu if this save has not seen "
          "it\n"
+         "  --ask-soul-gain       after that story, ask a new save: Classic or Relaxed soul gain\n"
          "  --clock SECONDS       pin the clock to SECONDS, advancing with game time\n"
          "  --seed N              seed the random generator with N\n"
          "  --data-dir DIR        where saves live\n"
@@ -56,107 +58,125 @@ std::string usage() {
 
 std::string versionLine() { return std::string("moonblade ") + MB_VERSION; }
 
-ParsedOptions parseOptions(int argc, const char* const* argv) {
-  ParsedOptions parsed;
-  Options& o = parsed.options;
-  using Handler = std::function<std::string(const std::string&)>;
-  auto number = [](long long lo, long long hi, auto store) {
-    return Handler([=](const std::string& v) -> std::string {
-      long long n;
-      if (!toLongLong(v, n) || n < lo || n > hi) return "bad number '" + v + "'";
-      store(n);
-      return "";
-    });
+namespace {
+
+using Handler = std::function<std::string(const std::string&)>;
+
+// The switches that take no value, and the field each sets.
+struct Flag {
+  const char* name;
+  bool Options::*field;
+};
+constexpr Flag kFlags[] = {
+    {"--headless", &Options::headless}, {"--fullscreen", &Options::fullscreen},
+    {"--help", &Options::help},         {"-h", &Options::help},
+    {"--version", &Options::version},   {"--mute", &Options::mute},
+    {"--verbose", &Options::verbose},   {"--autoplay", &Options::autoplay},
+    {"--story", &Options::story},       {"--ask-soul-gain", &Options::askSoulGain},
+};
+
+Handler number(long long lo, long long hi, const std::function<void(long long)>& store) {
+  return [=](const std::string& v) -> std::string {
+    long long n;
+    if (!toLongLong(v, n) || n < lo || n > hi) return "bad number '" + v + "'";
+    store(n);
+    return "";
   };
-  auto text = [](std::string& field) {
-    return Handler([&field](const std::string& v) -> std::string {
-      if (v.empty()) return "empty value";
-      field = v;
-      return "";
-    });
+}
+
+Handler text(std::string& field) {
+  return [&field](const std::string& v) -> std::string {
+    if (v.empty()) return "empty value";
+    field = v;
+    return "";
   };
-  const std::map<std::string, Handler> withValue = {
-      {"--frames", number(0, 1LL << 40, [&](long long n) { o.frames = static_cast<long>(n); })},
+}
+
+// "FRAME:FILE" names a frame; anything else is a file saved at exit.
+std::string takeScreenshot(Options& o, const std::string& v) {
+  auto colon = v.find(':');
+  long long frame;
+  if (colon != std::string::npos && colon > 0 && toLongLong(v.substr(0, colon), frame)) {
+    if (frame < 0) return "bad frame '" + v.substr(0, colon) + "'";
+    if (colon + 1 >= v.size()) return "no file after the frame";
+    o.screenshotFrame = static_cast<long>(frame);
+    o.screenshotPath = v.substr(colon + 1);
+    o.screenshots.push_back({o.screenshotFrame, o.screenshotPath});
+    return "";
+  }
+  if (v.empty()) return "empty value";
+  o.screenshotFrame.reset();
+  o.screenshotPath = v;
+  o.screenshots.push_back({std::nullopt, v});
+  return "";
+}
+
+// The switches that take a value, each with what reads it into `o`.
+std::map<std::string, Handler> valueSwitches(Options& o) {
+  return {
+      {"--frames", number(0, 1LL << 40, [&o](long long n) { o.frames = static_cast<long>(n); })},
       {"--script", text(o.scriptPath)},
       {"--dump", text(o.dumpPath)},
       {"--record", text(o.recordPath)},
-      {"--screenshot", Handler([&o](const std::string& v) -> std::string {
-         // "FRAME:FILE" names a frame; anything else is a file saved at exit.
-         auto colon = v.find(':');
-         long long frame;
-         if (colon != std::string::npos && colon > 0 && toLongLong(v.substr(0, colon), frame)) {
-           if (frame < 0) return "bad frame '" + v.substr(0, colon) + "'";
-           if (colon + 1 >= v.size()) return "no file after the frame";
-           o.screenshotFrame = static_cast<long>(frame);
-           o.screenshotPath = v.substr(colon + 1);
-           o.screenshots.push_back({o.screenshotFrame, o.screenshotPath});
-           return "";
-         }
-         if (v.empty()) return "empty value";
-         o.screenshotFrame.reset();
-         o.screenshotPath = v;
-         o.screenshots.push_back({std::nullopt, v});
-         return "";
-       })},
-      {"--music-volume", number(0, 100, [&](long long n) { o.musicVolume = static_cast<int>(n); })},
-      {"--sfx-volume", number(0, 100, [&](long long n) { o.sfxVolume = static_cast<int>(n); })},
-      {"--tollgate", number(1, 44, [&](long long n) { o.tollgate = static_cast<int>(n); })},
-      {"--clock", number(0, kMaxClock, [&](long long n) { o.clock = n; })},
-      {"--seed", number(kMinSeed, kMaxSeed, [&](long long n) { o.seed = static_cast<long>(n); })},
+      {"--screenshot", [&o](const std::string& v) { return takeScreenshot(o, v); }},
+      {"--music-volume",
+       number(0, 100, [&o](long long n) { o.musicVolume = static_cast<int>(n); })},
+      {"--sfx-volume", number(0, 100, [&o](long long n) { o.sfxVolume = static_cast<int>(n); })},
+      {"--tollgate", number(1, 44, [&o](long long n) { o.tollgate = static_cast<int>(n); })},
+      {"--clock", number(0, kMaxClock, [&o](long long n) { o.clock = n; })},
+      {"--seed", number(kMinSeed, kMaxSeed, [&o](long long n) { o.seed = static_cast<long>(n); })},
       {"--data-dir", text(o.dataDir)},
       {"--content", text(o.contentDir)},
-      {"--window-scale", number(1, 8, [&](long long n) { o.windowScale = static_cast<int>(n); })},
+      {"--window-scale", number(1, 8, [&o](long long n) { o.windowScale = static_cast<int>(n); })},
       {"--autoplay-until", number(1, 44,
-                                  [&](long long n) {
+                                  [&o](long long n) {
                                     o.autoplayUntil = static_cast<int>(n);
                                     o.autoplay = true;
                                   })},
       {"--report", text(o.reportPath)},
   };
+}
+
+const Flag* findFlag(const std::string& name) {
+  for (const Flag& f : kFlags)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+// Reads the switch at argv[i] (and its value, moving i past it). "" or the error.
+std::string takeSwitch(int argc, const char* const* argv, int& i, Options& o,
+                       const std::map<std::string, Handler>& withValue) {
+  std::string arg = argv[i];
+  std::optional<std::string> inlineValue;
+  if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+    inlineValue = arg.substr(eq + 1);
+    arg = arg.substr(0, eq);
+  }
+  if (const Flag* flag = findFlag(arg)) {
+    // "--mute=no" would otherwise mute: a switch without a value never takes one.
+    if (inlineValue) return arg + " takes no value (given '" + *inlineValue + "')";
+    o.*(flag->field) = true;
+    return "";
+  }
+  auto it = withValue.find(arg);
+  if (it == withValue.end()) return "unknown option '" + arg + "'";
+  if (!inlineValue) {
+    if (i + 1 >= argc) return arg + " needs a value";
+    inlineValue = argv[++i];
+  }
+  if (std::string err = it->second(*inlineValue); !err.empty()) return arg + ": " + err;
+  return "";
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  const std::map<std::string, Handler> withValue = valueSwitches(o);
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    bool inlineValue = false;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      inlineValue = true;
-    }
-    if (arg == "--headless")
-      o.headless = true;
-    else if (arg == "--fullscreen")
-      o.fullscreen = true;
-    else if (arg == "--help" || arg == "-h")
-      o.help = true;
-    else if (arg == "--version")
-      o.version = true;
-    else if (arg == "--mute")
-      o.mute = true;
-    else if (arg == "--verbose")
-      o.verbose = true;
-    else if (arg == "--autoplay")
-      o.autoplay = true;
-    else if (arg == "--story")
-      o.story = true;
-    else if (auto it = withValue.find(arg); it != withValue.end()) {
-      if (!inlineValue) {
-        if (i + 1 >= argc) {
-          parsed.error = arg + " needs a value";
-          return parsed;
-        }
-        value = argv[++i];
-      }
-      std::string err = it->second(value);
-      if (!err.empty()) {
-        parsed.error = arg;
-        parsed.error += ": ";
-        parsed.error += err;
-        return parsed;
-      }
-    } else {
-      parsed.error = "unknown option '" + arg + "'";
-      return parsed;
-    }
+    parsed.error = takeSwitch(argc, argv, i, o, withValue);
+    if (!parsed.error.empty()) return parsed;
   }
   if (!o.reportPath.empty() && !o.autoplay) parsed.error = "--report needs --autoplay";
   return parsed;

@@ -32,6 +32,7 @@ struct Options {
   std::optional<int> sfxVolume;    // 0..100
   bool mute = false;
   bool story = false;                // the story before the main menu, once per save, headless too
+  bool askSoulGain = false;          // after that story, a new save is asked Classic or Relaxed
   bool autoplay = false;             // the bot plays (see docs/autoplay.md)
   std::optional<int> autoplayUntil;  // the bot stops once this tollgate is won
   std::string reportPath;            // the bot's battles as CSV

@@ -17,8 +17,10 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
+#include "game/app/Haptics.h"
 #include "game/app/HostScreens.h"
 #include "game/app/PlayerChoices.h"
+#include "platform/desktop/ConfigSaver.h"
 #include "platform/desktop/DesktopScreens.h"
 #include "platform/desktop/DeviceInput.h"
 #include "platform/desktop/FocusRing.h"
@@ -26,6 +28,7 @@
 #include "platform/desktop/FramePacer.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "platform/desktop/HelpOverlay.h"
+#include "platform/desktop/InputInUse.h"
 #include "platform/desktop/InputRouter.h"
 #include "platform/desktop/MenuFocus.h"
 #include "platform/desktop/NoticeOverlay.h"
@@ -33,6 +36,8 @@
 #include "platform/desktop/ProgramHost.h"
 #include "platform/desktop/SoftwareRasterizer.h"
 #include "platform/desktop/SoundVolumes.h"
+#include "platform/desktop/StopSignals.h"
+#include "platform/desktop/Vibration.h"
 #include "platform/desktop/VirtualControls.h"
 #include "platform/desktop/WindowView.h"
 
@@ -59,6 +64,8 @@ constexpr const char* kWindowTitle = "Moonblade";
 class SdlSession {
  public:
   SdlSession() {
+    // The program answers SIGTERM and SIGINT itself (StopSignals), the same way headless.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!ok_) {
       std::cerr << "moonblade: cannot start SDL: " << SDL_GetError() << "\n";
@@ -114,7 +121,8 @@ nlohmann::json dumpOptions(const DesktopSettings& s, const WindowView* view) {
           {"fullscreen", view ? view->fullscreen() : s.fullscreen},
           {"windowScale", s.windowScale},
           {"soulGain", s.soulGain == SoulGain::Relaxed ? "relaxed" : "classic"},
-          {"screenShake", s.screenShake}};
+          {"screenShake", s.screenShake},
+          {"onScreenControls", onScreenControlsName(s.onScreenControls)}};
 }
 
 // The game asks for its view by title; the desktop answers with a window. Without one it
@@ -143,21 +151,287 @@ bool saveFrame(Renderer& renderer, const std::string& path) {
   return false;
 }
 
-}  // namespace
+// A windowed run once its window is open: the overlays over the game's frames, the input
+// that reaches it, the options screen's hooks and the frame loop. Members are in the order
+// each needs the one before.
+class WindowLoop {
+ public:
+  WindowLoop(const Options& options, ParsedScript script, WindowView& view, PlayerConfig& config,
+             VolumeBackend* sound, const ProgramHost& host, const FrameHook& beforeFrame)
+      : options_(options),
+        view_(view),
+        config_(config),
+        settings_(config.settings),
+        sound_(sound),
+        host_(host),
+        beforeFrame_(beforeFrame),
+        // The help is drawn over the focus ring, notices over both.
+        help_(view.renderer(), config.bindings),
+        ring_(help_, menu_),
+        overlay_(ring_),
+        player_(std::move(script), &overlay_),
+        devices_(view),
+        router_(config.bindings, controls_),
+        saver_(configDirectory(), &overlay_),
+        automated_(options.frames >= 0 || !options.scriptPath.empty()),
+        pacer_(Director::shared().getFrameInterval()) {
+    Director::shared().setRenderer(&overlay_);
+    player_.setDeviceHandler([this](const std::string& text) { return devices_.run(text); });
+    router_.setMenu(&menu_);
+    installHooks();
+  }
 
-int runWindowed(const Options& options, ParsedScript script, const GameEntry& entry,
-                const ProgramHost& host, const FrameHook& beforeFrame) {
-  keepLargeBlocksApart();
-  SdlSession sdl;
-  if (!sdl.ok()) return 1;
-  const std::string configFolder = configDirectory();
-  PlayerConfig config = loadPlayerConfig(configFolder, options);
-  DesktopSettings& settings = config.settings;
-  VolumeBackend* sound = installSound(options, config.volumes, settings.mute);
+  // Runs frames until the player, the script, the host or a signal ends the run.
+  int run();
+  // Saves the screenshots due at exit and the player's choices, and lets the window go.
+  int finish(int status);
+
+ private:
+  void installHooks();
+  void toggleOptions();
+  // A refused switch is told to the player; the options then show the window as it is.
+  void toggleFullscreen();
+  // F1 pauses a battle in play with its own pause button and resumes it on closing.
+  void toggleHelp();
+  // Handles the window's events; true when the player asked to quit.
+  bool pollEvents();
+  void answer(WindowRequest request);
+  // One frame: false when the run ends (with `status` set).
+  bool frame(long index, int& status);
+  int saveShotsOfFrame(long index);
+
+  const Options& options_;
+  WindowView& view_;
+  PlayerConfig& config_;
+  DesktopSettings& settings_;
+  VolumeBackend* sound_;
+  const ProgramHost& host_;
+  const FrameHook& beforeFrame_;
+  MenuFocus menu_;
+  HelpOverlay help_;
+  FocusRing ring_;
+  NoticeOverlay overlay_;
+  ScriptPlayer player_;
+  DeviceInput devices_;
+  VirtualControls controls_;
+  InputRouter router_;
+  FocusTracker focus_;
+  ConfigSaver saver_;
+  // A run driven by --frames or a script is automation: another window on the display taking
+  // the focus must not send the game to the background, or its frames would stop and it
+  // would never finish. Pausing on focus loss is for players.
+  const bool automated_;
+  FramePacer pacer_;
+  OptionsHooks hooks_;
+  bool quit_ = false;
+  bool helpPaused_ = false;  // the help paused the battle, and resumes it when it closes
+  std::string shownScreen_;
+};
+
+void WindowLoop::installHooks() {
+  // Hits and kills rumble the gamepads while the "Vibration" choice is on.
+  setHapticOutput(std::make_unique<VibrationOutput>(
+      settings_.vibration, [] { return static_cast<double>(SDL_GetTicks64()); },
+      [](const HapticPulse& pulse) { rumbleGamepads(pulse); }));
+  hooks_.settings = &settings_;
+  hooks_.changed = [this] {
+    if (sound_) sound_->setVolumes(settings_.volumes.music, settings_.volumes.sfx, settings_.mute);
+    saver_.saveOptions(settings_);
+  };
+  hooks_.fullscreen = [this] { return view_.fullscreen(); };
+  hooks_.toggleFullscreen = [this] { toggleFullscreen(); };
+  hooks_.setWindowScale = [this](float scale) { view_.setScale(scale); };
+  hooks_.scaleFits = [this](float scale) { return view_.scaleFits(scale); };
+  hooks_.focus = &menu_;
+  hooks_.bindings = &config_.bindings;
+  hooks_.bindingsChanged = [this] {
+    router_.setBindings(config_.bindings);
+    help_.setBindings(config_.bindings);
+    playerChoices().keys = battleKeysOf(config_.bindings);
+    saver_.saveControls(config_.bindings);
+  };
+  hooks_.captureNext = [this](InputRouter::CaptureHandler take) {
+    router_.captureNext(std::move(take));
+  };
+  DumpRegistry::shared().add("options", [this] { return dumpOptions(settings_, &view_); });
+  setOptionsOpener([this] {
+    if (!Director::shared().hasPendingSceneChange())
+      Director::shared().pushScene(OptionsScreen::createScene(hooks_));
+  });
+  // The new save's soul gain question answers into the options file, as its row does.
+  setChoicesKeeper([this](const PlayerChoices& choices) {
+    settings_.soulGain = choices.soulGain;
+    hooks_.changed();
+  });
+}
+
+// F10 opens the options over any screen with buttons (a battle pauses first) and closes them
+// (from the key set-up it goes back to the options).
+void WindowLoop::toggleOptions() {
+  Director& director = Director::shared();
+  if (running("OptionsScreen") || running("ControlsScreen")) {
+    if (!director.hasPendingSceneChange()) director.popScene();
+    return;
+  }
+  menu_.refresh();
+  if (menu_.active() && !director.hasPendingSceneChange())
+    director.pushScene(OptionsScreen::createScene(hooks_));
+}
+
+void WindowLoop::toggleFullscreen() {
+  if (!view_.toggleFullscreen()) overlay_.show("Full screen is not available on this display");
+}
+
+void WindowLoop::toggleHelp() {
+  help_.toggle();
+  router_.setHelpShown(help_.shown());
+  menu_.refresh();
+  if (help_.shown()) {
+    Node* pause = menu_.active() ? nullptr : menu_.reachable("pauseButton");
+    helpPaused_ = pause != nullptr;
+    if (pause) MenuFocus::tap(pause);
+  } else if (helpPaused_) {
+    helpPaused_ = false;
+    if (Node* resume = menu_.reachable("resume")) MenuFocus::tap(resume);
+  }
+}
+
+void WindowLoop::answer(WindowRequest request) {
+  switch (request) {
+    case WindowRequest::Quit:
+      quit_ = true;
+      break;
+    case WindowRequest::ToggleFullscreen:
+      toggleFullscreen();
+      settings_.fullscreen = view_.fullscreen();
+      hooks_.changed();
+      break;
+    case WindowRequest::ToggleHelp:
+      toggleHelp();
+      break;
+    case WindowRequest::ToggleOptions:
+      toggleOptions();
+      break;
+    case WindowRequest::None:
+      break;
+  }
+}
+
+bool WindowLoop::pollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (!automated_ && focus_.handle(event) == FocusChange::ToBackground) router_.releaseAll();
+    if (std::optional<bool> keys = keysInUseAfter(event)) playerChoices().keysInUse = *keys;
+    answer(router_.handle(event, view_));
+  }
+  return quit_;
+}
+
+int WindowLoop::saveShotsOfFrame(long index) {
+  int status = 0;
+  for (const Options::Screenshot& shot : options_.screenshots)
+    if (shot.frame && *shot.frame == index && !saveFrame(overlay_, shot.path)) status = 1;
+  return status;
+}
+
+bool WindowLoop::frame(long index, int& status) {
+  Director& director = Director::shared();
+  if (host_.exitRequested()) {
+    // The main menu's back key: ask first.
+    host_.clearExitRequest();
+    if (!running("QuitDialog") && !director.hasPendingSceneChange())
+      director.pushScene(QuitDialog::createScene([this] { quit_ = true; }));
+  }
+  status = player_.runDue(index, quit_);
+  if (status != 0 || quit_) return false;
+  if (options_.frames >= 0 && index >= options_.frames) return false;
+  // Progress that stopped being saved is told to the player, not only to the log.
+  if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty())
+    overlay_.show(notice);
+  controls_.update();
+  // A hint the battle has seen is kept off for the next runs.
+  if (playerChoices().hintsSeen != settings_.hintsSeen) {
+    settings_.hintsSeen = playerChoices().hintsSeen;
+    hooks_.changed();
+  }
+  if (beforeFrame_ && !beforeFrame_()) return false;
+  pacer_.wait();
+  director.mainLoop();
+  router_.watchScreen();
+  if (index == 0) logDebug("window: first frame shown");
+  // Each screen's first frame, for start-up timing (make bench-window reads these lines).
+  if (Scene* shown = director.getRunningScene(); shown && shown->layerClassName() != shownScreen_) {
+    shownScreen_ = shown->layerClassName();
+    logDebug("window: %s shown at frame %ld", shownScreen_.c_str(), index);
+  }
+  if (!director.stoppedBecause().empty()) {
+    status = kCannotGoOnStatus;
+    return false;
+  }
+  status = saveShotsOfFrame(index + 1);
+  return status == 0;
+}
+
+int WindowLoop::run() {
+  int status = 0;
+  for (long index = 0; stopSignal() == 0;) {
+    if (pollEvents()) break;
+    if (!Director::shared().isAnimating()) {
+      // In the background: nothing is drawn; wait for the window to come back. Script
+      // commands wait too: they count frames shown.
+      SDL_WaitEventTimeout(nullptr, 100);
+      pacer_.restart();
+      continue;
+    }
+    if (!frame(index, status)) break;
+    ++index;
+  }
+  return status;
+}
+
+int WindowLoop::finish(int status) {
+  Director& director = Director::shared();
+  for (const Options::Screenshot& shot : options_.screenshots) {
+    if (!shot.frame) {
+      if (!saveFrame(overlay_, shot.path) && status == 0) status = 1;
+    } else if (director.frameCount() < static_cast<std::uint64_t>(*shot.frame)) {
+      log("screenshot: the run ended before frame %ld; %s not written", *shot.frame,
+          shot.path.c_str());
+    }
+  }
+  setOptionsOpener(nullptr);
+  setChoicesKeeper(nullptr);
+  setHapticOutput(nullptr);
+  // The main menu's switches are kept for the next launch.
+  settings_.musicOn = Global::init()->musicOn;
+  settings_.soundOn = Global::init()->soundOn;
+  saver_.detachOverlay();
+  saver_.saveOptions(settings_);
+  // The state dump is written after the window has gone: it shows the options as they ended.
+  DumpRegistry::shared().add("options", [kept = settings_, shown = view_.fullscreen()] {
+    DesktopSettings s = kept;
+    s.fullscreen = shown;
+    return dumpOptions(s, nullptr);
+  });
+  // The scenes stay (the state dump is written after the run); the window goes now.
+  router_.releaseAll();
+  director.setRenderer(nullptr);
+  director.setView(nullptr);
+  return status;
+}
+
+// Starts the game under the player's choices and opens its window; null when none opens.
+WindowView* openGameWindow(const Options& options, const GameEntry& entry,
+                           const PlayerConfig& config) {
+  const DesktopSettings& settings = config.settings;
   installWindowFactory(windowSettings(options, settings));
   playerChoices().soulGain = settings.soulGain;
   playerChoices().screenShake = settings.screenShake;
-
+  playerChoices().onScreenControls = settings.onScreenControls;
+  playerChoices().hintsSeen = settings.hintsSeen;
+  playerChoices().keys = battleKeysOf(config.bindings);
+  // A desktop player starts at the keyboard; a script's and the bot's touches are a phone's.
+  playerChoices().keysInUse = options.scriptPath.empty() && !options.autoplay;
   Director& director = Director::shared();
   if (entry.start) entry.start();
   // The main menu's switches as the last run left them.
@@ -169,157 +443,26 @@ int runWindowed(const Options& options, ParsedScript script, const GameEntry& en
   if (!view) {
     std::cerr << "moonblade: cannot open the window: " << SDL_GetError() << "\n";
     director.setView(nullptr);
-    return 1;
+    return nullptr;
   }
-
   if (const std::string icon = FileUtils::shared().fullPath(kIconPicture); !view->setIcon(icon))
     logDebug("window: no icon at %s", icon.c_str());
-  MenuFocus menu;
-  FocusRing ring(view->renderer(), menu);
-  HelpOverlay help(ring, config.bindings);
-  NoticeOverlay overlay(help);
-  director.setRenderer(&overlay);
-  ScriptPlayer player(std::move(script), &overlay);
-  DeviceInput devices(*view);
-  player.setDeviceHandler([&devices](const std::string& text) { return devices.run(text); });
-  VirtualControls controls;
-  InputRouter router(config.bindings, controls);
-  router.setMenu(&menu);
-  FocusTracker focus;
-  // A run driven by --frames or a script is automation: another window on the display taking
-  // the focus must not send the game to the background, or its frames would stop and it
-  // would never finish. Pausing on focus loss is for players.
-  const bool automated = options.frames >= 0 || !options.scriptPath.empty();
-  FramePacer pacer(director.getFrameInterval());
+  return view;
+}
 
-  OptionsHooks hooks;
-  hooks.settings = &settings;
-  hooks.changed = [&settings, sound, &configFolder] {
-    if (sound) sound->setVolumes(settings.volumes.music, settings.volumes.sfx, settings.mute);
-    saveSettingsFile(configFolder, settings);
-  };
-  hooks.fullscreen = [view] { return view->fullscreen(); };
-  hooks.toggleFullscreen = [view] { view->toggleFullscreen(); };
-  hooks.setWindowScale = [view](float scale) { view->setScale(scale); };
-  hooks.focus = &menu;
-  hooks.bindings = &config.bindings;
-  hooks.bindingsChanged = [&] {
-    router.setBindings(config.bindings);
-    help.setBindings(config.bindings);
-    if (configFolder.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(configFolder, ec);
-    if (!writeFileReplacing(configFolder + "/controls.conf", config.bindings.toConfig()))
-      log("options: cannot write %s/controls.conf", configFolder.c_str());
-  };
-  hooks.captureNext = [&router](InputRouter::CaptureHandler take) {
-    router.captureNext(std::move(take));
-  };
-  DumpRegistry::shared().add("options", [&settings, view] { return dumpOptions(settings, view); });
-  setOptionsOpener([&director, &hooks] {
-    if (!director.hasPendingSceneChange()) director.pushScene(OptionsScreen::createScene(hooks));
-  });
-  // F10 opens the options over any screen with buttons (a battle pauses first) and closes them
-  // (from the key set-up it goes back to the options).
-  auto toggleOptions = [&] {
-    if (running("OptionsScreen") || running("ControlsScreen")) {
-      if (!director.hasPendingSceneChange()) director.popScene();
-      return;
-    }
-    menu.refresh();
-    if (menu.active() && !director.hasPendingSceneChange())
-      director.pushScene(OptionsScreen::createScene(hooks));
-  };
+}  // namespace
 
-  int status = 0;
-  bool quit = false;
-  std::string shownScreen;
-  for (long frame = 0; !quit;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (!automated && focus.handle(event) == FocusChange::ToBackground) router.releaseAll();
-      switch (router.handle(event, *view)) {
-        case WindowRequest::Quit:
-          quit = true;
-          break;
-        case WindowRequest::ToggleFullscreen:
-          view->toggleFullscreen();
-          settings.fullscreen = view->fullscreen();
-          hooks.changed();
-          break;
-        case WindowRequest::ToggleHelp:
-          help.toggle();
-          break;
-        case WindowRequest::ToggleOptions:
-          toggleOptions();
-          break;
-        case WindowRequest::None:
-          break;
-      }
-    }
-    if (quit) break;
-    if (host.exitRequested()) {
-      // The main menu's back key: ask first.
-      host.clearExitRequest();
-      if (!running("QuitDialog") && !director.hasPendingSceneChange())
-        director.pushScene(QuitDialog::createScene([&quit] { quit = true; }));
-    }
-    status = player.runDue(frame, quit);
-    if (status != 0 || quit) break;
-    if (options.frames >= 0 && frame >= options.frames) break;
-    if (!director.isAnimating()) {
-      // In the background: nothing is drawn; wait for the window to come back.
-      SDL_WaitEventTimeout(nullptr, 100);
-      pacer.restart();
-      continue;
-    }
-    // Progress that stopped being saved is told to the player, not only to the log.
-    if (std::string notice = SettingsStore::shared().takeNotice(); !notice.empty())
-      overlay.show(notice);
-    controls.update();
-    if (beforeFrame && !beforeFrame()) break;
-    pacer.wait();
-    director.mainLoop();
-    if (frame == 0) log("window: first frame shown");
-    // Each screen's first frame, for start-up timing (make bench-window reads these lines).
-    if (Scene* shown = director.getRunningScene();
-        shown && shown->layerClassName() != shownScreen) {
-      shownScreen = shown->layerClassName();
-      log("window: %s shown at frame %ld", shownScreen.c_str(), frame);
-    }
-    ++frame;
-    if (!director.stoppedBecause().empty()) {
-      status = kCannotGoOnStatus;
-      break;
-    }
-    for (const Options::Screenshot& shot : options.screenshots)
-      if (shot.frame && *shot.frame == frame) saveFrame(overlay, shot.path);
-  }
-  for (const Options::Screenshot& shot : options.screenshots) {
-    if (!shot.frame)
-      saveFrame(overlay, shot.path);
-    else if (director.frameCount() < static_cast<std::uint64_t>(*shot.frame))
-      log("screenshot: the run ended before frame %ld; %s not written", *shot.frame,
-          shot.path.c_str());
-  }
-
-  setOptionsOpener(nullptr);
-  // The main menu's switches are kept for the next launch.
-  settings.musicOn = Global::init()->musicOn;
-  settings.soundOn = Global::init()->soundOn;
-  saveSettingsFile(configFolder, settings);
-  // The state dump is written after the window has gone: it shows the options as they ended.
-  DumpRegistry::shared().add("options", [kept = settings, shown = view->fullscreen()] {
-    DesktopSettings s = kept;
-    s.fullscreen = shown;
-    return dumpOptions(s, nullptr);
-  });
-
-  // The scenes stay (the state dump is written after the run); the window goes now.
-  router.releaseAll();
-  director.setRenderer(nullptr);
-  director.setView(nullptr);
-  return status;
+int runWindowed(const Options& options, ParsedScript script, const GameEntry& entry,
+                const ProgramHost& host, const FrameHook& beforeFrame) {
+  keepLargeBlocksApart();
+  SdlSession sdl;
+  if (!sdl.ok()) return 1;
+  PlayerConfig config = loadPlayerConfig(configDirectory(), options);
+  VolumeBackend* sound = installSound(options, config.volumes, config.settings.mute);
+  WindowView* view = openGameWindow(options, entry, config);
+  if (!view) return 1;
+  WindowLoop loop(options, std::move(script), *view, config, sound, host, beforeFrame);
+  return loop.finish(loop.run());
 }
 
 }  // namespace mb::desktop

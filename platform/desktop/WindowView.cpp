@@ -84,12 +84,59 @@ std::string WindowView::rendererName() const {
 }
 
 bool WindowView::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void WindowView::toggleFullscreen() {
-  if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+// A window manager frames the window it manages (and tells its frame's size); an X server
+// without one leaves the window bare and ignores the full-screen request SDL makes of it.
+bool WindowView::managed() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  return SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+         top + left + bottom + right > 0;
+}
+
+bool WindowView::toggleFullscreen() {
+  if (covering_) {
+    // Back to the window as it was.
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    covering_ = false;
+    return true;
+  }
+  if (!fullscreen() && !managed()) return coverDisplay();
+  if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     log("window: cannot switch full screen: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+// Full screen without a window manager: the window loses its border and covers its display.
+// Refused (the window left as it was) when it does not come to cover it.
+bool WindowView::coverDisplay() {
+  SDL_Rect display;
+  int index = SDL_GetWindowDisplayIndex(window_);
+  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) {
+    log("window: no full screen: the display's size is unknown (%s)", SDL_GetError());
+    return false;
+  }
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != display.w || h != display.h) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    log("window: no full screen: the window did not come to cover the display");
+    return false;
+  }
+  covering_ = true;
+  return true;
 }
 
 }  // namespace mb::desktop
@@ -113,8 +160,16 @@ bool WindowView::setIcon(const std::string& path) {
   return true;
 }
 
+bool WindowView::scaleFits(float scale) const {
+  SDL_Rect usable;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return true;
+  return kDesignWidth * scale <= static_cast<float>(usable.w) &&
+         kDesignHeight * scale <= static_cast<float>(usable.h);
+}
+
 void WindowView::setScale(float scale) {
-  if (fullscreen()) SDL_SetWindowFullscreen(window_, 0);
+  if (fullscreen()) toggleFullscreen();
   SDL_SetWindowSize(window_, static_cast<int>(kDesignWidth * scale),
                     static_cast<int>(kDesignHeight * scale));
 }

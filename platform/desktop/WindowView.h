@@ -47,11 +47,17 @@ class WindowView : public View {
   // verbose runs; -1 in others and when it draws without GL.
   int depthBits() const { return depthBits_; }
 
-  void toggleFullscreen();
+  // Switches full screen (the desktop's size) on or off. Without a window manager the window
+  // covers its display itself. False, with a log line, when the switch was refused and the
+  // window is left as it was.
+  bool toggleFullscreen();
   // Puts the picture file (PNG or SVG) on the window as its icon; false when it cannot be read.
   bool setIcon(const std::string& path);
   // Leaves full screen and sizes the window to 800 * scale x 480 * scale.
   void setScale(float scale);
+  // Whether a window of 800 * scale x 480 * scale fits the usable area of the display the
+  // window is on (the desktop less its panels); true when the display cannot tell.
+  bool scaleFits(float scale) const;
   bool fullscreen() const;
 
  private:
@@ -59,8 +65,14 @@ class WindowView : public View {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* target_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
+  bool managed() const;
+  bool coverDisplay();
   bool vsync_ = false;
   int depthBits_ = -1;
+  bool covering_ = false;  // full screen as a bare window over the display
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before it covered the display
 };
 
 }  // namespace mb::desktop

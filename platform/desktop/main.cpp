@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   entry.start = [] { moonbladeStart(nullptr, nullptr); };
   entry.openTollgate = [](int tollgate) { startInTollgate(tollgate); };
   entry.playStoryFirst = [] { playStoryFirst(); };
+  entry.askSoulGainAfterStory = [] { askSoulGainAfterStory(); };
   entry.contentMarker = LoadingSceneContent::kManifest;
   return mb::desktop::runProgram(argc, argv, entry);
 }

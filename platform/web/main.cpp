@@ -21,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/services/Services.h"
 #include "engine/store/SettingsStore.h"
+#include "game/app/PlayerChoices.h"
 #include "game/app/Startup.h"
 #include "platform/desktop/DeviceInput.h"
 #include "platform/desktop/PlayerConfig.h"
@@ -33,6 +34,8 @@ using namespace mb;
 
 constexpr char kContentDir[] = "/content";
 constexpr char kSaveDir[] = "/saves";
+// The options screen's choices and the key set-up, beside the save (so in IndexedDB too).
+constexpr char kOptionsFolder[] = "/options";
 
 // What lives for the whole page: the run's options, the host and the loop. The browser's
 // main loop outlives main(), whose stack is gone once it hands over the frames.
@@ -40,6 +43,7 @@ struct WebProgram {
   // First, so that it is built before and outlives everything else of the page.
   Services services;
   desktop::Options options;
+  desktop::PlayerConfig config;
   const desktop::ProgramHost* host = nullptr;
   std::unique_ptr<web::WebLoop> loop;
 };
@@ -123,12 +127,20 @@ int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
       SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(1, std::string("cannot start SDL: ") + SDL_GetError());
-  // The page has no config folder: the bindings and volumes are the defaults and the
-  // command line's.
-  desktop::PlayerConfig config = desktop::loadPlayerConfig("", options);
-  if (!options.mute)
-    AudioEngine::shared().setBackend(std::make_unique<desktop::VolumeBackend>(
-        SdlMixerBackend::open(), config.volumes.music, config.volumes.sfx));
+  // The player's choices as the options screen last left them; the address's volumes win.
+  const std::string optionsFolder = dataDir + kOptionsFolder;
+  desktop::PlayerConfig& config = program->config;
+  config = desktop::loadPlayerConfig(optionsFolder, options);
+  playerChoices().soulGain = config.settings.soulGain;
+  playerChoices().screenShake = config.settings.screenShake;
+  desktop::VolumeBackend* sound = nullptr;
+  if (!options.mute) {
+    auto backend = std::make_unique<desktop::VolumeBackend>(
+        SdlMixerBackend::open(), config.volumes.music, config.volumes.sfx);
+    sound = backend.get();
+    if (config.settings.mute) sound->setVolumes(config.volumes.music, config.volumes.sfx, true);
+    AudioEngine::shared().setBackend(std::move(backend));
+  }
   // The canvas is the window, at the design size; the page scales it to fit, letterboxed.
   View::setFactory([](const std::string& title) -> std::unique_ptr<View> {
     std::unique_ptr<desktop::WindowView> window = desktop::WindowView::open(title, {1, false});
@@ -137,6 +149,11 @@ int main(int argc, char** argv) {
     return window;
   });
 
+  // A player's first visit shows the story, as the desktop's first launch does; scripted
+  // and tollgate runs start as they always have.
+  const bool playersVisit =
+      script.commands.empty() && options.frames < 0 && !options.tollgate && !options.headless;
+  if (options.story || playersVisit) playStoryFirst();
   moonbladeStart(nullptr, nullptr);
   if (options.tollgate) startInTollgate(*options.tollgate);
   Director& director = Director::shared();
@@ -145,7 +162,7 @@ int main(int argc, char** argv) {
   if (!view) return fail(1, std::string("cannot draw on the page: ") + SDL_GetError());
 
   program->loop = std::make_unique<web::WebLoop>(
-      options, std::move(script), *view, config.bindings, *program->host,
+      options, std::move(script), *view, config, optionsFolder, sound, *program->host,
       [kept = &program->options](int status) { endRun(*kept, status); });
   EM_ASM({
     if (Module.onGameStart) Module.onGameStart();

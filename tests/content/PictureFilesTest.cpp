@@ -37,6 +37,8 @@ TEST(PictureFiles, EveryListedPictureHasItsSize) {
                                        {"darts.png", 40, 40},
                                        {"skipButton.png", 140, 52},
                                        {"icon.png", 128, 128},
+                                       {"web/icon-192.png", 192, 192},
+                                       {"web/icon-512.png", 512, 512},
                                        {"map/", 1300, 480},
                                        {"StoryShow/", 800, 480},
                                        {"digits/digits_white", 240, 34},
@@ -58,7 +60,7 @@ TEST(PictureFiles, EveryListedPictureHasItsSize) {
     EXPECT_TRUE(known) << "no expected size for this picture";
     ++checked;
   }
-  EXPECT_EQ(checked, 12 + 2 + 52 + 3);
+  EXPECT_EQ(checked, 12 + 2 + 52 + 3 + 2);  // ... and the page's two home-screen icons
 }
 
 TEST(PictureFiles, StoryHasFiftyTwoPicturesWithTheGamesNumbering) {

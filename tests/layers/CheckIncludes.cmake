@@ -47,6 +47,34 @@ function(engine_tier folder out)
   set(${out} "${tier}" PARENT_SCOPE)
 endfunction()
 
+# The game's files in tiers, the same way: a file includes the game headers of its own folder
+# and those of lower tiers, never one of its own tier or above. An entry is a pattern on the
+# path under game/ and its tier; the first that matches counts, so single files come before
+# their folder. The enemy kind numbers include nothing and are shared by the saved strengths,
+# the spawn tables and the enemies, so they sit below the game state. The map of screens and
+# the program's app build every screen and the battle: they sit on top, while their headers
+# (what the screens and the battle call to move on) stay with the game state.
+set(game_tiers
+  "enemies/EnemyKind\\.h:0"
+  "app/(SceneFlow|GameApp)\\.cpp:6"
+  "app/:1"
+  "effects/:2"
+  "hero/:3"
+  "enemies/:4"
+  "battle/:5" "screens/:5")
+function(game_tier file out)
+  set(tier "")
+  foreach(entry ${game_tiers})
+    if(tier STREQUAL "" AND entry MATCHES "^(.*):([0-9]+)$")
+      set(tier_number ${CMAKE_MATCH_2})
+      if(file MATCHES "^game/${CMAKE_MATCH_1}")
+        set(tier ${tier_number})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${tier}" PARENT_SCOPE)
+endfunction()
+
 # Engine headers the game must not reach for: the backends are chosen by the programs.
 set(game_forbidden_engine "^engine/(render/sdl/|host/(JniHostBridge|DesktopHostBridge)\\.h$)")
 
@@ -95,6 +123,16 @@ foreach(layer engine game)
           list(APPEND faults "${file}: includes \"${header}\" - the game includes only engine/ and game/")
         elseif(layer STREQUAL "game" AND header MATCHES "${game_forbidden_engine}")
           list(APPEND faults "${file}: includes the engine backend \"${header}\" - the programs choose backends")
+        elseif(layer STREQUAL "game" AND header MATCHES "^game/")
+          string(REGEX REPLACE "^game/([^/]+)/.*" "\\1" from "${file}")
+          string(REGEX REPLACE "^game/([^/]+)/.*" "\\1" to "${header}")
+          game_tier(${file} from_tier)
+          game_tier(${header} to_tier)
+          if(from_tier STREQUAL "" OR to_tier STREQUAL "")
+            list(APPEND faults "${file}: includes \"${header}\" - one of them has no tier in game_tiers of CheckIncludes.cmake")
+          elseif(NOT from STREQUAL to AND NOT to_tier LESS from_tier)
+            list(APPEND faults "${file}: includes \"${header}\" - game/${from} sees only the game tiers below it")
+          endif()
         endif()
       elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
         set(header ${CMAKE_MATCH_1})

@@ -6,18 +6,19 @@
 #include <optional>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/PictureFit.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/render/TextureImage.h"
 #include "engine/render/sdl/CellRuns.h"
 #include "engine/render/sdl/CoverMask.h"
 #include "engine/render/sdl/HiddenPieces.h"
 #include "engine/render/sdl/PictureCells.h"
+#include "engine/render/sdl/PngBytes.h"
 
 namespace mb {
 
@@ -917,14 +918,16 @@ bool SdlRenderer::readLastFrame(FramePixels& out) {
 bool SdlRenderer::saveScreenshot(const std::string& path) {
   FramePixels pixels;
   if (!readLastFrame(pixels)) return false;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32,
-                                         pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return false;
-  bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) log("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
-  SDL_FreeSurface(surface);
-  return ok;
+  std::string png, error;
+  if (!encodePng(pixels, png, error)) {
+    log("screenshot: cannot encode %s: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  if (OutputResult written = writeOutput(path, png); !written.ok()) {
+    log("screenshot: cannot write %s: %s", path.c_str(), written.reason.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mb

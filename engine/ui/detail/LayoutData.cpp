@@ -35,6 +35,13 @@ class Reader {
   static const std::vector<Kind>& kinds();
 
   bool widget(const Json& object, WidgetDesc& out, int depth);
+  // The parts of a widget: its kind by "type" (null after a failure), where it stands and
+  // how it is turned and scaled, how it shows, and its children.
+  const Kind* kindOf(const Json& o);
+  bool placement(const Json& o, const Kind& kind, WidgetDesc& out);
+  bool scale(const Json& o, Vec2& out);
+  bool appearance(const Json& o, WidgetDesc& out);
+  bool children(const Json& o, WidgetDesc& out, int depth);
   bool panel(const Json& o, KindDesc& out);
   bool button(const Json& o, KindDesc& out);
   bool image(const Json& o, KindDesc& out);
@@ -110,15 +117,8 @@ bool Reader::widget(const Json& o, WidgetDesc& out, int depth) {
     return fail("widgets nested deeper than " + std::to_string(kMaxLayoutDepth) + " levels");
   if (++widgets_ > kMaxLayoutWidgets)
     return fail("more than " + std::to_string(kMaxLayoutWidgets) + " widgets");
-  if (!o.is_object()) return fail("a widget must be a JSON object");
-  auto type = o.find("type");
-  if (type == o.end()) return fail("missing \"type\"");
-  if (!type->is_string()) return fail("\"type\" must be a string");
-  const Kind* kind = nullptr;
-  for (const Kind& k : kinds())
-    if (*type == k.type) kind = &k;
-  if (!kind) return fail("unknown widget type \"" + type->get<std::string>() + "\"");
-
+  const Kind* kind = kindOf(o);
+  if (!kind) return false;
   if (!string(o, "name", out.name)) return false;
   where_ +=
       std::string(" (") + kind->type + (out.name.empty() ? "" : " \"" + out.name + "\"") + ")";
@@ -126,6 +126,29 @@ bool Reader::widget(const Json& o, WidgetDesc& out, int depth) {
     if (!kCommonFields.count(key) && !kind->fields.count(key))
       return fail("unknown field " + quoted(key) + " for " + kind->type);
   }
+  return placement(o, *kind, out) && appearance(o, out) && (this->*kind->read)(o, out.kind) &&
+         children(o, out, depth);
+}
+
+const Reader::Kind* Reader::kindOf(const Json& o) {
+  std::string reason;
+  auto type = o.is_object() ? o.find("type") : o.end();
+  if (!o.is_object()) {
+    reason = "a widget must be a JSON object";
+  } else if (type == o.end()) {
+    reason = "missing \"type\"";
+  } else if (!type->is_string()) {
+    reason = "\"type\" must be a string";
+  } else {
+    for (const Kind& k : kinds())
+      if (*type == k.type) return &k;
+    reason = "unknown widget type \"" + type->get<std::string>() + "\"";
+  }
+  fail(reason);
+  return nullptr;
+}
+
+bool Reader::placement(const Json& o, const Kind& kind, WidgetDesc& out) {
   if (!integer(o, "tag", out.tag, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
     return false;
   if (!pair(o, "position", out.position.x, out.position.y, -kMaxCoordinate, kMaxCoordinate))
@@ -136,21 +159,26 @@ bool Reader::widget(const Json& o, WidgetDesc& out, int depth) {
     out.anchor = anchor;
   }
   if (o.contains("size")) {
-    if (!kind->sized)
-      return fail(std::string("a ") + kind->type + " takes its size from its text, not \"size\"");
+    if (!kind.sized)
+      return fail(std::string("a ") + kind.type + " takes its size from its text, not \"size\"");
     Size size;
     if (!pair(o, "size", size.width, size.height, 0, kMaxCoordinate)) return false;
     out.size = size;
   }
-  if (auto scale = o.find("scale"); scale != o.end()) {
-    if (scale->is_number()) {
-      if (!number(o, "scale", out.scale.x, -kMaxCoordinate, kMaxCoordinate)) return false;
-      out.scale.y = out.scale.x;
-    } else if (!pair(o, "scale", out.scale.x, out.scale.y, -kMaxCoordinate, kMaxCoordinate)) {
-      return false;
-    }
-  }
-  if (!number(o, "rotation", out.rotation, -kMaxCoordinate, kMaxCoordinate)) return false;
+  if (!scale(o, out.scale)) return false;
+  return number(o, "rotation", out.rotation, -kMaxCoordinate, kMaxCoordinate);
+}
+
+bool Reader::scale(const Json& o, Vec2& out) {
+  auto scale = o.find("scale");
+  if (scale == o.end()) return true;
+  if (!scale->is_number()) return pair(o, "scale", out.x, out.y, -kMaxCoordinate, kMaxCoordinate);
+  if (!number(o, "scale", out.x, -kMaxCoordinate, kMaxCoordinate)) return false;
+  out.y = out.x;
+  return true;
+}
+
+bool Reader::appearance(const Json& o, WidgetDesc& out) {
   if (!boolean(o, "visible", out.visible)) return false;
   int opacity = 255;
   if (!integer(o, "opacity", opacity, 0, 255)) return false;
@@ -162,19 +190,21 @@ bool Reader::widget(const Json& o, WidgetDesc& out, int depth) {
   if (!boolean(o, "enabled", out.enabled)) return false;
   if (auto comment = o.find("comment"); comment != o.end() && !comment->is_string())
     return fail("\"comment\" must be a string");
-  if (!(this->*kind->read)(o, out.kind)) return false;
+  return true;
+}
 
-  if (auto children = o.find("children"); children != o.end()) {
-    if (!children->is_array()) return fail("\"children\" must be an array");
-    std::string here = where_;
-    out.children.reserve(children->size());
-    for (std::size_t i = 0; i < children->size(); ++i) {
-      where_ = here + " > children[" + std::to_string(i) + "]";
-      out.children.emplace_back();
-      if (!widget((*children)[i], out.children.back(), depth + 1)) return false;
-    }
-    where_ = here;
+bool Reader::children(const Json& o, WidgetDesc& out, int depth) {
+  auto children = o.find("children");
+  if (children == o.end()) return true;
+  if (!children->is_array()) return fail("\"children\" must be an array");
+  std::string here = where_;
+  out.children.reserve(children->size());
+  for (std::size_t i = 0; i < children->size(); ++i) {
+    where_ = here + " > children[" + std::to_string(i) + "]";
+    out.children.emplace_back();
+    if (!widget((*children)[i], out.children.back(), depth + 1)) return false;
   }
+  where_ = here;
   return true;
 }
 

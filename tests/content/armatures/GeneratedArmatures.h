@@ -16,40 +16,15 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/sprite/TextureCache.h"
+#include "game/screens/ScreenContent.h"
 
 namespace mb::armtest {
 
 inline const std::string kContent = MB_BINARY_DIR "/content";
 
-// The files the loading screen registers, in its order.
-inline const std::vector<std::string> kFiles = {
-    "enemy/enemy1/enemy1.ExportJson",
-    "enemy/enemy2/enemy2.ExportJson",
-    "enemy/zhizhu/zhizhu.ExportJson",
-    "enemy/BOSS1/BOSS1.ExportJson",
-    "enemy/BOSS2/BOSS2.ExportJson",
-    "enemy/BOSS3/BOSS3.ExportJson",
-    "enemy/enemy7/enemy7.ExportJson",
-    "enemy/enemy8/enemy8.ExportJson",
-    "hero/hero.ExportJson",
-    "effect/enemyBeenHitBlood1/enemyBeenHitBlood1.ExportJson",
-    "effect/enemyBeenHitBlood2/enemyBeenHitBlood2.ExportJson",
-    "effect/enemyBeenHitBlood3/enemyBeenHitBlood3.ExportJson",
-    "effect/enemyBeenHitBlood4/enemyBeenHitBlood4.ExportJson",
-    "effect/enemyBeenHitBlood5/enemyBeenHitBlood5.ExportJson",
-    "effect/enemyBeenHitBlood6/enemyBeenHitBlood6.ExportJson",
-    "effect/enemyShowAir/enemyShowAir.ExportJson",
-    "effect/explosionHit/explosionHit.ExportJson",
-    "effect/explosionHitHero/explosionHitHero.ExportJson",
-    "effect/HeroBeenHitEffect/HeroBeenHitEffect.ExportJson",
-    "effect/JumpDown/JumpDown.ExportJson",
-    "effect/JumpUp/JumpUp.ExportJson",
-    "effect/swordLight/swordLight.ExportJson",
-    "effect/TiaoXiaKan/TiaoXiaKan.ExportJson",
-    "effect/enemyShowLand/enemyShowLand.ExportJson",
-    "effect/daggerAnimation/daggerAnimation.ExportJson",
-    "effect/spiderSilk/spiderSilk.ExportJson",
-    "effect/BossPortraitAnimation/BossPortraitAnimation.ExportJson"};
+// The files the loading screen registers, in its order: the game's own list.
+inline const std::vector<std::string> kFiles(LoadingSceneContent::kAnimationFiles.begin(),
+                                             LoadingSceneContent::kAnimationFiles.end());
 
 struct Move {
   const char* name;

@@ -93,6 +93,8 @@ std::vector<ExpectedLayout> build() {
                   {"costNum", K::Digits},
                   {"lvRight", K::Image},
                   {"next", K::Image}}});
+  all.push_back({"SoulGainScene_1/SoulGainScene_1.ExportJson",
+                 {{"classic", K::Button}, {"relaxed", K::Button}}});
   all.push_back({"ComboUnLockScene_1/ComboUnLockScene_1.ExportJson",
                  {{"comboNum", K::Digits},
                   {"costNum", K::Digits},

@@ -159,5 +159,80 @@ TEST_F(LayoutFitTest, NoWidgetSticksOutOfItsParentOrAcrossAPanelsBorder) {
   }
 }
 
+// Lines a screen shows only at times ("needs 294 more soul") are laid out with the longest
+// text the game writes into them. Shown, each stays inside its parent and clear of every
+// sibling it does not sit wholly on: a price line once ran across the next level's box.
+TEST_F(LayoutFitTest, LinesShownLaterFitWhereTheyShow) {
+  for (const std::string& file : generatedLayouts()) {
+    SCOPED_TRACE(file);
+    RefPtr<Widget> root = load(file);
+    ASSERT_TRUE(root);
+    std::vector<Text*> hidden;
+    std::function<void(Node*)> collect = [&](Node* node) {
+      for (Node* child : node->getChildren()) {
+        auto* w = dynamic_cast<Widget*>(child);
+        if (!w) continue;
+        if (auto* label = dynamic_cast<Text*>(w); label && !w->isVisible()) hidden.push_back(label);
+        if (w->isVisible()) collect(child);
+      }
+    };
+    collect(root.get());
+    for (Text* label : hidden) {
+      label->setVisible(true);
+      const Rect box = label->getWorldBoundingBox();
+      auto* parent = dynamic_cast<Widget*>(label->getParent());
+      const bool parentHasBox = parent && parent->getContentSize().width > 0 &&
+                                parent->getContentSize().height > 0 && parent != root.get();
+      const Rect outer = parentHasBox ? parent->getWorldBoundingBox() : Rect{0, 0, 800, 480};
+      EXPECT_TRUE(inside(box, outer))
+          << label->getName() << " " << describe(box) << " leaves " << describe(outer);
+      for (Node* sibling : label->getParent()->getChildren()) {
+        auto* w = dynamic_cast<Widget*>(sibling);
+        if (!w || w == label || !w->isVisible() || w->getContentSize().width <= 0) continue;
+        const Rect other = w->getWorldBoundingBox();
+        if (inside(box, other)) continue;  // written on a backdrop, a shade or a panel
+        EXPECT_FALSE(overlaps(box, other))
+            << "\"" << label->getString() << "\" " << describe(box) << " runs into " << w->getName()
+            << " " << describe(other);
+      }
+      label->setVisible(false);
+    }
+  }
+}
+
+// A button on a battle panel stands clear of the panel's frame, not on it: the frame's lines
+// take the picture's outer kPanelRim, and a button needs this much more room to read as
+// inside (the win panel's buttons were seen sitting on its bottom border).
+constexpr float kButtonClearance = 24.0f;
+
+TEST_F(LayoutFitTest, TheBattlePanelsButtonsStandClearOfTheirFrames) {
+  for (const std::string file :
+       {"GameWin_1/GameWin_1.ExportJson", "GameOver_1/GameOver_1.ExportJson",
+        "PauseScene_1/PauseScene_1.ExportJson"}) {
+    SCOPED_TRACE(file);
+    RefPtr<Widget> root = load(file);
+    ASSERT_TRUE(root);
+    std::vector<Widget*> panels;
+    eachWidget(root.get(), [&](Widget* w) {
+      if (isPanelPicture(w)) panels.push_back(w);
+    });
+    for (Widget* panel : panels) {
+      const Rect outer = panel->getWorldBoundingBox();
+      const float margin = kPanelRim + kButtonClearance;
+      const Rect room{outer.minX() + margin, outer.minY() + margin, outer.size.width - 2 * margin,
+                      outer.size.height - 2 * margin};
+      eachWidget(panel->getParent(), [&](Widget* w) {
+        auto* button = dynamic_cast<Button*>(w);
+        if (!button) return;
+        const Rect box = button->getWorldBoundingBox();
+        if (!overlaps(box, outer)) return;  // beside the panel, not on it
+        EXPECT_TRUE(inside(box, room))
+            << button->getName() << " " << describe(box) << " is on the frame of "
+            << panel->getName() << " " << describe(outer);
+      });
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mb::content::test

@@ -230,6 +230,32 @@ TEST_F(LayoutsTest, DartMarkersLandBesideTheirButtonNotOnAnother) {
   }
 }
 
+// The map, status and skill screens share one navigation bar; the tab of the screen shown is
+// lit (its own gold picture, not the others'), so the player sees at once where they are.
+TEST_F(LayoutsTest, TheTabOfTheScreenShownIsLit) {
+  struct Case {
+    const char* file;
+    const char* lit;
+  };
+  const char* tabs[] = {"statusButton", "skillButton", "skillButtonUI", "mapButton"};
+  for (Case c : {Case{"mapScene_1/mapScene_1.ExportJson", "mapButton"},
+                 Case{"AttributeScene_1/AttributeScene_1.ExportJson", "statusButton"},
+                 Case{"SkillScene_1/SkillScene_1.ExportJson", "skillButtonUI"}}) {
+    SCOPED_TRACE(c.file);
+    RefPtr<Widget> root = load(c.file);
+    ASSERT_TRUE(root);
+    int found = 0;
+    for (const char* tab : tabs) {
+      auto* button = findWidgetAs<Button>(root.get(), tab);
+      if (!button) continue;
+      ++found;
+      const bool lit = std::string(tab) == c.lit;
+      EXPECT_EQ(button->shownPictureName(), lit ? "btn_tab_lit_n.png" : "btn_tab_n.png") << tab;
+    }
+    EXPECT_EQ(found, 3);
+  }
+}
+
 TEST_F(LayoutsTest, GeneratingAgainGivesTheSameBytes) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "mb_layouts_again";
   std::filesystem::remove_all(out);

@@ -7,6 +7,7 @@
 #include "engine/director/Transition.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RecordingRenderer.h"
 
 using namespace mb;
 using mbtest::Counted;
@@ -257,3 +258,46 @@ TEST_F(DirectorTest, FrameStartHooksRunBeforeTheFrame) {
 }
 
 }  // namespace
+
+// A node that draws one quad of its colour.
+struct Painter : Node {
+  Color color;
+  static Painter* create(Color c) {
+    Painter* p = makeAutoreleased<Painter>();
+    p->color = c;
+    return p;
+  }
+  void draw(Renderer& renderer, const Transform&, float) override {
+    Quad q;
+    q.color = color;
+    renderer.drawQuad(q);
+  }
+};
+
+// A pushed dialog hides the scene below unless it lets it be seen: then the scene below is
+// drawn first, as it stands, and the dialog over it; popping the dialog changes nothing else.
+TEST_F(DirectorTest, APushedSceneThatShowsTheSceneBelowIsDrawnOverIt) {
+  Director& d = Director::shared();
+  mbtest::RecordingRenderer rec;
+  d.setRenderer(&rec);
+  Scene* menu = Scene::create();
+  menu->addChild(Painter::create({255, 0, 0, 255}));
+  d.runWithScene(menu);
+  frames(1);
+  for (bool shows : {false, true}) {
+    SCOPED_TRACE(shows);
+    Scene* dialog = Scene::create();
+    dialog->addChild(Painter::create({0, 0, 255, 255}));
+    dialog->setShowsSceneBelow(shows);
+    d.pushScene(dialog);
+    frames(1);
+    std::vector<int> reds;
+    for (const Quad& q : rec.quads) reds.push_back(q.color.r);
+    EXPECT_EQ(reds, shows ? (std::vector<int>{255, 0}) : (std::vector<int>{0}));
+    EXPECT_FALSE(menu->isRunning()) << "the scene below is drawn, not run";
+    d.popScene();
+    frames(1);
+    EXPECT_EQ(d.getRunningScene(), menu);
+  }
+  d.setRenderer(nullptr);
+}

@@ -18,8 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+#include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scene.h"
+#include "engine/director/View.h"
 #include "engine/host/DesktopHostBridge.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/FileUtils.h"
@@ -33,6 +35,12 @@
 
 namespace mb {
 namespace {
+
+// The smallest application: it only registers itself.
+class Launcher : public Application {
+ public:
+  bool onLaunch() override { return true; }
+};
 
 const std::vector<std::string> kOrder = {
     "log",        "clock",         "autorelease pool", "file reader", "settings store",
@@ -135,7 +143,9 @@ TEST(ServicesTest, ANodeOutlivingItsServicesLetsGoOfNothingThatIsGone) {
 }
 
 TEST(ServicesTest, TwoInARowShareNothing) {
-  auto firstLeavesBehind = [] {
+  // Outlives the first services, as a program's application may.
+  std::unique_ptr<Launcher> firstApp;
+  auto firstLeavesBehind = [&firstApp] {
     Services services;
     LogBook::shared().setEcho(false);
     log("a line of the first");
@@ -157,6 +167,8 @@ TEST(ServicesTest, TwoInARowShareNothing) {
     Director::shared().mainLoop();
     Director::shared().pause();
     Node::create();  // left in the pool
+    View::setFactory([](const std::string&) -> std::unique_ptr<View> { return nullptr; });
+    firstApp = std::make_unique<Launcher>();
   };
   firstLeavesBehind();
 
@@ -180,6 +192,31 @@ TEST(ServicesTest, TwoInARowShareNothing) {
   EXPECT_EQ(Director::shared().frameCount(), 0u);
   EXPECT_FALSE(Director::shared().isPaused());
   EXPECT_EQ(AutoreleasePool::shared().size(), 0u);
+  EXPECT_NE(View::create("second"), nullptr);  // headless again: no factory of the first's
+  EXPECT_EQ(Application::instance(), nullptr);
+}
+
+// Services built inside others leave the outer ones whole: a node of the outer director
+// still schedules there, and the inner services keep an application of their own.
+TEST(ServicesTest, InnerServicesLeaveTheOuterDirectorAndApplicationAlone) {
+  Scheduler& outerScheduler = Director::shared().getScheduler();
+  Launcher outerApp;
+  Node* outerNode = Node::create();
+  outerNode->retain();
+  {
+    Services inner;
+    EXPECT_EQ(Application::instance(), nullptr);
+    Launcher innerApp;
+    EXPECT_EQ(Application::instance(), &innerApp);
+    Node* innerNode = Node::create();
+    EXPECT_NE(innerNode->context().scheduler, &outerScheduler);
+    outerNode->schedule("tick", 0.5f, [](float) {});
+    EXPECT_TRUE(outerScheduler.isScheduled(outerNode, "tick"));
+  }
+  EXPECT_EQ(Application::instance(), &outerApp);
+  EXPECT_TRUE(outerNode->isScheduled("tick"));
+  EXPECT_EQ(Node::create()->context().scheduler, &outerScheduler);
+  outerNode->release();
 }
 
 TEST(ServicesTest, ABackgroundLoadStillGoingIsJoinedWhenTheServicesGo) {

@@ -9,7 +9,9 @@
 #include "engine/host/HostBridge.h"
 #include "engine/services/Services.h"
 #include "game/app/Global.h"
+#include "game/app/HostScreens.h"
 #include "game/app/PlayerChoices.h"
+#include "game/app/Startup.h"
 #include "game/app/ToolJni.h"
 
 namespace {
@@ -24,7 +26,7 @@ TEST(GameServicesTest, FreshServicesStartFromAFreshGame) {
   {
     mb::Services first;
     Global* global = Global::init();
-    EXPECT_EQ(Global::g, global);
+    EXPECT_EQ(GameServices::current().global, global);
     global->currentTollgate = 12;
     global->musicOn = false;
     playerChoices().soulGain = SoulGain::Relaxed;
@@ -33,7 +35,6 @@ TEST(GameServicesTest, FreshServicesStartFromAFreshGame) {
     mb::HostInbox::shared().post("first", 1);
     mb::HostInbox::shared().drain();
   }
-  EXPECT_EQ(Global::g, nullptr);
   EXPECT_EQ(collector.got, std::vector<std::string>{"first"});
 
   mb::Services second;
@@ -59,6 +60,29 @@ TEST(GameServicesTest, OneGameStatePerServices) {
   EXPECT_EQ(mb::Services::current().part(), &game);
   EXPECT_EQ(Global::init(), game.global);
   EXPECT_EQ(&playerChoices(), &game.choices);
+}
+
+// What the host asks of a run before it starts (a tollgate to open, the story first, its
+// options screen) belongs to that run's services, not to the next one's.
+TEST(GameServicesTest, TheHostsRequestsGoWithTheirServices) {
+  int opened = 0;
+  {
+    mb::Services first;
+    startInTollgate(12);
+    playStoryFirst();
+    setOptionsOpener([&opened] { ++opened; });
+    EXPECT_EQ(GameServices::current().startTollgate, 12);
+    EXPECT_TRUE(GameServices::current().storyFirst);
+    EXPECT_TRUE(hostHasOptions());
+    openHostOptions();
+  }
+  EXPECT_EQ(opened, 1);
+  mb::Services second;
+  EXPECT_EQ(GameServices::current().startTollgate, 0);
+  EXPECT_FALSE(GameServices::current().storyFirst);
+  EXPECT_FALSE(hostHasOptions());
+  openHostOptions();
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/Global.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ class GlobalTest : public ::testing::Test {
   static mb::SettingsStore& store() { return mb::SettingsStore::shared(); }
   // What a later launch sees: the store read back from the file and Global made anew.
   Global* relaunch() {
-    Global::resetForTests();
+    mbtest::forgetGlobal();
     store().close();
     EXPECT_TRUE(store().open(path_));
     return Global::init();
@@ -50,7 +51,7 @@ class GlobalTest : public ::testing::Test {
 TEST_F(GlobalTest, FirstRunStartsFromTheDefaults) {
   Global* g = Global::init();
   EXPECT_EQ(Global::init(), g);
-  EXPECT_EQ(Global::g, g);
+  EXPECT_EQ(GameServices::current().global, g);
   EXPECT_EQ(g->currentTollgate, 1);
   EXPECT_TRUE(g->musicOn);
   EXPECT_TRUE(g->soundOn);
@@ -181,7 +182,7 @@ TEST_F(GlobalTest, EachSaveWritesExactlyItsGroupAndTheFileKeepsIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Global::resetForTests();
+    mbtest::forgetGlobal();
     store().close();
     fs::remove(path_);
     ASSERT_TRUE(store().open(path_));
@@ -457,7 +458,7 @@ TEST(GlobalRangesTest, ValuesTheGameCannotUseAreBroughtIntoRangeOneLinePerKey) {
            "float skill2CoolingTime 70\n"
            "end\n";
   }
-  Global::resetForTests();
+  mbtest::forgetGlobal();
   ASSERT_TRUE(mb::SettingsStore::shared().open(path));
   mb::LogCapture log;
   Global* g = Global::init();
@@ -486,7 +487,7 @@ TEST(GlobalRangesTest, ValuesTheGameCannotUseAreBroughtIntoRangeOneLinePerKey) {
   // In range: kept as saved, no line.
   EXPECT_EQ(g->skill3SkillLevel, 4);
   EXPECT_EQ(g->skill2CoolingTime, 70.0f);
-  Global::resetForTests();
+  mbtest::forgetGlobal();
   mb::SettingsStore::shared().close();
   fs::remove_all(dir);
 }

@@ -12,8 +12,11 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
+#include "engine/sprite/Sprite.h"
 #include "game/app/PlayerChoices.h"
 #include "game/effects/Effects.h"
+#include "game/enemies/EnemyField.h"
+#include "game/enemies/LandingSpots.h"
 #include "game/enemies/enemyBlackNinja.h"
 #include "game/enemies/enemyBoss1.h"
 #include "game/enemies/enemyBoss2.h"
@@ -226,6 +229,67 @@ TEST_F(EnemyBaseTest, WanderingOffRemovesTheEnemyAtOnceWithoutSoul) {
   EXPECT_EQ(battle->aliveEnemyNum, 1);
   EXPECT_EQ(battle->soulNum, 0);
   EXPECT_EQ(far->movement(), "zhunbei");
+}
+
+// A field that is not the battle: only what the enemies may reach of theirs, with a note of
+// each call.
+class BareField : public mb::Layer, public EnemyField {
+ public:
+  mb::PhysicsWorld* enemyWorld() override { return world; }
+  int getSoulNum() override { return soul; }
+  void setSoulNum(int n) override { soul = n; }
+  void lowerAliveCount() override { calls.emplace_back("alive-1"); }
+  void lowerSpawnedCount() override { calls.emplace_back("spawned-1"); }
+  bool releaseEnemy(Enemy* enemy) override {
+    auto it = std::find(enemies.begin(), enemies.end(), enemy);
+    if (it == enemies.end()) return false;
+    enemies.erase(it);
+    calls.emplace_back("released");
+    enemy->removeFromParent();
+    return true;
+  }
+  void addDart(mb::Sprite* dart) override { addChild(dart); }
+  void addSilk(mb::Armature* silk) override { addChild(silk); }
+  LandingSpots& landingSpots() override { return spots; }
+
+  std::vector<Enemy*> enemies;
+  std::vector<std::string> calls;
+  int soul = 0;
+  LandingSpots spots;
+  mb::PhysicsWorld* world = nullptr;
+};
+
+// The enemies need nothing of the battle layer but its EnemyField: in a bare field a ninja
+// joins the world, pays its kill's soul, and one that wanders off leaves the field uncounted.
+TEST_F(EnemyBaseTest, AnEnemyFightsInAnyFieldThatImplementsTheInterface) {
+  global->currentTollgate = 12;
+  auto* field = mb::makeAutoreleased<BareField>();
+  ASSERT_NE(field, nullptr);
+  field->world = world;
+  battle->getParent()->addChild(field);
+  auto place = [&](float dx) {
+    enemyBlackNinja* enemy = enemyBlackNinja::myCraete(1, hero);
+    field->addChild(enemy, 0);
+    enemy->playZhunbei();
+    enemy->setScale(Enemy::kDrawScale);
+    enemy->setPosition(kHeroX + dx, standingY(enemy->getContentSize().height));
+    field->enemies.push_back(enemy);
+    return enemy;
+  };
+  enemyBlackNinja* near = place(60);
+  enemyBlackNinja* far = place(1700);
+  EXPECT_EQ(world->bodyOf(near), near->getBody());
+  mb::RefPtr<Enemy> keep(far);
+  frames(1);
+  EXPECT_EQ(far->getParent(), nullptr);
+  EXPECT_EQ(field->enemies, std::vector<Enemy*>{near});
+  EXPECT_EQ(field->calls, (std::vector<std::string>{"spawned-1", "alive-1", "released"}));
+
+  field->soul = 3;
+  near->getHurt(near->hp, 1);
+  EXPECT_EQ(near->state, ENEMY_DEAD);
+  EXPECT_EQ(field->soul, 3 + 14);
+  EXPECT_EQ(battle->soulNum, 0);
 }
 
 TEST_F(EnemyBaseTest, OffsetZeroKeepsTheFacingAndEitherSideTurnsTowardTheHero) {

@@ -38,17 +38,20 @@ TEST_F(MainMenuTest, OpensWithTheMenuTrackAndItsEntryEventThenPlaysTheIntro) {
   EXPECT_FLOAT_EQ(menu->logo->getRotation(), 360);
   EXPECT_EQ(menu->music->getOpacity(), 255);
   EXPECT_EQ(menu->sound->getOpacity(), 255);
-  // "play" pulses: fainter over a second, back over the next, for as long as the screen
-  // lasts, and never so faint that it cannot be read.
-  int lowest = 255, highest = 0;
+  // "play" pulses, a little larger over a second and back over the next, for as long as
+  // the screen lasts, and stays solid all the while: nothing behind it ever shows through.
+  int faintest = 255;
+  float smallest = 2, largest = 0;
   for (int i = 0; i < 240; ++i) {
     frames(1);
-    lowest = std::min<int>(lowest, menu->play->getOpacity());
-    highest = std::max<int>(highest, menu->play->getOpacity());
+    faintest = std::min<int>(faintest, menu->play->getOpacity());
+    smallest = std::min(smallest, menu->play->getScale());
+    largest = std::max(largest, menu->play->getScale());
   }
-  EXPECT_LT(lowest, 160);
-  EXPECT_GE(lowest, 120);
-  EXPECT_EQ(highest, 255);
+  EXPECT_EQ(faintest, 255);
+  EXPECT_NEAR(smallest, 1.0f, 0.01f);
+  EXPECT_GT(largest, 1.04f);
+  EXPECT_LT(largest, 1.1f);
   EXPECT_EQ(menu->play->numberOfRunningActions(), 1);
 }
 

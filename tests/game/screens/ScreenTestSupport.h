@@ -26,6 +26,7 @@
 #include "game/app/Global.h"
 #include "game/app/SceneFlow.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameState.h"
 #include "tests/support/TempFolder.h"
 
 namespace screentest {
@@ -77,7 +78,7 @@ class ScreenTest : public mbtest::EngineTest {
 
   // The game state as a new launch reads it from the settings file.
   Global* relaunch() {
-    Global::resetForTests();
+    mbtest::forgetGlobal();
     mb::SettingsStore::shared().close();
     EXPECT_TRUE(mb::SettingsStore::shared().open(settingsPath_));
     return Global::init();

@@ -21,6 +21,7 @@
 #include "platform/autoplay/Autoplay.h"
 #include "platform/autoplay/GameView.h"
 #include "tests/game/battle/BattleFixture.h"
+#include "tests/support/GameState.h"
 
 using namespace mb::autoplay;
 using nlohmann::json;
@@ -234,7 +235,7 @@ TEST_F(GameViewTest, AKnownProgressIsTakenAsItIsAndAPushedSceneCounts) {
   EXPECT_EQ(view.sceneDepth, 2u);
   EXPECT_EQ(readGameView().progress.heroSoul, 5000);
   // A fresh save reads as the bot's defaults.
-  Global::resetForTests();
+  mbtest::forgetGlobal();
   const ProgressView fresh = readProgress();
   const ProgressView defaults;
   EXPECT_EQ(progressInDumpTerms(fresh), progressInDumpTerms(defaults));

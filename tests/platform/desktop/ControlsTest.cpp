@@ -426,19 +426,48 @@ TEST(BindingsTest, TheSetUpSwapsAKeyTakenFromAnotherControlAndWritesAFileThatRea
   }
 }
 
-TEST(BindingsTest, TheHelpListsTheBindingsInForceAndTheRules) {
+TEST(BindingsTest, TheHelpListsTheBindingsInForceWithPadButtonsByTheirPrintedNames) {
   std::vector<std::string> problems;
-  Bindings b = Bindings::parse("attack = Z\n", "controls.conf", problems);
-  std::vector<std::string> lines = helpLines(b);
-  auto has = [&lines](const std::string& text) {
-    for (const std::string& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
+  Bindings b =
+      Bindings::parse("attack = Z\npad skill1 = dpleft, leftstick\n", "controls.conf", problems);
+  const std::vector<HelpRow> rows = helpRows(b);
+  ASSERT_EQ(rows.size(), kControls.size());
+  auto row = [&rows](const std::string& action) {
+    for (const HelpRow& r : rows)
+      if (r.action == action) return r;
+    return HelpRow{};
   };
-  EXPECT_TRUE(has("attack: Z   gamepad: a"));
-  EXPECT_TRUE(has("skills cost blood") || has("Skills cost blood"));
-  EXPECT_TRUE(has("Soul"));
-  EXPECT_TRUE(has("Blood"));
+  const struct {
+    const char* action;
+    const char* keys;
+    const char* buttons;
+  } expected[] = {
+      {"attack", "Z", "A"},
+      {"skill 1", "1, U", "Left stick press (L3), D-pad left"},
+      {"skill 4", "4, K", "Right shoulder (RB)"},
+      {"joystick left", "A, Left", ""},  // its d-pad button went to skill 1
+      {"joystick right", "D, Right", "D-pad right"},
+      {"pause", "P", "Start"},
+      {"this help", "F1", ""},
+  };
+  for (const auto& e : expected) {
+    EXPECT_EQ(row(e.action).keys, e.keys) << e.action;
+    EXPECT_EQ(row(e.action).buttons, e.buttons) << e.action;
+  }
+  // No SDL button name is shown as it is.
+  for (const HelpRow& r : rows)
+    for (const char* raw : {"dp", "leftshoulder", "rightshoulder", "leftstick"})
+      EXPECT_EQ(r.buttons.find(raw), std::string::npos) << r.action << ": " << r.buttons;
+}
+
+// The rules say what the game does: the blood bar drains by itself and hits landed refill it.
+TEST(BindingsTest, TheHelpsRulesSayTheBloodDrainsByItselfAndHitsRefillIt) {
+  std::string notes;
+  for (const std::string& n : helpNotes()) notes += n + "\n";
+  EXPECT_NE(notes.find("drains by itself"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("gives 4 back"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("hits you take drain"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("soul"), std::string::npos) << notes;
 }
 
 // A real button under a key: the tap comes as the key goes down, and the button shows its

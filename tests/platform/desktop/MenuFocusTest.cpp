@@ -63,6 +63,10 @@ class MenuFocusTest : public ::testing::Test {
     Director::shared().getEventDispatcher().addTouchListener(l, n);
     return n;
   }
+  // Long enough for a screen's buttons to take key presses (PressGuard).
+  static void settle() {
+    for (std::uint64_t i = 0; i < PressGuard::kSettleFrames; ++i) Director::shared().mainLoop();
+  }
   std::string focused() {
     focus.refresh();
     return focus.focused() ? focus.focused()->getName() : "";
@@ -155,6 +159,7 @@ TEST_F(MenuFocusTest, TheRouterGivesMenuKeysToTheRingAndAMouseClickHidesItUntilT
   router.handle(keyEvent(false, SDLK_DOWN), *view);
   EXPECT_EQ(focused(), "below");
   EXPECT_FALSE(controls.joystickHeld());
+  settle();
   router.handle(keyEvent(true, SDLK_SPACE), *view);
   EXPECT_EQ(clicks["below"], 1);
   // A mouse click hides the ring; the next key only brings it back.

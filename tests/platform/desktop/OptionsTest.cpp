@@ -57,6 +57,8 @@ TEST(DesktopOptionsTest, VersionPrintsAndStartsNothing) {
 }  // namespace
 
 // The options screen's file: what it reads, what it writes, and what it refuses.
+#include "game/battle/BattleHints.h"
+#include "platform/desktop/InputInUse.h"
 #include "platform/desktop/OptionsFile.h"
 
 namespace {
@@ -69,6 +71,7 @@ TEST(OptionsFileTest, WhatIsWrittenReadsBackTheSame) {
   s.soulGain = SoulGain::Relaxed;
   s.screenShake = false;
   s.musicOn = false;
+  s.vibration = false;
   std::vector<std::string> problems;
   mb::desktop::DesktopSettings back =
       mb::desktop::parseSettingsFile(mb::desktop::formatSettingsFile(s), "settings.conf", problems);
@@ -82,6 +85,7 @@ TEST(OptionsFileTest, WhatIsWrittenReadsBackTheSame) {
   EXPECT_FALSE(back.screenShake);
   EXPECT_FALSE(back.musicOn);
   EXPECT_TRUE(back.soundOn);
+  EXPECT_FALSE(back.vibration);
 }
 
 TEST(OptionsFileTest, BadLinesAreReportedAndKeepTheDefaults) {
@@ -98,6 +102,74 @@ TEST(OptionsFileTest, BadLinesAreReportedAndKeepTheDefaults) {
   EXPECT_EQ(problems[1],
             "settings.conf line 2: window scale must be 1, 1.5, 2, 2.5 or 3, not '1.7'");
   EXPECT_EQ(problems[2], "settings.conf line 3: expected on or off, not 'maybe'");
+}
+
+struct ControlsCase {
+  const char* line;
+  OnScreenControls look;
+  unsigned hints;
+};
+constexpr ControlsCase kControlsCases[] = {
+    {"on-screen-controls = auto\nhints-seen = none\n", OnScreenControls::Auto, 0},
+    {"on-screen-controls = always\nhints-seen = move\n", OnScreenControls::Always,
+     BattleHints::kMove},
+    {"on-screen-controls = hidden\nhints-seen = skills, move,attack\n", OnScreenControls::Hidden,
+     BattleHints::kMove | BattleHints::kAttack | BattleHints::kSkills},
+};
+
+TEST(OptionsFileTest, TheControlsLookAndTheHintsSeenReadAndWriteBack) {
+  for (const ControlsCase& c : kControlsCases) {
+    std::vector<std::string> problems;
+    mb::desktop::DesktopSettings s =
+        mb::desktop::parseSettingsFile(c.line, "settings.conf", problems);
+    EXPECT_TRUE(problems.empty()) << c.line;
+    EXPECT_EQ(s.onScreenControls, c.look) << c.line;
+    EXPECT_EQ(s.hintsSeen, c.hints) << c.line;
+    mb::desktop::DesktopSettings back = mb::desktop::parseSettingsFile(
+        mb::desktop::formatSettingsFile(s), "settings.conf", problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(back.onScreenControls, c.look);
+    EXPECT_EQ(back.hintsSeen, c.hints);
+  }
+  std::vector<std::string> problems;
+  mb::desktop::DesktopSettings s = mb::desktop::parseSettingsFile(
+      "on-screen-controls = small\nhints-seen = jump\n", "settings.conf", problems);
+  EXPECT_EQ(s.onScreenControls, OnScreenControls::Auto);
+  EXPECT_EQ(s.hintsSeen, 0u);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0],
+            "settings.conf line 1: on-screen controls are auto, always or hidden, not 'small'");
+}
+
+TEST(InputInUseTest, TheShownKeysAreLettersWhereTheBindingsHaveThem) {
+  const BattleKeys keys = mb::desktop::battleKeysOf(mb::desktop::Bindings());
+  EXPECT_EQ(keys.attack, "J") << "J rather than Space";
+  EXPECT_EQ(keys.skills[0], "U") << "U rather than 1";
+  EXPECT_EQ(keys.skills[3], "K");
+  EXPECT_EQ(keys.left, "A") << "A rather than Left";
+  EXPECT_EQ(keys.right, "D");
+  EXPECT_EQ(keys.jump, "W");
+}
+
+TEST(InputInUseTest, KeysAndPadsCountAsKeysTheMouseAndFingersAsTouches) {
+  struct Case {
+    Uint32 type;
+    std::optional<bool> keys;
+  };
+  const Case cases[] = {
+      {SDL_KEYDOWN, true},     {SDL_CONTROLLERBUTTONDOWN, true}, {SDL_MOUSEBUTTONDOWN, false},
+      {SDL_FINGERDOWN, false}, {SDL_MOUSEMOTION, std::nullopt},  {SDL_KEYUP, std::nullopt}};
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = c.type;
+    EXPECT_EQ(mb::desktop::keysInUseAfter(e), c.keys) << c.type;
+  }
+  SDL_Event stick{};
+  stick.type = SDL_CONTROLLERAXISMOTION;
+  stick.caxis.value = 2000;  // a resting stick's noise
+  EXPECT_EQ(mb::desktop::keysInUseAfter(stick), std::nullopt);
+  stick.caxis.value = -30000;
+  EXPECT_EQ(mb::desktop::keysInUseAfter(stick), true);
 }
 
 }  // namespace

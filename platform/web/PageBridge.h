@@ -1,0 +1,26 @@
+#pragma once
+// What the program asks of the page around it (platform/web/index.html): the browser's full
+// screen, the phone's vibration, and whether a battle is running (the page holds the screen's
+// wake lock then). Each call is a no-op where the page or the browser lacks the feature.
+#include <string>
+
+namespace mb::web {
+
+// Whether the page fills the screen now (the browser's Fullscreen API).
+bool pageFullscreen();
+// Asks the browser to enter or leave full screen. Browsers grant it only during a player's
+// gesture: call it while handling the press (the page's frame that delivers the press runs
+// within the gesture's activation).
+void togglePageFullscreen();
+// One pulse of the phone's vibration motor.
+void vibratePage(int milliseconds);
+// Whether the page is away from the player: hidden (another tab, the phone locked) or a phone
+// held upright under the page's "turn your phone" picture.
+bool pageAway();
+// The options as the program holds them now, in settings.conf's words (tests and bug reports
+// read them as Module.options).
+void tellPageOptions(const std::string& settingsText);
+// A battle started or stopped running (paused, over, left for a menu).
+void tellPageBattleRunning(bool running);
+
+}  // namespace mb::web
