@@ -40,8 +40,8 @@ constexpr SavedMember<int> kHeroKeys[] = {
 };
 
 constexpr SavedMember<int> kSkillLevelKeys[] = {
-    {"XiaKanSkillLevel", &Global::xiaKanSkillLevel, 1, 1, kMaxSkillLevel},
-    {"TiaoXiaKanSkillLevel", &Global::tiaoXiaKanSkillLevel, 1, 1, kMaxSkillLevel},
+    {"XiaKanSkillLevel", &Global::downSlashLevel, 1, 1, kMaxSkillLevel},
+    {"TiaoXiaKanSkillLevel", &Global::jumpDownSlashLevel, 1, 1, kMaxSkillLevel},
     {"skill1SkillLevel", &Global::skill1SkillLevel, 1, 1, kMaxSkillLevel},
     {"skill2SkillLevel", &Global::skill2SkillLevel, 1, 1, kMaxSkillLevel},
     {"skill3SkillLevel", &Global::skill3SkillLevel, 1, 1, kMaxSkillLevel},
@@ -49,9 +49,9 @@ constexpr SavedMember<int> kSkillLevelKeys[] = {
 };
 
 constexpr SavedMember<float> kSkillDamageKeys[] = {
-    {"XiaKanSkillDamage", &Global::xiaKanSkillDamage, 1.1f, 0.0f, kMaxDamageFactor},
+    {"XiaKanSkillDamage", &Global::downSlashDamage, 1.1f, 0.0f, kMaxDamageFactor},
     // Misspelt in the save format; kept so that existing saves still load.
-    {"TiaoXiaKanSkillDamege", &Global::tiaoXiaKanSkillDamage, 1.1f, 0.0f, kMaxDamageFactor},
+    {"TiaoXiaKanSkillDamege", &Global::jumpDownSlashDamage, 1.1f, 0.0f, kMaxDamageFactor},
     {"skill1SkillDamage", &Global::skill1SkillDamage, 1.2f, 0.0f, kMaxDamageFactor},
     {"skill2SkillDamage", &Global::skill2SkillDamage, 1.2f, 0.0f, kMaxDamageFactor},
     {"skill3SkillDamage", &Global::skill3SkillDamage, 0.8f, 0.0f, kMaxDamageFactor},
@@ -132,7 +132,7 @@ const std::array<EnemyStrength, kEnemyKindCount> kEnemyStrengths = {{
      &Global::blackNinjaAtk, 150, 5, 8},
     {kindNumber(EnemyKind::ShootNinja), "enemyShootNinja", &Global::shootNinjaHp,
      &Global::shootNinjaAtk, 130, 5, 5},
-    {kindNumber(EnemyKind::ZhiZhu), "enemyZhiZhu", &Global::spiderHp, &Global::spiderAtk, 300, 5,
+    {kindNumber(EnemyKind::Spider), "enemyZhiZhu", &Global::spiderHp, &Global::spiderAtk, 300, 5,
      10},
     {kindNumber(EnemyKind::Boss1), "enemyBoss1", &Global::boss1Hp, &Global::boss1Atk, 800, 0, 10},
     {kindNumber(EnemyKind::Boss2), "enemyBoss2", &Global::boss2Hp, &Global::boss2Atk, 2500, 0, 20},
@@ -154,8 +154,8 @@ const std::array<SkillRow, 6> kSkillRows = {{
     {2, &Global::skill2SkillLevel, &Global::skill2SkillDamage, &Global::skill2CoolingTime, 1000},
     {3, &Global::skill3SkillLevel, &Global::skill3SkillDamage, &Global::skill3CoolingTime, 1200},
     {4, &Global::skill4SkillLevel, &Global::skill4SkillDamage, &Global::skill4CoolingTime, 1400},
-    {5, &Global::xiaKanSkillLevel, &Global::xiaKanSkillDamage, nullptr, 1100},
-    {6, &Global::tiaoXiaKanSkillLevel, &Global::tiaoXiaKanSkillDamage, nullptr, 1100},
+    {5, &Global::downSlashLevel, &Global::downSlashDamage, nullptr, 1100},
+    {6, &Global::jumpDownSlashLevel, &Global::jumpDownSlashDamage, nullptr, 1100},
 }};
 
 const EnemyStrength* enemyStrengthFor(int kind) {
@@ -275,14 +275,14 @@ nlohmann::json Global::toJson() const {
   j["heroBlood"] = heroBlood;
   j["heroAtk"] = heroAtk;
   j["heroSoul"] = heroSoul;
-  j["xiaKanSkillLevel"] = xiaKanSkillLevel;
-  j["tiaoXiaKanSkillLevel"] = tiaoXiaKanSkillLevel;
+  j["xiaKanSkillLevel"] = downSlashLevel;
+  j["tiaoXiaKanSkillLevel"] = jumpDownSlashLevel;
   j["skill1SkillLevel"] = skill1SkillLevel;
   j["skill2SkillLevel"] = skill2SkillLevel;
   j["skill3SkillLevel"] = skill3SkillLevel;
   j["skill4SkillLevel"] = skill4SkillLevel;
-  j["xiaKanSkillDamage"] = xiaKanSkillDamage;
-  j["tiaoXiaKanSkillDamage"] = tiaoXiaKanSkillDamage;
+  j["xiaKanSkillDamage"] = downSlashDamage;
+  j["tiaoXiaKanSkillDamage"] = jumpDownSlashDamage;
   j["skill1SkillDamage"] = skill1SkillDamage;
   j["skill2SkillDamage"] = skill2SkillDamage;
   j["skill3SkillDamage"] = skill3SkillDamage;

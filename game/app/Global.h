@@ -63,15 +63,15 @@ class Global : public mb::Ref {
   int heroAtk;
   int heroSoul;
 
-  int xiaKanSkillLevel;
-  int tiaoXiaKanSkillLevel;
+  int downSlashLevel;
+  int jumpDownSlashLevel;
   int skill1SkillLevel;
   int skill2SkillLevel;
   int skill3SkillLevel;
   int skill4SkillLevel;
 
-  float xiaKanSkillDamage;
-  float tiaoXiaKanSkillDamage;
+  float downSlashDamage;
+  float jumpDownSlashDamage;
   float skill1SkillDamage;
   float skill2SkillDamage;
   float skill3SkillDamage;

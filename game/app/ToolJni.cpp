@@ -11,7 +11,7 @@ ToolJni* ToolJni::init() {
   if (!game.toolJni) {
     game.toolJni = new ToolJni();
     mb::HostInbox::shared().setHandler([](const std::string& text, int number) {
-      ToolJni::init()->revMessage(text.c_str(), number);
+      ToolJni::init()->deliverMessage(text.c_str(), number);
     });
   }
   return game.toolJni;
@@ -29,6 +29,6 @@ void ToolJni::sendMessage(const char* text, int number) {
   bridge->callStatic(kHostClass, kHostMethod, text, number);
 }
 
-void ToolJni::revMessage(const char* text, int number) {
+void ToolJni::deliverMessage(const char* text, int number) {
   if (messageReceiver) messageReceiver->receiveMessage(text, number);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's end of the host channel. Events go out through the engine's host bridge as
-// calls of the host class's static revMessage(String, int); messages the host sends back
-// reach revMessage here on the main thread (the engine queues them from the host's thread)
+// calls of the host class's static deliverMessage(String, int); messages the host sends back
+// reach deliverMessage here on the main thread (the engine queues them from the host's thread)
 // and go to messageReceiver, which the game leaves empty, so they are dropped.
 #include "engine/core/Ref.h"
 
@@ -27,7 +27,7 @@ class ToolJni : public mb::Ref {
   // Sends one event to the host; without a host (or without its class) it goes nowhere.
   void sendMessage(const char* text, int number);
   // Hands one message from the host to messageReceiver, or drops it when none is set.
-  void revMessage(const char* text, int number);
+  void deliverMessage(const char* text, int number);
 
   HostMessageReceiver* messageReceiver = nullptr;
 

@@ -6,8 +6,8 @@
 #include "game/battle/GameScene.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 void registerBattleDump() {
   static const bool registered = [] {
@@ -43,7 +43,7 @@ nlohmann::json GameScene::toJson() const {
   for (const auto& layer : layers)
     j[layer.first] = layer.second ? nlohmann::json(layer.second->getPositionX()) : nlohmann::json();
   j["hero"] = hero ? hero->toJson() : nlohmann::json();
-  j["rocker"] = rocker ? rocker->toJson() : nlohmann::json();
+  j["rocker"] = joystick ? joystick->toJson() : nlohmann::json();
   j["controller"] = controller ? controller->toJson() : nlohmann::json();
   nlohmann::json enemies = nlohmann::json::array();
   for (const Enemy* enemy : enemyList) enemies.push_back(enemy->toJson());

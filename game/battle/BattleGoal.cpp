@@ -22,7 +22,7 @@ constexpr std::array<FoeWords, 5> kFoeWords = {{
     {EnemyKind::ShootNinja, "ninja", "ninjas"},
     {EnemyKind::WhiteNinja, "ninja", "ninjas"},
     {EnemyKind::GirlNinja, "ninja", "ninjas"},
-    {EnemyKind::ZhiZhu, "spider", "spiders"},
+    {EnemyKind::Spider, "spider", "spiders"},
 }};
 
 const FoeWords* foeWords(int kind) {

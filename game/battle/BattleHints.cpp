@@ -8,9 +8,9 @@
 #include "game/app/PlayerChoices.h"
 #include "game/battle/GameScene.h"
 #include "game/enemies/Enemy.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HitBox.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -99,11 +99,11 @@ bool BattleHints::used(Hint hint, const GameScene& battle) {
   switch (hint) {
     case kMove:
       // The player's stick, not the hero's state: a blow can throw the hero into the air.
-      return battle.rocker && (battle.rocker->horizontalDirection != HRocker::kNone ||
-                               battle.rocker->verticalDirection == HRocker::kUp);
+      return battle.joystick && (battle.joystick->horizontalDirection != Joystick::kNone ||
+                                 battle.joystick->verticalDirection == Joystick::kUp);
     case kAttack:
-      return (hero->state == HERO_KAN || hero->state == HERO_TIAOKAN) &&
-             hero->atkType < HeroAtk::kMoonKan;
+      return (hero->state == HERO_ATTACK || hero->state == HERO_AIR_ATTACK) &&
+             hero->atkType < HeroAtk::kMoonSlash;
     case kSkills:
       return skillCooling(battle);
   }

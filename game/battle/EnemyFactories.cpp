@@ -2,34 +2,27 @@
 
 #include <array>
 
+#include "game/enemies/BlackNinja.h"
+#include "game/enemies/Boss1.h"
+#include "game/enemies/Boss2.h"
+#include "game/enemies/Boss3.h"
 #include "game/enemies/EnemyKind.h"
-#include "game/enemies/enemyBlackNinja.h"
-#include "game/enemies/enemyBoss1.h"
-#include "game/enemies/enemyBoss2.h"
-#include "game/enemies/enemyBoss3.h"
-#include "game/enemies/enemyGirlNinja.h"
-#include "game/enemies/enemyShootNinja.h"
-#include "game/enemies/enemyWhiteNinja.h"
-#include "game/enemies/enemyZhiZhu.h"
+#include "game/enemies/GirlNinja.h"
+#include "game/enemies/ShootNinja.h"
+#include "game/enemies/Spider.h"
+#include "game/enemies/WhiteNinja.h"
 
 namespace {
 
 template <class Kind>
 Enemy* create(int kind, Hero* hero) {
-  return Kind::myCraete(kind, hero);
+  return Kind::create(kind, hero);
 }
 
 // Index = kind number (EnemyKind); index 0 is no kind.
 constexpr std::array<EnemyFactory, kEnemyKindCount + 1> kFactories = {
-    nullptr,
-    &create<enemyBlackNinja>,
-    &create<enemyShootNinja>,
-    &create<enemyZhiZhu>,
-    &create<enemyBoss1>,
-    &create<enemyBoss2>,
-    &create<enemyBoss3>,
-    &create<enemyWhiteNinja>,
-    &create<enemyGirlNinja>,
+    nullptr,        &create<BlackNinja>, &create<ShootNinja>, &create<Spider>,    &create<Boss1>,
+    &create<Boss2>, &create<Boss3>,      &create<WhiteNinja>, &create<GirlNinja>,
 };
 
 }  // namespace

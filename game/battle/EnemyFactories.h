@@ -1,6 +1,6 @@
 #pragma once
 // The enemy kinds the battle can build, by kind number (1..8): each entry calls the kind's
-// myCraete(kind, hero).
+// create(kind, hero).
 class Enemy;
 class Hero;
 

@@ -16,8 +16,8 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ constexpr float kRunForce = 1500;
 
 constexpr int kNoDirection = 0;
 // The joystick's direction codes.
-constexpr int kLeft = HRocker::kLeft;
-constexpr int kRight = HRocker::kRight;
-constexpr int kUp = HRocker::kUp;
-constexpr int kDown = HRocker::kDown;
+constexpr int kLeft = Joystick::kLeft;
+constexpr int kRight = Joystick::kRight;
+constexpr int kUp = Joystick::kUp;
+constexpr int kDown = Joystick::kDown;
 
 int truncated(float v) { return static_cast<int>(v); }
 
@@ -55,7 +55,7 @@ void GameScene::update(float) {
   if (!isGameEnd && isBattleWon()) endBattle(true);
 
   // Defeat; a fallen hero takes no input either way.
-  if (hero->state == HERO_DAO) {
+  if (hero->state == HERO_FALLEN) {
     if (!isGameEnd) endBattle(false);
     return;
   }
@@ -64,10 +64,10 @@ void GameScene::update(float) {
   mb::PhysicsBody* body = hero->getPhysicsBody();
   if (!body) return;
   runStep = truncated(body->getVelocity().x);
-  if (hero->state == HERO_JIZHONG) return;
+  if (hero->state == HERO_HURT) return;
 
-  const int horizontal = rocker ? rocker->horizontalDirection : kNoDirection;
-  const int vertical = rocker ? rocker->verticalDirection : kNoDirection;
+  const int horizontal = joystick ? joystick->horizontalDirection : kNoDirection;
+  const int vertical = joystick ? joystick->verticalDirection : kNoDirection;
   steerHorizontally(*body, horizontal);
   steerVertically(*body, vertical);
   scrollEnemies(horizontal);
@@ -103,9 +103,9 @@ void GameScene::keepHeroInBand() {
 
 void GameScene::steerHorizontally(mb::PhysicsBody& body, int horizontal) {
   if (horizontal == kNoDirection) {
-    if (body.getVelocity().x != 0 && hero->state != HERO_KAN && hero->state != HERO_JIZHONG)
+    if (body.getVelocity().x != 0 && hero->state != HERO_ATTACK && hero->state != HERO_HURT)
       body.setVelocity({0, body.getVelocity().y});
-    if (hero->state == HERO_RUN) hero->playZhunBei();
+    if (hero->state == HERO_RUN) hero->playReady();
     return;
   }
   if (horizontal != kLeft && horizontal != kRight) return;
@@ -137,7 +137,7 @@ void GameScene::scrollMap(bool heroWalksRight) {
 void GameScene::steerVertically(mb::PhysicsBody& body, int vertical) {
   if (vertical == kNoDirection) {
     // Letting go of up in the air ends the climb.
-    if (hero->state == HERO_TIAO || hero->state == HERO_TIAOKAN) hero->jumpLocked = true;
+    if (hero->state == HERO_JUMP || hero->state == HERO_AIR_ATTACK) hero->jumpLocked = true;
     hero->downPressed = false;
   } else if (vertical == kUp) {
     hero->downPressed = false;
@@ -148,7 +148,7 @@ void GameScene::steerVertically(mb::PhysicsBody& body, int vertical) {
 }
 
 void GameScene::climb(mb::PhysicsBody& body) {
-  if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN) {
+  if (hero->state != HERO_JUMP && hero->state != HERO_AIR_ATTACK) {
     if (JumpUpEffect* effect = JumpUpEffect::create()) {
       addChild(effect, 0);
       effect->setScale(0.7f);
@@ -156,10 +156,10 @@ void GameScene::climb(mb::PhysicsBody& body) {
       effect->getAnimation()->playWithIndex(0);
     }
   }
-  if (hero->state != HERO_TIAOKAN) hero->playTiao();
+  if (hero->state != HERO_AIR_ATTACK) hero->playJump();
   if (hero->getPositionY() >= kJumpTopY) hero->jumpLocked = true;
   body.setVelocity({body.getVelocity().x, kJumpSpeed});
-  if (controller) controller->comboKan = 1;
+  if (controller) controller->comboSlash = 1;
 }
 
 void GameScene::scrollEnemies(int horizontal) {
@@ -172,10 +172,10 @@ void GameScene::scrollEnemies(int horizontal) {
 void GameScene::HeroMove(int) {
   mb::PhysicsBody* body = hero ? hero->getPhysicsBody() : nullptr;
   if (!body) return;
-  if (hero->state == HERO_TIAO || hero->state == HERO_TIAOKAN) {
+  if (hero->state == HERO_JUMP || hero->state == HERO_AIR_ATTACK) {
     const mb::Vec2 v = body->getVelocity();
     body->setVelocity({v.y < 0 ? kAirFallingSpeed : kAirRisingSpeed, v.y});
-  } else if (hero->state == HERO_KAN && hero->atkType != HeroAtk::kRunKan) {
+  } else if (hero->state == HERO_ATTACK && hero->atkType != HeroAtk::kRunSlash) {
     body->setVelocity({kAttackCreepSpeed, body->getVelocity().y});
   } else {
     if (body->getVelocity().x < 1) body->setVelocity({kStartRunSpeed, body->getVelocity().y});
@@ -221,12 +221,12 @@ void GameScene::MapLeftMove(mb::Sprite* first, mb::Sprite* second, int step) {
 bool GameScene::isHeroCanRun() {
   if (!hero) return false;
   const int s = hero->state;
-  return s != HERO_RUN && s != HERO_KAN && s != HERO_TIAOKAN && s != HERO_TIAO;
+  return s != HERO_RUN && s != HERO_ATTACK && s != HERO_AIR_ATTACK && s != HERO_JUMP;
 }
 
 bool GameScene::isHeroCanJump() {
   if (!hero) return false;
-  return hero->state != HERO_KAN && hero->state != HERO_JIZHONG;
+  return hero->state != HERO_ATTACK && hero->state != HERO_HURT;
 }
 
 void GameScene::HeroTurnAround() {

@@ -33,9 +33,9 @@
 #include "game/enemies/Enemy.h"
 #include "game/hero/CompactControls.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HitBox.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -170,10 +170,10 @@ void GameScene::addFighters() {
 
   mb::Sprite* knob = mapSprite("control_joystick.png");
   mb::Sprite* base = mapSprite("control_baseboard.png");
-  rocker = HRocker::HRockerWithCenter({100, 100}, 60, knob, base, false);
-  if (rocker) {
-    addChild(rocker, BattleLayers::kJoystick);
-    if (controller) controller->setJoysticj(rocker);
+  joystick = Joystick::withCenter({100, 100}, 60, knob, base, false);
+  if (joystick) {
+    addChild(joystick, BattleLayers::kJoystick);
+    if (controller) controller->setJoystick(joystick);
   }
 }
 
@@ -221,7 +221,7 @@ void GameScene::addHitFeel(int tollgate) {
                                    static_cast<unsigned>(mb::Director::shared().frameCount()));
   overlay = BattleOverlay::create(tollgate);
   if (overlay) addChild(overlay, BattleLayers::kOverlay);
-  compactControls = CompactControls::create(controller, rocker, hero);
+  compactControls = CompactControls::create(controller, joystick, hero);
   if (compactControls) addChild(compactControls, BattleLayers::kCompactControls);
   scheduleEveryFrame("battle.feel", [this](float dt) {
     feel->step(dt);
@@ -261,10 +261,10 @@ bool GameScene::contactBegin(mb::PhysicsContact& contact) {
 }
 
 bool GameScene::heroLands() {
-  if (!hero || hero->state == HERO_DAO) return true;
-  const bool jumpDownSlash = hero->atkType == HeroAtk::kTiaoXiaKan;
-  if (hero->state != HERO_TIAO && hero->state != HERO_TIAOKAN && !jumpDownSlash) return true;
-  mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(TiaoXiaKanEffect::create())
+  if (!hero || hero->state == HERO_FALLEN) return true;
+  const bool jumpDownSlash = hero->atkType == HeroAtk::kJumpDownSlash;
+  if (hero->state != HERO_JUMP && hero->state != HERO_AIR_ATTACK && !jumpDownSlash) return true;
+  mb::Armature* landing = jumpDownSlash ? static_cast<mb::Armature*>(JumpDownSlashEffect::create())
                                         : static_cast<mb::Armature*>(JumpDownEffect::create());
   if (landing) {
     addChild(landing, 0);
@@ -273,7 +273,7 @@ bool GameScene::heroLands() {
     landing->getAnimation()->playWithIndex(0);
   }
   if (controller) controller->comboJump = 1;
-  hero->playZhunBei();
+  hero->playReady();
   // A plain pause: the hero keeps moving under physics while it runs.
   Hero* landed = hero;
   hero->runAction(
@@ -287,7 +287,7 @@ bool GameScene::enemyLands(Enemy* enemy) {
   if (enemy->state == ENEMY_HURT) {
     if (enemy->armature) enemy->armature->getAnimation()->play("jidao");
   } else {
-    enemy->playZhunbei();
+    enemy->playReady();
   }
   enemy->atkKind = 0;
   enemy->setAlreadyBeHurt(false);

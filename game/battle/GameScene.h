@@ -37,7 +37,7 @@ class Widget;
 }  // namespace mb
 
 class Hero;
-class HRocker;
+class Joystick;
 class ControllerScene;
 class Enemy;
 class HitFeel;
@@ -171,7 +171,7 @@ class GameScene : public mb::Layer, public BattleField, public EnemyField {
 
   mb::PhysicsWorld* physicsWorld = nullptr;  // the scene's; not owned
   Hero* hero = nullptr;
-  HRocker* rocker = nullptr;
+  Joystick* joystick = nullptr;
   ControllerScene* controller = nullptr;
   mb::Widget* pauseLayer = nullptr;
 

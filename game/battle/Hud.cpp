@@ -121,7 +121,7 @@ void GameScene::feelEnemyStruck(Enemy* enemy, bool heavy) {
 }
 
 void GameScene::hitBloodEffect(mb::Vec2 point, int kind) {
-  enemyBeenHitBlood* blood = enemyBeenHitBlood::create(kind);
+  EnemyBeenHitBlood* blood = EnemyBeenHitBlood::create(kind);
   // Drawn even without the splash, so a missing picture does not change later draws.
   const float rotation = static_cast<float>(lrand48() % 30 - 14);
   if (!blood) return;

@@ -13,9 +13,9 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyKind.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HitBox.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr int kThrow = 5;
 }  // namespace
 
 void GameScene::CollisionDetection(float) {
-  if (!hero || hero->state == HERO_DAO) return;
+  if (!hero || hero->state == HERO_FALLEN) return;
   const mb::Rect heroHurt = hero->hurtBox();
   const mb::Rect heroAttack = hero->attackBox();
 
@@ -90,7 +90,7 @@ void GameScene::showStrokeEffects(const StrokeRow& row, Enemy& enemy, mb::Vec2 a
 }
 
 void GameScene::pushStruckEnemy(const StrokeRow& row, Enemy& enemy, bool airborne) {
-  const int horizontal = rocker ? rocker->horizontalDirection : 0;
+  const int horizontal = joystick ? joystick->horizontalDirection : 0;
   const float speed = horizontal == 0 ? kPushStanding : kPushMoving;
   const float side = hero->faceRight ? 1.0f : -1.0f;
   const float lift = airborne ? 0.0f : 1.0f;
@@ -106,7 +106,7 @@ void GameScene::enemyStrikes(Enemy& enemy) {
   mb::logDebug("enemy Atk!");
   enemy.setAlreadyHit(true);
   hitHeroSpecialEffects();
-  if (controller) controller->comboKan = 1;
+  if (controller) controller->comboSlash = 1;
   mb::logDebug("%d", enemy.getAtk());
   const BlowRow& blow = blowRowFor(enemy.atkKind);
   hero->getHurt(blowDamage(blow, enemy.getAtk()));

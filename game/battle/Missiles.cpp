@@ -48,7 +48,7 @@ void GameScene::addSwordFly(mb::Sprite* sword) {
 }
 
 void GameScene::DartsCollision(float) {
-  if (!hero || hero->state == HERO_DAO) return;
+  if (!hero || hero->state == HERO_FALLEN) return;
   const mb::Rect heroHurt = hero->hurtBox();
   // Walk a copy: removal edits the list itself.
   const std::vector<mb::Sprite*> darts = dartList;
@@ -59,7 +59,7 @@ void GameScene::DartsCollision(float) {
       continue;
     }
     if (!dart->getBoundingBox().intersectsRect(heroHurt)) continue;
-    if (hero->state == HERO_KAN && inFront(*hero, *dart)) {
+    if (hero->state == HERO_ATTACK && inFront(*hero, *dart)) {
       removeDart(dart);  // parried by the blade
       continue;
     }
@@ -72,13 +72,13 @@ void GameScene::DartsCollision(float) {
 }
 
 void GameScene::SilkCollision(float) {
-  if (!hero || hero->state == HERO_DAO) return;
+  if (!hero || hero->state == HERO_FALLEN) return;
   const mb::Rect heroHurt = hero->hurtBox();
   // Silk that misses flies on: only a hit, a parry or a sword takes it away.
   const std::vector<mb::Armature*> shots = silkList;
   for (mb::Armature* silk : shots) {
     if (!silk->getBoundingBox().intersectsRect(heroHurt)) continue;
-    if (hero->state == HERO_KAN && inFront(*hero, *silk)) {
+    if (hero->state == HERO_ATTACK && inFront(*hero, *silk)) {
       removeSilk(silk);
       continue;
     }

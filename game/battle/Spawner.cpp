@@ -63,12 +63,12 @@ void GameScene::addEnemy(float) {
   }
   failedSpawnsInARow = 0;
   addChild(enemy, 0);
-  enemy->playZhunbei();
+  enemy->playReady();
   enemy->setScale(kFighterScale);
   enemyList.push_back(enemy);
   enemy->setPosition(spawnX(visibleSize.width), kDropY);
 
-  if (enemyShowAir* cloud = enemyShowAir::create()) {
+  if (EnemyShowAir* cloud = EnemyShowAir::create()) {
     addChild(cloud, 100);
     cloud->setPosition(enemy->getPosition());
     cloud->getAnimation()->playWithIndex(0);
@@ -87,12 +87,12 @@ void GameScene::addBoss(float) {
     return;
   }
   addChild(boss, 0);
-  boss->playZhunbei();
+  boss->playReady();
   boss->setScale(kFighterScale);
   enemyList.push_back(boss);
   boss->setPosition(spawnX(visibleSize.width), kDropY);
 
-  if (enemyShowAir* cloud = enemyShowAir::create()) {
+  if (EnemyShowAir* cloud = EnemyShowAir::create()) {
     addChild(cloud, 100);
     cloud->setPosition(boss->getPosition());
     cloud->getAnimation()->playWithIndex(0);

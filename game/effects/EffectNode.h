@@ -21,8 +21,7 @@ template <class Self>
 class OneShotEffect : public mb::Armature {
  public:
   static Self* create() { return mb::makeAutoreleased<Self>(); }
-  bool init() override { return static_cast<Self*>(this)->myinit(); }
-  bool myinit() {
+  bool init() override {
     if (!setUpEffectNode(*this, Self::kArmature)) return false;
     scheduleEffectRemoval(*this, Self::kLife);
     return true;
@@ -34,6 +33,5 @@ template <class Self>
 class LastingAnimation : public mb::Armature {
  public:
   static Self* create() { return mb::makeAutoreleased<Self>(); }
-  bool init() override { return static_cast<Self*>(this)->myinit(); }
-  bool myinit() { return setUpEffectNode(*this, Self::kArmature); }
+  bool init() override { return setUpEffectNode(*this, Self::kArmature); }
 };

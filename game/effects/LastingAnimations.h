@@ -13,7 +13,7 @@ class BossPortraitAnimation : public LastingAnimation<BossPortraitAnimation> {
   static constexpr const char* kArmature = "BossPortraitAnimation";
 };
 
-class spiderSilk : public LastingAnimation<spiderSilk> {
+class SpiderSilk : public LastingAnimation<SpiderSilk> {
  public:
   static constexpr const char* kArmature = "spiderSilk";
 };

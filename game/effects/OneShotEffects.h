@@ -8,7 +8,7 @@ class SwordLight : public OneShotEffect<SwordLight> {
  public:
   static constexpr const char* kArmature = "swordLight";
   static constexpr float kLife = 1.5f;
-  bool myinit();
+  bool init() override;
 };
 
 class ExplosionHit : public OneShotEffect<ExplosionHit> {
@@ -41,30 +41,29 @@ class JumpDownEffect : public OneShotEffect<JumpDownEffect> {
   static constexpr float kLife = 1.0f;
 };
 
-class TiaoXiaKanEffect : public OneShotEffect<TiaoXiaKanEffect> {
+class JumpDownSlashEffect : public OneShotEffect<JumpDownSlashEffect> {
  public:
   static constexpr const char* kArmature = "TiaoXiaKan";
   static constexpr float kLife = 1.0f;
 };
 
-class enemyShowAir : public OneShotEffect<enemyShowAir> {
+class EnemyShowAir : public OneShotEffect<EnemyShowAir> {
  public:
   static constexpr const char* kArmature = "enemyShowAir";
   static constexpr float kLife = 1.0f;
 };
 
-class enemyShowLand : public OneShotEffect<enemyShowLand> {
+class EnemyShowLand : public OneShotEffect<EnemyShowLand> {
  public:
   static constexpr const char* kArmature = "enemyShowLand";
   static constexpr float kLife = 2.0f;
 };
 
 // A blood splash; the variant 1..6 picks the armature "enemyBeenHitBlood1" .. "6".
-class enemyBeenHitBlood : public mb::Armature {
+class EnemyBeenHitBlood : public mb::Armature {
  public:
   static constexpr float kLife = 1.0f;
-  static enemyBeenHitBlood* create(int variant);
+  static EnemyBeenHitBlood* create(int variant);
   using mb::Armature::init;
-  bool init(int variant) { return myinit(variant); }
-  bool myinit(int variant);
+  bool init(int variant);
 };

@@ -32,21 +32,21 @@ namespace {
 
 using Play = EnemyPlay;
 
-constexpr Play kZhunbei{ENEMY_READY, 0, "zhunbei", "zhunbei2", false};
+constexpr Play kReady{ENEMY_READY, 0, "zhunbei", "zhunbei2", false};
 constexpr Play kMove{ENEMY_MOVE, Play::kKeep, "run", "run2", false};
-constexpr Play kKan1{ENEMY_ATTACK, 1, "kan1", nullptr, true};
-constexpr Play kKan2{ENEMY_ATTACK, 2, "kan2", nullptr, true};
-constexpr Play kKan3{ENEMY_ATTACK, 3, "kan3", nullptr, true};
-constexpr Play kKan4{ENEMY_ATTACK, 4, "kan4", nullptr, true};
+constexpr Play kSlash1{ENEMY_ATTACK, 1, "kan1", nullptr, true};
+constexpr Play kSlash2{ENEMY_ATTACK, 2, "kan2", nullptr, true};
+constexpr Play kSlash3{ENEMY_ATTACK, 3, "kan3", nullptr, true};
+constexpr Play kSlash4{ENEMY_ATTACK, 4, "kan4", nullptr, true};
 constexpr Play kShoot{ENEMY_ATTACK, 5, "shoot", nullptr, true};
-constexpr Play kTiaoAtk{ENEMY_ATTACK, 6, "kongzhongkan", nullptr, true};
-constexpr Play kTiao{ENEMY_JUMP, Play::kKeep, "tiao", nullptr, true};
-constexpr Play kJiZhong{ENEMY_HURT, Play::kKeep, "jizhong", nullptr, true};
-constexpr Play kJiZhong2{ENEMY_HURT, Play::kKeep, "jidao", nullptr, true};
-constexpr Play kJiZhong3{ENEMY_HURT, Play::kKeep, "xuanzhuan", nullptr, true};
-constexpr Play kDao{ENEMY_DEAD, Play::kKeep, "dao", nullptr, true};
-constexpr Play kYinShen{ENEMY_VANISH, Play::kKeep, "yinshen", nullptr, true};
-constexpr Play kKongZhongZhunBei{ENEMY_AIR_READY, 0, "kongzhongzhunbei", nullptr, false};
+constexpr Play kJumpAttack{ENEMY_ATTACK, 6, "kongzhongkan", nullptr, true};
+constexpr Play kJump{ENEMY_JUMP, Play::kKeep, "tiao", nullptr, true};
+constexpr Play kHurt{ENEMY_HURT, Play::kKeep, "jizhong", nullptr, true};
+constexpr Play kHurt2{ENEMY_HURT, Play::kKeep, "jidao", nullptr, true};
+constexpr Play kHurt3{ENEMY_HURT, Play::kKeep, "xuanzhuan", nullptr, true};
+constexpr Play kFall{ENEMY_DEAD, Play::kKeep, "dao", nullptr, true};
+constexpr Play kVanish{ENEMY_VANISH, Play::kKeep, "yinshen", nullptr, true};
+constexpr Play kAirReady{ENEMY_AIR_READY, 0, "kongzhongzhunbei", nullptr, false};
 
 constexpr DistanceBands kBaseBands{true, 3.0, 1.5};
 
@@ -71,7 +71,7 @@ constexpr int kPauseStep = 40;
 // The landing cloud of an enemy that reappears at a random spot.
 void showLanding(mb::Node* parent, mb::Vec2 at) {
   if (!parent) return;
-  enemyShowLand* land = enemyShowLand::create();
+  EnemyShowLand* land = EnemyShowLand::create();
   if (!land) return;
   land->setScale(0.6f);
   parent->addChild(land, 100);
@@ -81,8 +81,7 @@ void showLanding(mb::Node* parent, mb::Vec2 at) {
 
 }  // namespace
 
-const Reactions Enemy::kBaseReactions = {&Enemy::playJiZhong, &Enemy::playJiZhong2,
-                                         &Enemy::playJiZhong3};
+const Reactions Enemy::kBaseReactions = {&Enemy::playHurt, &Enemy::playHurt2, &Enemy::playHurt3};
 
 Enemy::Enemy() = default;
 Enemy::~Enemy() = default;
@@ -98,10 +97,10 @@ bool Enemy::init() {
   alreadyBeHurt = false;
   alreadyHit = false;
 
-  armature = enemyAnim::create(id);
+  armature = EnemyAnimation::create(id);
   if (!armature) return false;
   addChild(armature);
-  playZhunbei();
+  playReady();
 
   const mb::Size size = armature->getContentSize();
   armature->setPosition(size.width * 0.5f, size.height / 4);
@@ -170,11 +169,11 @@ void Enemy::update(float) {
     }
     if (state == ENEMY_VANISH) {
       clearAttack();
-      playZhunbei();
+      playReady();
       reappear();
     } else if (atkKind == 6) {
       // The air slash is over: back to the jump, which lands by itself.
-      playTiao();
+      playJump();
       clearAttack();
     } else {
       restAfterAction(kPauseChoices, kPauseStep);
@@ -223,7 +222,7 @@ void Enemy::finishDying() {
 void Enemy::restAfterAction(int pauseChoices, int pauseStep) {
   if (distance < visibleSize.width / 2)
     stopCount = pauseChoices > 1 ? (lrand48() % pauseChoices + 1) * pauseStep : pauseStep;
-  playZhunbei();
+  playReady();
   clearAttack();
 }
 
@@ -301,7 +300,7 @@ void Enemy::teleport() { teleportTo(drawStageX()); }
 
 void Enemy::teleportTo(float x) {
   clearAttack();
-  playZhunbei();
+  playReady();
   setPosition(x, std::max(kTeleportY, standingY()));
   showLanding(getParent(), {getPositionX(), kTeleportY - kLandingDrop});
 }
@@ -317,7 +316,7 @@ float Enemy::standingY() const {
 
 bool Enemy::airSlashWhileJumping() {
   if (state != ENEMY_JUMP) return false;
-  if (lrand48() % 30 + 1 == 10) playTiaoAtk();
+  if (lrand48() % 30 + 1 == 10) playJumpAttack();
   return true;
 }
 
@@ -343,7 +342,7 @@ void Enemy::moveRight() {
 
 void Enemy::moveJump() {
   if (state != ENEMY_JUMP) body->setVelocity({faceRight ? kJumpSpeedX : -kJumpSpeedX, kJumpSpeedY});
-  playTiao();
+  playJump();
 }
 
 void Enemy::stopMoving() { body->setVelocity({0, body->getVelocity().y}); }
@@ -361,24 +360,24 @@ void Enemy::play(const EnemyPlay& row, bool lowLifeVariant) {
   if (row.music) playMusic();
 }
 
-void Enemy::playReady(bool lowLifeVariant) { play(kZhunbei, lowLifeVariant); }
+void Enemy::playReadyMovement(bool lowLifeVariant) { play(kReady, lowLifeVariant); }
 void Enemy::playRun(bool lowLifeVariant) { play(kMove, lowLifeVariant); }
 
-void Enemy::playZhunbei() { playReady(true); }
+void Enemy::playReady() { playReadyMovement(true); }
 void Enemy::playMove() { playRun(true); }
 void Enemy::playShoot() { play(kShoot, false); }
-void Enemy::playKan1() { play(kKan1, false); }
-void Enemy::playKan2() { play(kKan2, false); }
-void Enemy::playKan3() { play(kKan3, false); }
-void Enemy::playKan4() { play(kKan4, false); }
-void Enemy::playTiaoAtk() { play(kTiaoAtk, false); }
-void Enemy::playTiao() { play(kTiao, false); }
-void Enemy::playJiZhong() { play(kJiZhong, false); }
-void Enemy::playJiZhong2() { play(kJiZhong2, false); }
-void Enemy::playJiZhong3() { play(kJiZhong3, false); }
-void Enemy::playDao() { play(kDao, false); }
-void Enemy::playYinShen() { play(kYinShen, false); }
-void Enemy::playKongZhongZhunBei() { play(kKongZhongZhunBei, false); }
+void Enemy::playSlash1() { play(kSlash1, false); }
+void Enemy::playSlash2() { play(kSlash2, false); }
+void Enemy::playSlash3() { play(kSlash3, false); }
+void Enemy::playSlash4() { play(kSlash4, false); }
+void Enemy::playJumpAttack() { play(kJumpAttack, false); }
+void Enemy::playJump() { play(kJump, false); }
+void Enemy::playHurt() { play(kHurt, false); }
+void Enemy::playHurt2() { play(kHurt2, false); }
+void Enemy::playHurt3() { play(kHurt3, false); }
+void Enemy::playFall() { play(kFall, false); }
+void Enemy::playVanish() { play(kVanish, false); }
+void Enemy::playAirReady() { play(kAirReady, false); }
 
 void Enemy::playMusic() {
   if (!Global::init()->soundOn) return;
@@ -409,7 +408,7 @@ void Enemy::getHurt(int damage, int hurtType) {
   hp -= damage;
   if (!settleHit(kBloodBonus)) return;
   if (state == ENEMY_JUMP || atkKind == 6)
-    playJiZhong3();  // a hit in the air always spins
+    playHurt3();  // a hit in the air always spins
   else
     react(kBaseReactions, hurtType);
 }
@@ -417,7 +416,7 @@ void Enemy::getHurt(int damage, int hurtType) {
 bool Enemy::settleHit(int bloodBonus) {
   if (state == ENEMY_DEAD) return false;
   if (hp <= 0) {
-    playDao();
+    playFall();
     if (EnemyField* field = battle())
       field->setSoulNum(addSouls(field->getSoulNum(), playerChoices().killSouls(getKillSoul())));
     flySoul();
@@ -449,7 +448,7 @@ void Enemy::flySoul() {
 }
 
 void Enemy::hitEnemyBloodEffects(int bloodType) {
-  enemyBeenHitBlood* blood = enemyBeenHitBlood::create(bloodType);
+  EnemyBeenHitBlood* blood = EnemyBeenHitBlood::create(bloodType);
   if (!blood) return;
   blood->setScale(0.5f);
   addChild(blood, 100);

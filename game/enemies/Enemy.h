@@ -85,7 +85,7 @@ class Enemy : public mb::Node {
   virtual int calculateDistance();
   // True while the AI step must leave the enemy alone.
   virtual bool unStop();
-  virtual void playZhunbei();
+  virtual void playReady();
   virtual void playMove();
   virtual void playShoot();
   // The base removes the enemy at once: no death movement, no soul.
@@ -128,18 +128,18 @@ class Enemy : public mb::Node {
   // Souls paid for killing this enemy: currentTollgate + the kind's soul base (0 for an
   // unknown id).
   int getKillSoul() const;
-  void playJiZhong();
-  void playJiZhong2();
-  void playJiZhong3();
-  void playDao();
-  void playTiao();
-  void playYinShen();
-  void playKan1();
-  void playKan2();
-  void playKan3();
-  void playKan4();
-  void playTiaoAtk();
-  void playKongZhongZhunBei();
+  void playHurt();
+  void playHurt2();
+  void playHurt3();
+  void playFall();
+  void playJump();
+  void playVanish();
+  void playSlash1();
+  void playSlash2();
+  void playSlash3();
+  void playSlash4();
+  void playJumpAttack();
+  void playAirReady();
   // The sound of the current state, only while sound is on.
   void playMusic();
   // The hit-blood effect of type bloodType (1..6) on this enemy.
@@ -164,7 +164,7 @@ class Enemy : public mb::Node {
   bool alreadyBeHurt = false;
   bool alreadyHit = false;
   mb::Armature* armature = nullptr;  // child of this node
-  // An ENEMYSTATE; 0 only until the set-up enters ENEMY_READY through playZhunbei.
+  // An ENEMYSTATE; 0 only until the set-up enters ENEMY_READY through playReady.
   int state = 0;
   // 0 none, 1..4 "kan1".."kan4", 5 the throw "shoot", 6 the air slash (the spider's shot too).
   int atkKind = 0;
@@ -247,7 +247,7 @@ class Enemy : public mb::Node {
   mb::Vec2 throwingPoint() const;
 
   // The ready and run movements, with or without their low-life variants.
-  void playReady(bool lowLifeVariant);
+  void playReadyMovement(bool lowLifeVariant);
   void playRun(bool lowLifeVariant);
 
   // The base reactions: "jizhong", "jidao", "xuanzhuan".

@@ -4,7 +4,7 @@
 enum class EnemyKind : int {
   BlackNinja = 1,
   ShootNinja = 2,  // throws darts
-  ZhiZhu = 3,      // the spider
+  Spider = 3,      // the spider
   Boss1 = 4,
   Boss2 = 5,
   Boss3 = 6,

@@ -20,7 +20,7 @@ float silkRotation(mb::Vec2 spider, mb::Vec2 target) {
 
 mb::Armature* shootSilk(EnemyField& battle, mb::Vec2 from, mb::Vec2 target, mb::Vec2 spider,
                         float distance) {
-  spiderSilk* silk = spiderSilk::create();
+  SpiderSilk* silk = SpiderSilk::create();
   if (!silk) return nullptr;
   silk->setPosition(from);
   silk->setScale(kScale);

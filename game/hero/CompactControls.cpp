@@ -7,8 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/app/Global.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ const std::string& keyOf(const BattleKeys& keys, int tag) {
 
 }  // namespace
 
-bool CompactControls::init(ControllerScene* controller, HRocker* rocker, Hero* hero) {
+bool CompactControls::init(ControllerScene* controller, Joystick* joystick, Hero* hero) {
   if (!Node::init()) return false;
   controller_ = controller;
-  rocker_ = rocker;
+  rocker_ = joystick;
   hero_ = hero;
   for (size_t tag = 0; tag < kButtonsAt.size(); ++tag) {
     const mb::Rect slot = slotRect(static_cast<int>(tag));

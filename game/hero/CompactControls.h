@@ -15,7 +15,7 @@
 
 class ControllerScene;
 class Hero;
-class HRocker;
+class Joystick;
 namespace mb {
 class Text;
 }
@@ -24,11 +24,11 @@ class CompactControls : public mb::Node {
  public:
   enum class Look { Full, Compact, Hidden };
 
-  static CompactControls* create(ControllerScene* controller, HRocker* rocker, Hero* hero) {
-    return mb::makeAutoreleased<CompactControls>(controller, rocker, hero);
+  static CompactControls* create(ControllerScene* controller, Joystick* joystick, Hero* hero) {
+    return mb::makeAutoreleased<CompactControls>(controller, joystick, hero);
   }
   using mb::Node::init;
-  bool init(ControllerScene* controller, HRocker* rocker, Hero* hero);
+  bool init(ControllerScene* controller, Joystick* joystick, Hero* hero);
 
   // The look the player's choice and the input in use ask for.
   static Look lookFor(OnScreenControls choice, bool keysInUse);
@@ -58,7 +58,7 @@ class CompactControls : public mb::Node {
   float coolingLeft(int tag) const;
 
   ControllerScene* controller_ = nullptr;
-  HRocker* rocker_ = nullptr;
+  Joystick* rocker_ = nullptr;
   Hero* hero_ = nullptr;
   Look look_ = Look::Full;
   std::array<mb::Text*, 5> keys_{};

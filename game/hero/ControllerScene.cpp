@@ -22,22 +22,22 @@ constexpr float kCoolDownInterval = 0.1f;
 constexpr int kAirSlashCount = 4;
 
 // The special attacks of the attack button.
-constexpr float kRunKanSpeed = 8;
+constexpr float kRunSlashSpeed = 8;
 constexpr int kSpecialBloodCost = 20;
-constexpr float kTiaoXiaKanDrop = 300;
+constexpr float kJumpDownSlashDrop = 300;
 
 // An air slash makes the hero hang, drifting up slowly, for a moment.
 constexpr float kAirSlashLift = 30;
 constexpr float kAirSlashHang = 0.3f;
 
-constexpr float kMoonKanLift = 1000;
+constexpr float kMoonSlashLift = 1000;
 constexpr float kEffectScale = 0.7f;
 constexpr float kGroundEffectY = 130;
 
 const char* const kSwordFlyFrame = "swordFly.png";
 constexpr float kSwordFlyTime = 1.5f;
 
-bool standsOrRuns(const Hero& hero) { return hero.state == HERO_ZHUNBEI || hero.state == HERO_RUN; }
+bool standsOrRuns(const Hero& hero) { return hero.state == HERO_READY || hero.state == HERO_RUN; }
 }  // namespace
 
 ControllerScene* ControllerScene::create() { return mb::makeAutoreleased<ControllerScene>(); }
@@ -45,7 +45,7 @@ ControllerScene* ControllerScene::create() { return mb::makeAutoreleased<Control
 bool ControllerScene::init() {
   if (!mb::Layer::init()) return false;
   visibleSize = mb::Director::shared().getVisibleSize();
-  comboKan = 1;
+  comboSlash = 1;
   comboJump = 1;
 
   // Without its layout there is no attack or skill button to fight with: the run stops with
@@ -67,7 +67,7 @@ bool ControllerScene::init() {
       *bars[i] = mb::findWidgetAs<mb::LoadingBar>(layoutRoot, kBarNames[i]);
   }
 
-  schedule(kCoolDownTimer, kCoolDownInterval, [this](float dt) { skillColdDownCallBack(dt); });
+  schedule(kCoolDownTimer, kCoolDownInterval, [this](float dt) { skillCoolDownCallBack(dt); });
   return true;
 }
 
@@ -83,7 +83,7 @@ mb::Button* ControllerScene::buttonFor(int tag) const {
 
 void ControllerScene::AtkTouchEvent(mb::Widget* widget) {
   if (!hero || !widget) return;
-  if (hero->state == HERO_DAO || hero->state == HERO_JIZHONG) return;
+  if (hero->state == HERO_FALLEN || hero->state == HERO_HURT) return;
   const int tag = widget->getTag();
   if (tag == kAttackTag)
     attack();
@@ -94,11 +94,11 @@ void ControllerScene::AtkTouchEvent(mb::Widget* widget) {
 void ControllerScene::attack() {
   if (canUseSkill()) {
     // 0, not 1: the next ground click only rearms the chain.
-    comboKan = 0;
+    comboSlash = 0;
     comboJump = 1;
     return;
   }
-  if (hero->state == HERO_TIAO)
+  if (hero->state == HERO_JUMP)
     airSlash();
   else if (standsOrRuns(*hero))
     groundCombo();
@@ -106,7 +106,7 @@ void ControllerScene::attack() {
 }
 
 void ControllerScene::airSlash() {
-  hero->playTiaoKan(comboJump);
+  hero->playAirSlash(comboJump);
   comboJump = comboJump >= kAirSlashCount ? 1 : comboJump + 1;
 
   mb::PhysicsBody* body = hero->getPhysicsBody();
@@ -119,7 +119,7 @@ void ControllerScene::airSlash() {
 }
 
 void ControllerScene::groundCombo() {
-  const int n = comboKan;
+  const int n = comboSlash;
   bool open = n >= 1 && n < kFirstLockedComboStep;
   if (n >= kFirstLockedComboStep && n <= kLastComboStep) {
     const bool* locked = Global::init()->comboLockFor(n);
@@ -127,11 +127,11 @@ void ControllerScene::groundCombo() {
   }
   if (!open) {
     // The end of the bought chain (or a rearm after a special): this click plays nothing.
-    comboKan = 1;
+    comboSlash = 1;
     return;
   }
-  hero->playKan(n);
-  comboKan = n >= kLastComboStep ? 1 : n + 1;
+  hero->playSlash(n);
+  comboSlash = n >= kLastComboStep ? 1 : n + 1;
 }
 
 bool ControllerScene::canUseSkill() {
@@ -139,24 +139,24 @@ bool ControllerScene::canUseSkill() {
   mb::PhysicsBody* body = hero->getPhysicsBody();
   const mb::Vec2 v = body->getVelocity();
 
-  if (v.x >= kRunKanSpeed && hero->state == HERO_RUN && comboKan == 1) {
-    hero->playRunKan();
+  if (v.x >= kRunSlashSpeed && hero->state == HERO_RUN && comboSlash == 1) {
+    hero->playRunSlash();
     return true;
   }
   // A special tried with too little blood plays nothing but still takes the click.
-  if (hero->state == HERO_TIAO && hero->downPressed && v.y < 0) {
+  if (hero->state == HERO_JUMP && hero->downPressed && v.y < 0) {
     if (hero->blood >= kSpecialBloodCost) {
       hero->blood -= kSpecialBloodCost;
-      hero->playTiaoXiaKan();
+      hero->playJumpDownSlash();
       hero->jumpLocked = true;
-      body->setVelocity({v.x, v.y - kTiaoXiaKanDrop});
+      body->setVelocity({v.x, v.y - kJumpDownSlashDrop});
     }
     return true;
   }
   if (standsOrRuns(*hero) && hero->downPressed && !hero->jumpLocked) {
     if (hero->blood >= kSpecialBloodCost) {
       hero->blood -= kSpecialBloodCost;
-      hero->playXiaKan();
+      hero->playDownSlash();
     }
     return true;
   }
@@ -171,12 +171,12 @@ void ControllerScene::useSkill(int i) {
     void (ControllerScene::*extra)();
   };
   static const std::array<Skill, 4> kSkills = {{
-      {&Hero::playMoonKan, kSkillBloodCosts[0], &Global::skill1CoolingTime,
-       &ControllerScene::moonKanLaunch},
-      {&Hero::playXiaQianKan, kSkillBloodCosts[1], &Global::skill2CoolingTime, nullptr},
-      {&Hero::playJianFeng, kSkillBloodCosts[2], &Global::skill3CoolingTime,
+      {&Hero::playMoonSlash, kSkillBloodCosts[0], &Global::skill1CoolingTime,
+       &ControllerScene::moonSlashLaunch},
+      {&Hero::playDownForwardSlash, kSkillBloodCosts[1], &Global::skill2CoolingTime, nullptr},
+      {&Hero::playSwordEdge, kSkillBloodCosts[2], &Global::skill3CoolingTime,
        &ControllerScene::launchSwordFly},
-      {&Hero::playDaFengChe, kSkillBloodCosts[3], &Global::skill4CoolingTime, nullptr},
+      {&Hero::playWindmill, kSkillBloodCosts[3], &Global::skill4CoolingTime, nullptr},
   }};
   const Skill& skill = kSkills[static_cast<size_t>(i - 1)];
   float* cooling = hero->skillCoolingFor(i);
@@ -190,10 +190,10 @@ void ControllerScene::useSkill(int i) {
   *cooling = 0;
 }
 
-void ControllerScene::moonKanLaunch() {
+void ControllerScene::moonSlashLaunch() {
   mb::PhysicsBody* body = hero->getPhysicsBody();
-  body->setVelocity({body->getVelocity().x, kMoonKanLift});
-  comboKan = 1;
+  body->setVelocity({body->getVelocity().x, kMoonSlashLift});
+  comboSlash = 1;
   if (JumpUpEffect* effect = JumpUpEffect::create()) {
     addChild(effect);
     effect->setScale(kEffectScale);
@@ -226,7 +226,7 @@ void ControllerScene::launchSwordFly() {
   sword->runAction(mb::MoveTo::create(kSwordFlyTime, {targetX, from.y}));
 }
 
-void ControllerScene::skillColdDownCallBack(float) {
+void ControllerScene::skillCoolDownCallBack(float) {
   if (!hero) return;
   const Global* global = Global::init();
   const float times[] = {global->skill1CoolingTime, global->skill2CoolingTime,
@@ -242,5 +242,5 @@ void ControllerScene::skillColdDownCallBack(float) {
 }
 
 nlohmann::json ControllerScene::toJson() const {
-  return {{"comboKan", comboKan}, {"comboJump", comboJump}};
+  return {{"comboKan", comboSlash}, {"comboJump", comboJump}};
 }

@@ -19,7 +19,7 @@ class Widget;
 }  // namespace mb
 
 class Hero;
-class HRocker;
+class Joystick;
 
 class ControllerScene : public mb::Layer {
  public:
@@ -37,22 +37,22 @@ class ControllerScene : public mb::Layer {
   bool init() override;
 
   void setHero(Hero* h) { hero = h; }
-  void setJoysticj(HRocker* rocker) { joystick = rocker; }
+  void setJoystick(Joystick* stick) { joystick = stick; }
 
   // The click callback of all five buttons; the widget's tag picks the button.
   void AtkTouchEvent(mb::Widget* widget);
   // The special attacks of the attack button; true when one of them took the click.
   bool canUseSkill();
   // The cool-down tick, every 0.1 s.
-  void skillColdDownCallBack(float dt);
+  void skillCoolDownCallBack(float dt);
 
   // "comboKan", "comboJump".
   nlohmann::json toJson() const;
 
-  int comboKan = 1;
+  int comboSlash = 1;
   int comboJump = 1;
   Hero* hero = nullptr;
-  HRocker* joystick = nullptr;
+  Joystick* joystick = nullptr;
   mb::LoadingBar* skill1Bar = nullptr;
   mb::LoadingBar* skill2Bar = nullptr;
   mb::LoadingBar* skill3Bar = nullptr;
@@ -72,7 +72,7 @@ class ControllerScene : public mb::Layer {
   void groundCombo();
   void useSkill(int i);
   // The extras of skills 1 and 3.
-  void moonKanLaunch();
+  void moonSlashLaunch();
   void launchSwordFly();
   mb::Node* layoutRoot = nullptr;
 };

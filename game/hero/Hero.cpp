@@ -41,9 +41,9 @@ bool Hero::init() {
   }
   addChild(armature);
 
-  // Not playZhunBei: its guard would refuse, the state being standing ready already.
-  state = HERO_ZHUNBEI;
-  armature->getAnimation()->play(heroAction(HeroActionId::ZhunBei).movement);
+  // Not playReady: its guard would refuse, the state being standing ready already.
+  state = HERO_READY;
+  armature->getAnimation()->play(heroAction(HeroActionId::Ready).movement);
 
   const mb::Size size = armature->getContentSize();
   armature->setPosition(size.width * 0.5f, size.height / 4);
@@ -62,27 +62,27 @@ bool Hero::init() {
 void Hero::update(float) {
   if (armature->getAnimation()->isPlaying()) return;
   switch (state) {
-    case HERO_ZHUNBEI:
+    case HERO_READY:
       atkType = HeroAtk::kNone;
       break;
-    case HERO_KAN:
-    case HERO_JIZHONG:
+    case HERO_ATTACK:
+    case HERO_HURT:
       // The running slash carries the run's speed; it stops with the slash.
-      if (atkType == HeroAtk::kRunKan) body->setVelocity({0, body->getVelocity().y});
+      if (atkType == HeroAtk::kRunSlash) body->setVelocity({0, body->getVelocity().y});
       atkType = HeroAtk::kNone;
-      playZhunBei();
+      playReady();
       break;
-    case HERO_TIAOKAN:
+    case HERO_AIR_ATTACK:
       // An air attack that has ended turns back into falling.
       atkType = HeroAtk::kNone;
-      playTiao();
+      playJump();
       break;
     case HERO_RUN:
       armature->getAnimation()->play(heroAction(HeroActionId::Run).movement);
       break;
-    case HERO_TIAO:
+    case HERO_JUMP:
       break;
-    case HERO_DAO:
+    case HERO_FALLEN:
       // Every frame, so the fallen hero does not slide.
       body->setVelocity({0, body->getVelocity().y});
       break;
@@ -92,10 +92,11 @@ void Hero::update(float) {
 void Hero::getHurt(int damage) {
   hp -= damage;
   if (hp <= 0) {
-    playDao();
+    playFall();
     return;
   }
-  if (state != HERO_TIAO && state != HERO_TIAOKAN && atkType != HeroAtk::kTiaoXiaKan) playJiZhong();
+  if (state != HERO_JUMP && state != HERO_AIR_ATTACK && atkType != HeroAtk::kJumpDownSlash)
+    playHurt();
 }
 
 void Hero::bloodReduce(float) {
@@ -112,47 +113,47 @@ void Hero::play(HeroActionId id) {
   state = action.state;
   if (action.atkType != kKeepAtkType) atkType = action.atkType;
   armature->getAnimation()->play(action.movement);
-  if (id != HeroActionId::ZhunBei) playMusic();
+  if (id != HeroActionId::Ready) playMusic();
 }
 
-void Hero::playKan(int n) {
+void Hero::playSlash(int n) {
   if (n < 1 || n > 12) return;
-  play(static_cast<HeroActionId>(static_cast<int>(HeroActionId::Kan1) + n - 1));
+  play(static_cast<HeroActionId>(static_cast<int>(HeroActionId::Slash1) + n - 1));
 }
 
-void Hero::playTiaoKan(int n) {
+void Hero::playAirSlash(int n) {
   if (n < 1 || n > 4) return;
-  play(static_cast<HeroActionId>(static_cast<int>(HeroActionId::TiaoKan1) + n - 1));
+  play(static_cast<HeroActionId>(static_cast<int>(HeroActionId::AirSlash1) + n - 1));
 }
 
-void Hero::playZhunBei() { play(HeroActionId::ZhunBei); }
-void Hero::playKan1() { play(HeroActionId::Kan1); }
-void Hero::playKan2() { play(HeroActionId::Kan2); }
-void Hero::playKan3() { play(HeroActionId::Kan3); }
-void Hero::playKan4() { play(HeroActionId::Kan4); }
-void Hero::playKan5() { play(HeroActionId::Kan5); }
-void Hero::playKan6() { play(HeroActionId::Kan6); }
-void Hero::playKan7() { play(HeroActionId::Kan7); }
-void Hero::playKan8() { play(HeroActionId::Kan8); }
-void Hero::playKan9() { play(HeroActionId::Kan9); }
-void Hero::playKan10() { play(HeroActionId::Kan10); }
-void Hero::playKan11() { play(HeroActionId::Kan11); }
-void Hero::playKan12() { play(HeroActionId::Kan12); }
-void Hero::playRunKan() { play(HeroActionId::RunKan); }
-void Hero::playXiaKan() { play(HeroActionId::XiaKan); }
-void Hero::playTiaoXiaKan() { play(HeroActionId::TiaoXiaKan); }
-void Hero::playXiaQianKan() { play(HeroActionId::XiaQianKan); }
-void Hero::playJianFeng() { play(HeroActionId::JianFeng); }
-void Hero::playDaFengChe() { play(HeroActionId::DaFengChe); }
-void Hero::playMoonKan() { play(HeroActionId::MoonKan); }
-void Hero::playTiaoKan1() { play(HeroActionId::TiaoKan1); }
-void Hero::playTiaoKan2() { play(HeroActionId::TiaoKan2); }
-void Hero::playTiaoKan3() { play(HeroActionId::TiaoKan3); }
-void Hero::playTiaoKan4() { play(HeroActionId::TiaoKan4); }
+void Hero::playReady() { play(HeroActionId::Ready); }
+void Hero::playSlash1() { play(HeroActionId::Slash1); }
+void Hero::playSlash2() { play(HeroActionId::Slash2); }
+void Hero::playSlash3() { play(HeroActionId::Slash3); }
+void Hero::playSlash4() { play(HeroActionId::Slash4); }
+void Hero::playSlash5() { play(HeroActionId::Slash5); }
+void Hero::playSlash6() { play(HeroActionId::Slash6); }
+void Hero::playSlash7() { play(HeroActionId::Slash7); }
+void Hero::playSlash8() { play(HeroActionId::Slash8); }
+void Hero::playSlash9() { play(HeroActionId::Slash9); }
+void Hero::playSlash10() { play(HeroActionId::Slash10); }
+void Hero::playSlash11() { play(HeroActionId::Slash11); }
+void Hero::playSlash12() { play(HeroActionId::Slash12); }
+void Hero::playRunSlash() { play(HeroActionId::RunSlash); }
+void Hero::playDownSlash() { play(HeroActionId::DownSlash); }
+void Hero::playJumpDownSlash() { play(HeroActionId::JumpDownSlash); }
+void Hero::playDownForwardSlash() { play(HeroActionId::DownForwardSlash); }
+void Hero::playSwordEdge() { play(HeroActionId::SwordEdge); }
+void Hero::playWindmill() { play(HeroActionId::Windmill); }
+void Hero::playMoonSlash() { play(HeroActionId::MoonSlash); }
+void Hero::playAirSlash1() { play(HeroActionId::AirSlash1); }
+void Hero::playAirSlash2() { play(HeroActionId::AirSlash2); }
+void Hero::playAirSlash3() { play(HeroActionId::AirSlash3); }
+void Hero::playAirSlash4() { play(HeroActionId::AirSlash4); }
 void Hero::playRun() { play(HeroActionId::Run); }
-void Hero::playTiao() { play(HeroActionId::Tiao); }
-void Hero::playJiZhong() { play(HeroActionId::JiZhong); }
-void Hero::playDao() { play(HeroActionId::Dao); }
+void Hero::playJump() { play(HeroActionId::Jump); }
+void Hero::playHurt() { play(HeroActionId::Hurt); }
+void Hero::playFall() { play(HeroActionId::Fall); }
 
 void Hero::playMusic() {
   if (!Global::init()->soundOn) return;

@@ -43,39 +43,39 @@ class Hero : public mb::Node {
   void update(float dt);
 
   // --- play operations: each does nothing when the state is its guard -------------------
-  void playZhunBei();
-  void playKan1();
-  void playKan2();
-  void playKan3();
-  void playKan4();
-  void playKan5();
-  void playKan6();
-  void playKan7();
-  void playKan8();
-  void playKan9();
-  void playKan10();
-  void playKan11();
-  void playKan12();
-  void playRunKan();
-  void playXiaKan();
-  void playTiaoXiaKan();
-  void playXiaQianKan();
-  void playJianFeng();
-  void playDaFengChe();
-  void playMoonKan();
-  void playTiaoKan1();
-  void playTiaoKan2();
-  void playTiaoKan3();
-  void playTiaoKan4();
+  void playReady();
+  void playSlash1();
+  void playSlash2();
+  void playSlash3();
+  void playSlash4();
+  void playSlash5();
+  void playSlash6();
+  void playSlash7();
+  void playSlash8();
+  void playSlash9();
+  void playSlash10();
+  void playSlash11();
+  void playSlash12();
+  void playRunSlash();
+  void playDownSlash();
+  void playJumpDownSlash();
+  void playDownForwardSlash();
+  void playSwordEdge();
+  void playWindmill();
+  void playMoonSlash();
+  void playAirSlash1();
+  void playAirSlash2();
+  void playAirSlash3();
+  void playAirSlash4();
   void playRun();
-  void playTiao();
-  void playJiZhong();
-  void playDao();
+  void playJump();
+  void playHurt();
+  void playFall();
   // Runs the row of the action table; the named operations above are this with their row.
   void play(HeroActionId action);
   // The n-th combo slash (1..12) and the n-th air slash (1..4); other numbers do nothing.
-  void playKan(int n);
-  void playTiaoKan(int n);
+  void playSlash(int n);
+  void playAirSlash(int n);
 
   // Starts the sounds of the current state and atkType, while sound effects are on.
   void playMusic();
@@ -108,7 +108,7 @@ class Hero : public mb::Node {
   float skill2Cooling = 0;
   float skill3Cooling = 0;
   float skill4Cooling = 0;
-  HEROSTATE state = HERO_ZHUNBEI;
+  HEROSTATE state = HERO_READY;
   mb::Armature* armature = nullptr;
 
   // The cooling counter of skill i (1..4), or null.

@@ -7,37 +7,37 @@ constexpr int kKeep = kKeepAtkType;
 
 // clang-format off
 const std::array<HeroAction, static_cast<std::size_t>(HeroActionId::Count)> kHeroActions = {{
-  {A::ZhunBei,    "playZhunBei",    HERO_ZHUNBEI, HERO_ZHUNBEI, HERO_ZHUNBEI, 0,  "zhunbei",         {nullptr, nullptr}},
-  {A::Kan1,       "playKan1",       HERO_KAN,     HERO_KAN,     HERO_KAN,     2,  "kan1",            {"music/shoutKan1.mp3", "music/kan1.mp3"}},
-  {A::Kan2,       "playKan2",       HERO_KAN,     HERO_KAN,     HERO_KAN,     3,  "kan2",            {"music/kan2.mp3", nullptr}},
-  {A::Kan3,       "playKan3",       HERO_KAN,     HERO_KAN,     HERO_KAN,     4,  "kan3",            {"music/shoutKan3.mp3", "music/kan3.mp3"}},
-  {A::Kan4,       "playKan4",       HERO_KAN,     HERO_KAN,     HERO_KAN,     5,  "kan4",            {"music/kan5.mp3", nullptr}},
-  {A::Kan5,       "playKan5",       HERO_KAN,     HERO_KAN,     HERO_KAN,     6,  "kan5",            {"music/shoutKan5.mp3", "music/kan4.mp3"}},
-  {A::Kan6,       "playKan6",       HERO_KAN,     HERO_KAN,     HERO_KAN,     7,  "kan6",            {"music/kan5.mp3", nullptr}},
-  {A::Kan7,       "playKan7",       HERO_KAN,     HERO_KAN,     HERO_KAN,     8,  "kan7",            {"music/shoutKan7.mp3", "music/kan2.mp3"}},
-  {A::Kan8,       "playKan8",       HERO_KAN,     HERO_KAN,     HERO_KAN,     9,  "kan8",            {"music/kan8.mp3", nullptr}},
-  {A::Kan9,       "playKan9",       HERO_KAN,     HERO_KAN,     HERO_KAN,     10, "kan9",            {"music/shoutKan9.mp3", "music/kan9.mp3"}},
-  {A::Kan10,      "playKan10",      HERO_KAN,     HERO_KAN,     HERO_KAN,     11, "kan10",           {"music/kan10.mp3", nullptr}},
-  {A::Kan11,      "playKan11",      HERO_KAN,     HERO_KAN,     HERO_KAN,     12, "kan11",           {"music/shoutKan11.mp3", "music/kan11.mp3"}},
-  {A::Kan12,      "playKan12",      HERO_KAN,     HERO_KAN,     HERO_KAN,     13, "kan12",           {"music/kan12.mp3", nullptr}},
-  {A::RunKan,     "playRunKan",     HERO_KAN,     HERO_KAN,     HERO_KAN,     1,  "runkan",          {"music/kan4.mp3", nullptr}},
-  {A::XiaKan,     "playXiaKan",     HERO_KAN,     HERO_KAN,     HERO_KAN,     14, "feralswipe",      {"music/skill5.mp3", nullptr}},
-  {A::TiaoXiaKan, "playTiaoXiaKan", HERO_KAN,     HERO_KAN,     HERO_KAN,     15, "lunarpounce",     {"music/skill6.mp3", nullptr}},
-  {A::XiaQianKan, "playXiaQianKan", HERO_KAN,     HERO_KAN,     HERO_KAN,     17, "savagefang",      {"music/shoutSkill2.mp3", "music/skill2.mp3"}},
-  {A::JianFeng,   "playJianFeng",   HERO_KAN,     HERO_KAN,     HERO_KAN,     18, "soultempest",     {"music/skill3.mp3", nullptr}},
-  {A::DaFengChe,  "playDaFengChe",  HERO_KAN,     HERO_KAN,     HERO_KAN,     19, "rabidcyclone",    {"music/shoutSkill4.mp3", "music/skill4.mp3"}},
+  {A::Ready,    "playZhunBei",    HERO_READY, HERO_READY, HERO_READY, 0,  "zhunbei",         {nullptr, nullptr}},
+  {A::Slash1,       "playKan1",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     2,  "kan1",            {"music/shoutKan1.mp3", "music/kan1.mp3"}},
+  {A::Slash2,       "playKan2",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     3,  "kan2",            {"music/kan2.mp3", nullptr}},
+  {A::Slash3,       "playKan3",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     4,  "kan3",            {"music/shoutKan3.mp3", "music/kan3.mp3"}},
+  {A::Slash4,       "playKan4",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     5,  "kan4",            {"music/kan5.mp3", nullptr}},
+  {A::Slash5,       "playKan5",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     6,  "kan5",            {"music/shoutKan5.mp3", "music/kan4.mp3"}},
+  {A::Slash6,       "playKan6",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     7,  "kan6",            {"music/kan5.mp3", nullptr}},
+  {A::Slash7,       "playKan7",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     8,  "kan7",            {"music/shoutKan7.mp3", "music/kan2.mp3"}},
+  {A::Slash8,       "playKan8",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     9,  "kan8",            {"music/kan8.mp3", nullptr}},
+  {A::Slash9,       "playKan9",       HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     10, "kan9",            {"music/shoutKan9.mp3", "music/kan9.mp3"}},
+  {A::Slash10,      "playKan10",      HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     11, "kan10",           {"music/kan10.mp3", nullptr}},
+  {A::Slash11,      "playKan11",      HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     12, "kan11",           {"music/shoutKan11.mp3", "music/kan11.mp3"}},
+  {A::Slash12,      "playKan12",      HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     13, "kan12",           {"music/kan12.mp3", nullptr}},
+  {A::RunSlash,     "playRunKan",     HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     1,  "runkan",          {"music/kan4.mp3", nullptr}},
+  {A::DownSlash,     "playXiaKan",     HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     14, "feralswipe",      {"music/skill5.mp3", nullptr}},
+  {A::JumpDownSlash, "playTiaoXiaKan", HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     15, "lunarpounce",     {"music/skill6.mp3", nullptr}},
+  {A::DownForwardSlash, "playXiaQianKan", HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     17, "savagefang",      {"music/shoutSkill2.mp3", "music/skill2.mp3"}},
+  {A::SwordEdge,   "playJianFeng",   HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     18, "soultempest",     {"music/skill3.mp3", nullptr}},
+  {A::Windmill,  "playDaFengChe",  HERO_ATTACK,     HERO_ATTACK,     HERO_ATTACK,     19, "rabidcyclone",    {"music/shoutSkill4.mp3", "music/skill4.mp3"}},
   // Guarded by the ground attack state although it enters the air attack state, so it may
   // replace an air slash.
-  {A::MoonKan,    "playMoonKan",    HERO_KAN,     HERO_KAN,     HERO_TIAOKAN, 16, "risingmoonslash", {"music/kan1.mp3", nullptr}},
-  {A::TiaoKan1,   "playTiaoKan1",   HERO_TIAOKAN, HERO_TIAOKAN, HERO_TIAOKAN, 2,  "kongzhongkan1",   {"music/kan1.mp3", nullptr}},
-  {A::TiaoKan2,   "playTiaoKan2",   HERO_TIAOKAN, HERO_TIAOKAN, HERO_TIAOKAN, 3,  "kongzhongkan2",   {"music/kan1.mp3", nullptr}},
-  {A::TiaoKan3,   "playTiaoKan3",   HERO_TIAOKAN, HERO_TIAOKAN, HERO_TIAOKAN, 4,  "kongzhongkan3",   {"music/kan1.mp3", nullptr}},
-  {A::TiaoKan4,   "playTiaoKan4",   HERO_TIAOKAN, HERO_TIAOKAN, HERO_TIAOKAN, 5,  "kongzhongkan4",   {"music/kan1.mp3", nullptr}},
+  {A::MoonSlash,    "playMoonKan",    HERO_ATTACK,     HERO_ATTACK,     HERO_AIR_ATTACK, 16, "risingmoonslash", {"music/kan1.mp3", nullptr}},
+  {A::AirSlash1,   "playTiaoKan1",   HERO_AIR_ATTACK, HERO_AIR_ATTACK, HERO_AIR_ATTACK, 2,  "kongzhongkan1",   {"music/kan1.mp3", nullptr}},
+  {A::AirSlash2,   "playTiaoKan2",   HERO_AIR_ATTACK, HERO_AIR_ATTACK, HERO_AIR_ATTACK, 3,  "kongzhongkan2",   {"music/kan1.mp3", nullptr}},
+  {A::AirSlash3,   "playTiaoKan3",   HERO_AIR_ATTACK, HERO_AIR_ATTACK, HERO_AIR_ATTACK, 4,  "kongzhongkan3",   {"music/kan1.mp3", nullptr}},
+  {A::AirSlash4,   "playTiaoKan4",   HERO_AIR_ATTACK, HERO_AIR_ATTACK, HERO_AIR_ATTACK, 5,  "kongzhongkan4",   {"music/kan1.mp3", nullptr}},
   {A::Run,        "playRun",        HERO_RUN,     HERO_RUN,     HERO_RUN,     kKeep, "run",          {"music/zou.mp3", nullptr}},
-  {A::Tiao,       "playTiao",       HERO_TIAO,    HERO_TIAO,    HERO_TIAO,    kKeep, "tiao",         {"music/tiao.mp3", nullptr}},
+  {A::Jump,       "playTiao",       HERO_JUMP,    HERO_JUMP,    HERO_JUMP,    kKeep, "tiao",         {"music/tiao.mp3", nullptr}},
   // Ground attacks are not interrupted by a hit.
-  {A::JiZhong,    "playJiZhong",    HERO_JIZHONG, HERO_KAN,     HERO_JIZHONG, 0,  "jizhong",         {"music/jizhong.mp3", nullptr}},
-  {A::Dao,        "playDao",        HERO_DAO,     HERO_DAO,     HERO_DAO,     0,  "dao",             {"music/heroKill.MP3", nullptr}},
+  {A::Hurt,    "playJiZhong",    HERO_HURT, HERO_ATTACK,     HERO_HURT, 0,  "jizhong",         {"music/jizhong.mp3", nullptr}},
+  {A::Fall,        "playDao",        HERO_FALLEN,     HERO_FALLEN,     HERO_FALLEN,     0,  "dao",             {"music/heroKill.MP3", nullptr}},
 }};
 
 const std::array<AtkReach, HeroAtk::kCount> kAtkReach = {{
@@ -73,7 +73,7 @@ std::vector<const char*> heroSoundsFor(HEROSTATE state, int atkType) {
   // code (all air attacks share the light slash).
   for (const HeroAction& action : kHeroActions) {
     if (action.state != state) continue;
-    if (state == HERO_KAN && action.atkType != atkType) continue;
+    if (state == HERO_ATTACK && action.atkType != atkType) continue;
     std::vector<const char*> sounds;
     for (const char* s : action.sounds)
       if (s) sounds.push_back(s);

@@ -4,26 +4,26 @@
 // are fixed.
 
 enum HEROSTATE {
-  HERO_ZHUNBEI = 0,  // standing ready
-  HERO_KAN = 1,      // a ground attack plays (combo, running slash, down-slashes, skills 2..4)
-  HERO_TIAOKAN = 2,  // an air attack plays (air slash, skill 1)
-  HERO_RUN = 3,      // running
-  HERO_TIAO = 4,     // airborne
-  HERO_JIZHONG = 5,  // hit reaction
-  HERO_DAO = 6,      // fallen
+  HERO_READY = 0,       // standing ready
+  HERO_ATTACK = 1,      // a ground attack plays (combo, running slash, down-slashes, skills 2..4)
+  HERO_AIR_ATTACK = 2,  // an air attack plays (air slash, skill 1)
+  HERO_RUN = 3,         // running
+  HERO_JUMP = 4,        // airborne
+  HERO_HURT = 5,        // hit reaction
+  HERO_FALLEN = 6,      // fallen
 };
 
 // Values of Hero::atkType: which attack is under way.
 namespace HeroAtk {
 constexpr int kNone = 0;
-constexpr int kRunKan = 1;
-constexpr int kKan1 = 2;         // combo slashes 1..12 are kKan1 .. kKan1 + 11 (2..13)
-constexpr int kTiaoKan1 = 2;     // air slashes 1..4 are 2..5
-constexpr int kXiaKan = 14;      // ground down-slash
-constexpr int kTiaoXiaKan = 15;  // jump-down slash
-constexpr int kMoonKan = 16;     // skill 1
-constexpr int kXiaQianKan = 17;  // skill 2
-constexpr int kJianFeng = 18;    // skill 3
-constexpr int kDaFengChe = 19;   // skill 4
+constexpr int kRunSlash = 1;
+constexpr int kSlash1 = 2;             // combo slashes 1..12 are kSlash1 .. kSlash1 + 11 (2..13)
+constexpr int kAirSlash1 = 2;          // air slashes 1..4 are 2..5
+constexpr int kDownSlash = 14;         // ground down-slash
+constexpr int kJumpDownSlash = 15;     // jump-down slash
+constexpr int kMoonSlash = 16;         // skill 1
+constexpr int kDownForwardSlash = 17;  // skill 2
+constexpr int kSwordEdge = 18;         // skill 3
+constexpr int kWindmill = 19;          // skill 4
 constexpr int kCount = 20;
 }  // namespace HeroAtk

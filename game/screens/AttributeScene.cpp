@@ -58,7 +58,7 @@ bool AttributeScene::init() {
   shortCaption = widgetIn<mb::Text>(root, Content::kShortCaption);
   showNumber(soulLabel, global->heroSoul);
 
-  statusLanPos = slideIn(widgetIn<mb::ImageView>(root, Content::kStatusLan), kStatusLanSlide);
+  statusBarPos = slideIn(widgetIn<mb::ImageView>(root, Content::kStatusBar), kStatusBarSlide);
   heroShowPos = slideIn(widgetIn<mb::ImageView>(root, Content::kHeroShow), kHeroShowSlide);
 
   void (AttributeScene::*handlers[])(mb::Widget*) = {&AttributeScene::addLifeCallBack,

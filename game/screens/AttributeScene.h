@@ -26,7 +26,7 @@ class Widget;
 class AttributeScene : public mb::Layer, public DumpedScreen {
  public:
   static constexpr float kSlideSeconds = 0.5f;
-  static constexpr mb::Vec2 kStatusLanSlide = {0, 450};
+  static constexpr mb::Vec2 kStatusBarSlide = {0, 450};
   static constexpr mb::Vec2 kHeroShowSlide = {400, 0};
   static constexpr float kSparkScale = 0.4f;
   static constexpr float kSparkSeconds = 0.5f;
@@ -61,7 +61,7 @@ class AttributeScene : public mb::Layer, public DumpedScreen {
   static constexpr mb::Color kUnaffordableColor{160, 164, 180, 255};
   std::array<mb::Sprite*, 3> darts{};
   mb::Vec2 heroShowPos;
-  mb::Vec2 statusLanPos;
+  mb::Vec2 statusBarPos;
 
  private:
   void buy(size_t purchase);

@@ -110,7 +110,7 @@ struct AttributeSceneContent {
   static constexpr const char* kMapButton = "mapButton";
   static constexpr const char* kSoul = "soul";
   // The attribute labels are named in Global's purchase table ("life", "blood", "atk").
-  static constexpr const char* kStatusLan = "statusLan";
+  static constexpr const char* kStatusBar = "statusLan";
   // Each purchase's offer is the label "<attribute label>Offer"; the short-of-soul caption.
   static constexpr const char* kOfferSuffix = "Offer";
   static constexpr const char* kShortCaption = "shortCaption";

@@ -24,12 +24,12 @@ struct SkillDemo {
   void (Hero::*play)();
 };
 constexpr std::array<SkillDemo, 6> kSkillDemos = {{
-    {1, &Hero::playMoonKan},
-    {2, &Hero::playXiaQianKan},
-    {3, &Hero::playJianFeng},
-    {4, &Hero::playDaFengChe},
-    {5, &Hero::playXiaKan},
-    {6, &Hero::playTiaoXiaKan},
+    {1, &Hero::playMoonSlash},
+    {2, &Hero::playDownForwardSlash},
+    {3, &Hero::playSwordEdge},
+    {4, &Hero::playWindmill},
+    {5, &Hero::playDownSlash},
+    {6, &Hero::playJumpDownSlash},
 }};
 
 const SkillDemo* demoFor(int row) {
@@ -106,7 +106,7 @@ bool SkillScene::init() {
 
   schedule(kSoulNumUpdate, kLabelRefreshSeconds, [this](float dt) { soulNumUpdate(dt); });
   schedule(kLevelNumUpdate, kLabelRefreshSeconds, [this](float dt) { levelNumUpdate(dt); });
-  schedule(kLockBottonUpdate, kLockRefreshSeconds, [this](float dt) { lockBottonUpdate(dt); });
+  schedule(kLockButtonUpdate, kLockRefreshSeconds, [this](float dt) { lockButtonUpdate(dt); });
   sendHostEvent(HostEvent::EnterSkill);
   return true;
 }
@@ -122,7 +122,7 @@ void SkillScene::addPreviewHero() {
   previewHero->setScale(kHeroScale);
   previewHero->setScaleX(-kHeroScale);  // facing left
   previewHero->setPosition(heroPlace());
-  previewHero->playZhunBei();
+  previewHero->playReady();
 }
 
 void SkillScene::skillButtonCallBack(mb::Widget* sender) {
@@ -147,7 +147,7 @@ void SkillScene::flySword() {
 }
 
 void SkillScene::comboButtonCallBack(mb::Widget* sender) {
-  if (previewHero && sender) previewHero->playKan(sender->getTag());
+  if (previewHero && sender) previewHero->playSlash(sender->getTag());
 }
 
 void SkillScene::levelUpCallBack(mb::Widget* sender) {
@@ -172,7 +172,7 @@ void SkillScene::levelNumUpdate(float) {
   showPrices();
 }
 
-void SkillScene::lockBottonUpdate(float) {
+void SkillScene::lockButtonUpdate(float) {
   // Hides the locks of steps opened since; a hidden lock is never shown again.
   Global* global = Global::init();
   for (int step = kFirstLockedComboStep; step <= kLastComboStep; ++step)

@@ -35,7 +35,7 @@ class SkillScene : public mb::Layer, public DumpedScreen {
   static constexpr mb::Vec2 kDartFlight = {-120, -70};
   static constexpr const char* kSoulNumUpdate = "soulNumUpdate";
   static constexpr const char* kLevelNumUpdate = "levelNumUpdate";
-  static constexpr const char* kLockBottonUpdate = "lockBottonUpdate";
+  static constexpr const char* kLockButtonUpdate = "lockBottonUpdate";
 
   static mb::Scene* createScene();
   static SkillScene* create() { return mb::makeAutoreleased<SkillScene>(); }
@@ -51,7 +51,7 @@ class SkillScene : public mb::Layer, public DumpedScreen {
 
   void soulNumUpdate(float dt);
   void levelNumUpdate(float dt);
-  void lockBottonUpdate(float dt);
+  void lockButtonUpdate(float dt);
 
   // Where the preview hero stands: four fifths across, a quarter up plus 10.
   mb::Vec2 heroPlace() const;

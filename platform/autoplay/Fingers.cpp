@@ -11,7 +11,7 @@ namespace {
 
 // The battle's joystick: a full-screen layer whose base picture (tag 88) marks its centre.
 constexpr const char* kJoystickName = "rocker";
-constexpr const char* kJoystickClass = "HRocker";
+constexpr const char* kJoystickClass = "Joystick";
 constexpr int kJoystickBaseTag = 88;
 
 Node* findByClass(Node* root, const std::string& className) {

@@ -23,7 +23,7 @@ constexpr Size kScreen{800, 480};
 // The joystick's layer is the exception: it takes only touches on its circle.
 constexpr float kBackdropShare = 0.6f;
 // The battle's joystick layer: while no panel lies under it, directions are the hero's.
-constexpr const char* kJoystickClass = "HRocker";
+constexpr const char* kJoystickClass = "Joystick";
 // The names of the screens' main actions, where the ring starts.
 constexpr std::array<const char*, 6> kMainActions = {"play",  "resume",    "next",
                                                      "retry", "yesButton", "yes"};

@@ -30,7 +30,7 @@ constexpr std::array<WidgetTarget, 7> kWidgetTargets = {{
 // The battle's joystick: a full-screen layer named after the battle's member, its circle
 // centred on the base picture (the child tagged 88) with a radius of 60.
 constexpr const char* kJoystickName = "rocker";
-constexpr const char* kJoystickClass = "HRocker";
+constexpr const char* kJoystickClass = "Joystick";
 constexpr int kJoystickBaseTag = 88;
 constexpr float kJoystickRadius = 60.0f;
 

@@ -20,11 +20,11 @@ jclass hostClass(JNIEnv* env);
 // Fails the running test if a Java exception is pending (and clears it).
 void expectNoJavaException(JNIEnv* env);
 
-// What revMessage received since the last call, as "text|number", oldest first.
+// What deliverMessage received since the last call, as "text|number", oldest first.
 std::vector<std::string> takeReceived();
 // The same in UTF-16, exactly as Java holds it.
 std::vector<std::u16string> takeReceived16();
-// revMessage throws for `text` from now on; null refuses nothing.
+// deliverMessage throws for `text` from now on; null refuses nothing.
 void refuse(const char* text);
 // Calls the host class's native sendJniMessage from Java code on this thread.
 void sendFromJava(const std::u16string& text, int number);

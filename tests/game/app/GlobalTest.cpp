@@ -59,11 +59,11 @@ TEST_F(GlobalTest, FirstRunStartsFromTheDefaults) {
   EXPECT_EQ(g->heroBlood, 100);
   EXPECT_EQ(g->heroAtk, 10);
   EXPECT_EQ(g->heroSoul, 0);
-  for (int* level : {&g->xiaKanSkillLevel, &g->tiaoXiaKanSkillLevel, &g->skill1SkillLevel,
+  for (int* level : {&g->downSlashLevel, &g->jumpDownSlashLevel, &g->skill1SkillLevel,
                      &g->skill2SkillLevel, &g->skill3SkillLevel, &g->skill4SkillLevel})
     EXPECT_EQ(*level, 1);
-  EXPECT_EQ(g->xiaKanSkillDamage, 1.1f);
-  EXPECT_EQ(g->tiaoXiaKanSkillDamage, 1.1f);
+  EXPECT_EQ(g->downSlashDamage, 1.1f);
+  EXPECT_EQ(g->jumpDownSlashDamage, 1.1f);
   EXPECT_EQ(g->skill1SkillDamage, 1.2f);
   EXPECT_EQ(g->skill2SkillDamage, 1.2f);
   EXPECT_EQ(g->skill3SkillDamage, 0.8f);
@@ -90,8 +90,8 @@ TEST_F(GlobalTest, CreationReadsTheSaveFormatsKeysIncludingItsMisspelling) {
   Global* g = relaunch();
   EXPECT_EQ(g->heroHp, 245);
   EXPECT_EQ(g->heroSoul, 1234);
-  EXPECT_EQ(g->xiaKanSkillLevel, 4);
-  EXPECT_EQ(g->tiaoXiaKanSkillDamage, 1.7f);
+  EXPECT_EQ(g->downSlashLevel, 4);
+  EXPECT_EQ(g->jumpDownSlashDamage, 1.7f);
   EXPECT_EQ(g->skill4CoolingTime, 165.0f);
   EXPECT_FALSE(g->comboLock9);
   EXPECT_TRUE(g->comboLock8);
@@ -123,14 +123,14 @@ TEST_F(GlobalTest, EachSaveWritesExactlyItsGroupAndTheFileKeepsIt) {
        }},
       {"skills",
        [](Global& g) {
-         g.xiaKanSkillLevel = 2;
-         g.tiaoXiaKanSkillLevel = 3;
+         g.downSlashLevel = 2;
+         g.jumpDownSlashLevel = 3;
          g.skill1SkillLevel = 4;
          g.skill2SkillLevel = 5;
          g.skill3SkillLevel = 6;
          g.skill4SkillLevel = 7;
-         g.xiaKanSkillDamage = 1.3f;
-         g.tiaoXiaKanSkillDamage = 1.5f;
+         g.downSlashDamage = 1.3f;
+         g.jumpDownSlashDamage = 1.5f;
          g.skill1SkillDamage = 1.8f;
          g.skill2SkillDamage = 2.0f;
          g.skill3SkillDamage = 1.8f;
@@ -146,14 +146,14 @@ TEST_F(GlobalTest, EachSaveWritesExactlyItsGroupAndTheFileKeepsIt) {
         "skill1SkillDamage", "skill2SkillDamage", "skill3SkillDamage", "skill4SkillDamage",
         "skill1CoolingTime", "skill2CoolingTime", "skill3CoolingTime", "skill4CoolingTime"},
        [](const Global& g) {
-         EXPECT_EQ(g.xiaKanSkillLevel, 2);
-         EXPECT_EQ(g.tiaoXiaKanSkillLevel, 3);
+         EXPECT_EQ(g.downSlashLevel, 2);
+         EXPECT_EQ(g.jumpDownSlashLevel, 3);
          EXPECT_EQ(g.skill1SkillLevel, 4);
          EXPECT_EQ(g.skill2SkillLevel, 5);
          EXPECT_EQ(g.skill3SkillLevel, 6);
          EXPECT_EQ(g.skill4SkillLevel, 7);
-         EXPECT_EQ(g.xiaKanSkillDamage, 1.3f);
-         EXPECT_EQ(g.tiaoXiaKanSkillDamage, 1.5f);
+         EXPECT_EQ(g.downSlashDamage, 1.3f);
+         EXPECT_EQ(g.jumpDownSlashDamage, 1.5f);
          EXPECT_EQ(g.skill1SkillDamage, 1.8f);
          EXPECT_EQ(g.skill2SkillDamage, 2.0f);
          EXPECT_EQ(g.skill3SkillDamage, 1.8f);
@@ -373,8 +373,8 @@ TEST_F(GlobalTest, SkillRowsPricesAndLevelUpSteps) {
   Global* g = Global::init();
   EXPECT_EQ(&(g->*skillRowFor(3)->level), &g->skill3SkillLevel);
   EXPECT_EQ(&(g->*skillRowFor(3)->coolingTime), &g->skill3CoolingTime);
-  EXPECT_EQ(&(g->*skillRowFor(5)->level), &g->xiaKanSkillLevel);
-  EXPECT_EQ(&(g->*skillRowFor(6)->damage), &g->tiaoXiaKanSkillDamage);
+  EXPECT_EQ(&(g->*skillRowFor(5)->level), &g->downSlashLevel);
+  EXPECT_EQ(&(g->*skillRowFor(6)->damage), &g->jumpDownSlashDamage);
 
   // Six level-ups of skill 1 by the table's steps.
   const SkillRow& one = *skillRowFor(1);

@@ -119,7 +119,7 @@ TEST_F(HostBridgeTest, HostMessageWithoutReceiverIsDropped) {
   mb::LogCapture log;
   mb::HostInbox::shared().post("ignored", 5);
   EXPECT_EQ(mb::HostInbox::shared().drain(), 1u);
-  bridge->revMessage("direct", 6);
+  bridge->deliverMessage("direct", 6);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_EQ(ToolJni::init(), bridge);
 }

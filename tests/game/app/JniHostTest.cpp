@@ -1,5 +1,5 @@
 // The game's host events and host messages inside a real JVM: every event reaches the host
-// class's revMessage, and what the host sends back reaches the game's receiver.
+// class's deliverMessage, and what the host sends back reaches the game's receiver.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -23,8 +23,8 @@
 #include "game/app/Global.h"
 #include "game/effects/LastingAnimations.h"
 #include "game/enemies/Enemy.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 namespace battletest {
 
@@ -221,7 +221,7 @@ mb::Sprite* BattleTest::addDart(mb::Vec2 at, mb::Size size) {
 }
 
 mb::Armature* BattleTest::addSilk(mb::Vec2 at) {
-  spiderSilk* silk = spiderSilk::create();
+  SpiderSilk* silk = SpiderSilk::create();
   EXPECT_NE(silk, nullptr);
   battle->addChild(silk, 0);
   silk->setPosition(at);
@@ -237,10 +237,10 @@ mb::Sprite* BattleTest::addSword(mb::Vec2 at) {
 }
 
 void BattleTest::holdStick(mb::Vec2 offset) {
-  battle->rocker->stickPoint = battle->rocker->centerPoint + offset;
+  battle->joystick->stickPoint = battle->joystick->centerPoint + offset;
 }
 
-void BattleTest::releaseStick() { battle->rocker->stickPoint = battle->rocker->centerPoint; }
+void BattleTest::releaseStick() { battle->joystick->stickPoint = battle->joystick->centerPoint; }
 
 void BattleTest::tap(mb::Vec2 at) {
   mb::Director::shared().handleTouch(mb::TouchPhase::Began, 7, at);

@@ -40,7 +40,7 @@ class Feel : public BattleTest {
     BattleTest::TearDown();
   }
   void strike(int atkType) {
-    hero->setState(HERO_KAN);
+    hero->setState(HERO_ATTACK);
     hero->atkType = atkType;
     battle->CollisionDetection(0.1f);
   }

@@ -20,9 +20,9 @@
 #include "game/enemies/Enemy.h"
 #include "game/hero/CompactControls.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
 #include "game/hero/HitBox.h"
+#include "game/hero/Joystick.h"
 
 using namespace battletest;
 
@@ -135,15 +135,15 @@ TEST_F(FirstBattle, HintsComeOneAtATimeWithThePlayersKeysAndGoOnceDone) {
   EXPECT_EQ(hints()->shown(), BattleHints::kMove);
   EXPECT_EQ(hints()->shownText(), "Move with A / D, jump with W");
 
-  battle->hero->setState(HERO_TIAO);  // thrown up by a blow: not the player's doing
+  battle->hero->setState(HERO_JUMP);  // thrown up by a blow: not the player's doing
   battle->overlay->refresh(kFrame, *battle);
   EXPECT_EQ(hints()->shown(), BattleHints::kMove);
-  battle->hero->setState(HERO_ZHUNBEI);
-  battle->rocker->horizontalDirection = HRocker::kRight;
+  battle->hero->setState(HERO_READY);
+  battle->joystick->horizontalDirection = Joystick::kRight;
   battle->overlay->refresh(kFrame, *battle);
   EXPECT_EQ(hints()->shown(), 0u) << "gone as soon as the player moves";
   EXPECT_EQ(playerChoices().hintsSeen, static_cast<unsigned>(BattleHints::kMove));
-  battle->rocker->horizontalDirection = HRocker::kNone;
+  battle->joystick->horizontalDirection = Joystick::kNone;
   refreshFor(BattleHints::kGap + 0.1f);
   EXPECT_EQ(hints()->shown(), BattleHints::kAttack);
   EXPECT_EQ(hints()->shownText(), "J: attack \u2014 press again to chain strokes");
@@ -214,11 +214,11 @@ TEST_F(FirstBattle, TheControlsLookFollowsTheChoiceAndTheInputInUse) {
     EXPECT_EQ(compact->look(), c.look);
     const bool full = c.look == CompactControls::Look::Full;
     EXPECT_EQ(battle->controller->buttonsRoot()->getOpacity(), full ? 255 : 0);
-    EXPECT_EQ(battle->rocker->getOpacity(), full ? 255 : 0);
+    EXPECT_EQ(battle->joystick->getOpacity(), full ? 255 : 0);
     EXPECT_EQ(compact->isVisible(), c.look == CompactControls::Look::Compact);
     // Drawn or not, every control stays in the tree where keys and touches find it.
     EXPECT_TRUE(battle->controller->buttonFor(1)->isVisibleInTree());
-    EXPECT_TRUE(battle->rocker->isVisibleInTree());
+    EXPECT_TRUE(battle->joystick->isVisibleInTree());
   }
   playerChoices().onScreenControls = OnScreenControls::Auto;
   playerChoices().keysInUse = true;

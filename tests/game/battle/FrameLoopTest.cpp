@@ -13,8 +13,8 @@
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 using namespace battletest;
 
@@ -162,7 +162,7 @@ TEST_F(FrameLoop, TheRunSpeedClimbsFromTwoToEightAndStays) {
   // Letting go stands the hero still.
   releaseStick();
   run(2);
-  EXPECT_EQ(battle->hero->state, HERO_ZHUNBEI);
+  EXPECT_EQ(battle->hero->state, HERO_READY);
   EXPECT_FLOAT_EQ(heroBody()->getVelocity().x, 0);
 }
 
@@ -191,12 +191,12 @@ TEST_F(FrameLoop, AttackingOnTheGroundStillScrollsByTwo) {
   Hero* hero = landedHero();
   holdStick({50, 0});
   run(3);
-  hero->playKan1();
+  hero->playSlash1();
   frame();
   for (int i = 0; i < 5; ++i) {
     const std::vector<float> before = layerXs();
     frame();
-    ASSERT_EQ(hero->state, HERO_KAN);
+    ASSERT_EQ(hero->state, HERO_ATTACK);
     EXPECT_EQ(battle->runStep, 2);
     EXPECT_FLOAT_EQ(before[3] - layerXs()[3], 2);
   }
@@ -247,8 +247,8 @@ TEST_F(FrameLoop, AHitHeroIgnoresTheJoystickButStaysInTheBand) {
   run(30);
   enemy->getBody()->setDynamic(false);
   hero->unschedule(Hero::kUpdateTimer);  // stays in the hit reaction
-  hero->playJiZhong();
-  ASSERT_EQ(hero->state, HERO_JIZHONG);
+  hero->playHurt();
+  ASSERT_EQ(hero->state, HERO_HURT);
   heroBody()->setVelocity({6, 0});
   holdStick({50, 50});
   hero->setPositionX(600);
@@ -259,7 +259,7 @@ TEST_F(FrameLoop, AHitHeroIgnoresTheJoystickButStaysInTheBand) {
   run(5);
   EXPECT_EQ(layerXs(), layers);
   EXPECT_FLOAT_EQ(enemy->getPositionX(), enemyX);
-  EXPECT_EQ(hero->state, HERO_JIZHONG);
+  EXPECT_EQ(hero->state, HERO_HURT);
   EXPECT_LE(hero->getPositionX(), 2 * 800 / 5.0f);
   EXPECT_LT(heroBody()->getVelocity().y, 1) << "no jump push";
 }
@@ -269,13 +269,13 @@ TEST_F(FrameLoop, TheJumpClimbsToThreeFortyAndRelocksAfterLanding) {
   battle->unschedule("battle.addEnemy");
   Hero* hero = landedHero();
   const float floorY = hero->getPositionY();
-  battle->controller->comboKan = 4;
+  battle->controller->comboSlash = 4;
   holdStick({0, 50});
   frame();  // the joystick reads up
   frame();  // take-off
-  EXPECT_EQ(hero->state, HERO_TIAO);
+  EXPECT_EQ(hero->state, HERO_JUMP);
   EXPECT_EQ(countChildren<JumpUpEffect>(), 1);
-  EXPECT_EQ(battle->controller->comboKan, 1);
+  EXPECT_EQ(battle->controller->comboSlash, 1);
   float lockedAtY = 0;
   int landedAt = 0;
   for (int f = 0; f < 120 && !landedAt; ++f) {
@@ -286,7 +286,7 @@ TEST_F(FrameLoop, TheJumpClimbsToThreeFortyAndRelocksAfterLanding) {
       // The climb's last push: from here gravity takes over.
       EXPECT_FLOAT_EQ(heroBody()->getVelocity().y, 400);
     }
-    if (hero->state == HERO_ZHUNBEI) landedAt = f;
+    if (hero->state == HERO_READY) landedAt = f;
   }
   ASSERT_GT(landedAt, 0);
   EXPECT_GE(lockedAtY, 340);
@@ -300,7 +300,7 @@ TEST_F(FrameLoop, TheJumpClimbsToThreeFortyAndRelocksAfterLanding) {
   run(4);
   EXPECT_FALSE(hero->jumpLocked);
   run(3);
-  EXPECT_EQ(hero->state, HERO_TIAO) << "climbs again";
+  EXPECT_EQ(hero->state, HERO_JUMP) << "climbs again";
 }
 
 TEST_F(FrameLoop, LettingGoOfUpInTheAirEndsTheClimb) {
@@ -320,16 +320,16 @@ TEST_F(FrameLoop, LandingRules) {
     const char* name;
     HEROSTATE state;
     int atkType;
-    int jumpDown, tiaoXiaKan;  // effects expected
+    int jumpDown, jumpDownSlash;  // effects expected
     HEROSTATE after;
   };
   const Case cases[] = {
       {"running", HERO_RUN, 0, 0, 0, HERO_RUN},
-      {"idle", HERO_ZHUNBEI, 0, 0, 0, HERO_ZHUNBEI},
-      {"jumping", HERO_TIAO, 0, 1, 0, HERO_ZHUNBEI},
-      {"air slash", HERO_TIAOKAN, 3, 1, 0, HERO_ZHUNBEI},
-      {"jump-down slash", HERO_KAN, 15, 0, 1, HERO_ZHUNBEI},
-      {"fallen", HERO_DAO, 0, 0, 0, HERO_DAO},
+      {"idle", HERO_READY, 0, 0, 0, HERO_READY},
+      {"jumping", HERO_JUMP, 0, 1, 0, HERO_READY},
+      {"air slash", HERO_AIR_ATTACK, 3, 1, 0, HERO_READY},
+      {"jump-down slash", HERO_ATTACK, 15, 0, 1, HERO_READY},
+      {"fallen", HERO_FALLEN, 0, 0, 0, HERO_FALLEN},
   };
   for (const Case& c : cases) {
     startBattle(1);
@@ -343,9 +343,9 @@ TEST_F(FrameLoop, LandingRules) {
     if (c.state == HERO_RUN) holdStick({50, 0});
     run(40);  // it falls from 170 onto the floor
     EXPECT_EQ(countChildren<JumpDownEffect>(), c.jumpDown) << c.name;
-    EXPECT_EQ(countChildren<TiaoXiaKanEffect>(), c.tiaoXiaKan) << c.name;
+    EXPECT_EQ(countChildren<JumpDownSlashEffect>(), c.jumpDownSlash) << c.name;
     EXPECT_EQ(hero->state, c.after) << c.name;
-    EXPECT_EQ(battle->controller->comboJump, c.jumpDown + c.tiaoXiaKan ? 1 : 3) << c.name;
+    EXPECT_EQ(battle->controller->comboJump, c.jumpDown + c.jumpDownSlash ? 1 : 3) << c.name;
   }
 }
 
@@ -366,11 +366,11 @@ TEST_F(FrameLoop, EnemyLandingRules) {
     Enemy* e = placeEnemy(1, {300.0f + 150 * static_cast<float>(i), 260});
     const Case& c = cases[i];
     if (c.state == ENEMY_DEAD)
-      e->playDao();
+      e->playFall();
     else if (c.state == ENEMY_HURT)
-      e->playJiZhong();
+      e->playHurt();
     else
-      e->playTiao();
+      e->playJump();
     e->atkKind = 2;
     e->setAlreadyBeHurt(true);
     e->setAlreadyHit(true);
@@ -418,7 +418,7 @@ TEST_F(FrameLoop, AWinIsScheduledOnceAndNoDefeatFollowsIt) {
   EXPECT_FALSE(hero->isScheduled(Hero::kBloodReduceTimer));
   run(60);
   hero->getHurt(hero->hp + 1);  // the hero falls within the two seconds
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   run(60);
   EXPECT_EQ(countPanels(kWinPanel), 1);
   run(240);
@@ -431,7 +431,7 @@ TEST_F(FrameLoop, ADefeatIsScheduledOnceAndNoWinFollowsIt) {
   battle->unschedule("battle.addEnemy");
   Hero* hero = landedHero();
   hero->getHurt(hero->hp);
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   frame();
   EXPECT_TRUE(battle->isGameEnd);
   battle->spawnedEnemyNum = enemyTotalNum[0];

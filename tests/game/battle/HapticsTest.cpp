@@ -36,7 +36,7 @@ class Haptics : public BattleTest {
     setHapticOutput(std::make_unique<RecordedOutput>(felt));
   }
   void strike(int atkType) {
-    hero->setState(HERO_KAN);
+    hero->setState(HERO_ATTACK);
     hero->atkType = atkType;
     battle->CollisionDetection(0.1f);
   }

@@ -103,7 +103,7 @@ TEST_F(Hud, BloodSplashesLeanTowardTheHerosFacing) {
     hero->faceRight = faceRight;
     for (int i = 0; i < 30; ++i) battle->hitBloodEffect({400, 200}, 2 + i % 5);
     for (mb::Node* child : std::vector<mb::Node*>(battle->getChildren())) {
-      auto* blood = dynamic_cast<enemyBeenHitBlood*>(child);
+      auto* blood = dynamic_cast<EnemyBeenHitBlood*>(child);
       if (!blood) continue;
       EXPECT_EQ(child->getLocalZOrder(), 100);
       EXPECT_FLOAT_EQ(blood->getPositionX(), faceRight ? 430 : 370);

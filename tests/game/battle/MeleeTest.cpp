@@ -12,8 +12,8 @@
 #include "game/effects/OneShotEffects.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 using namespace battletest;
 
@@ -23,7 +23,7 @@ namespace {
 std::vector<std::string> splashes(mb::Node* layer) {
   std::vector<std::string> out;
   for (mb::Node* child : layer->getChildren())
-    if (auto* blood = dynamic_cast<enemyBeenHitBlood*>(child))
+    if (auto* blood = dynamic_cast<EnemyBeenHitBlood*>(child))
       out.push_back(blood->getArmatureName());
   return out;
 }
@@ -49,7 +49,7 @@ class Melee : public BattleTest {
   // An enemy standing right on the hero: inside the reach of every stroke.
   Enemy* enemyOnHero(int kind = 1) { return placeEnemy(kind, hero->getPosition()); }
   void strike(int atkType) {
-    hero->setState(HERO_KAN);
+    hero->setState(HERO_ATTACK);
     hero->atkType = atkType;
     battle->CollisionDetection(0.1f);
   }
@@ -59,8 +59,8 @@ class Melee : public BattleTest {
 TEST_F(Melee, EveryStrokeOfTheDamageTable) {
   Global* g = Global::init();
   // Skill factors apart from their defaults, to see they are read.
-  g->xiaKanSkillDamage = 1.5f;
-  g->tiaoXiaKanSkillDamage = 1.7f;
+  g->downSlashDamage = 1.5f;
+  g->jumpDownSlashDamage = 1.7f;
   g->skill1SkillDamage = 2.0f;
   g->skill2SkillDamage = 2.5f;
   g->skill3SkillDamage = 0.8f;
@@ -152,7 +152,7 @@ TEST_F(Melee, TheRunningSlashExplodesOnlyOnOddDraws) {
 }
 
 TEST_F(Melee, IdleSwordNeverDamagesButStillLogsTheTouch) {
-  hero->setState(HERO_ZHUNBEI);
+  hero->setState(HERO_READY);
   hero->atkType = 0;
   // The reach of "no attack" is empty; an enemy stands right where it lies.
   Enemy* enemy = placeEnemy(1, hero->attackBox().origin);
@@ -194,7 +194,7 @@ TEST_F(Melee, OneStrokeThroughTwoEnemiesCountsTwo) {
 
 TEST_F(Melee, DeadEnemiesAreNeitherStruckNorStrike) {
   Enemy* enemy = enemyOnHero();
-  enemy->playDao();
+  enemy->playFall();
   enemy->atkKind = 1;
   const int hp = enemy->getHp();
   const int heroHp = hero->hp;
@@ -209,9 +209,9 @@ TEST_F(Melee, EnemiesOffTheirFeetAreNotLiftedAgain) {
     void (*prepare)(Enemy*);
   };
   const Case cases[] = {
-      {"jumping", [](Enemy* e) { e->playTiao(); }},
-      {"reeling", [](Enemy* e) { e->playJiZhong(); }},
-      {"hanging", [](Enemy* e) { e->playKongZhongZhunBei(); }},
+      {"jumping", [](Enemy* e) { e->playJump(); }},
+      {"reeling", [](Enemy* e) { e->playHurt(); }},
+      {"hanging", [](Enemy* e) { e->playAirReady(); }},
       {"air slash", [](Enemy* e) { e->atkKind = 6; }},
   };
   for (const Case& c : cases) {
@@ -230,13 +230,13 @@ TEST_F(Melee, EnemiesOffTheirFeetAreNotLiftedAgain) {
 }
 
 TEST_F(Melee, HoldingTheJoystickPushesHarderAndFacingLeftPushesLeft) {
-  battle->rocker->horizontalDirection = 1;
+  battle->joystick->horizontalDirection = 1;
   Enemy* enemy = enemyOnHero();
   strike(2);
   EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().x, 80 * 3.0f);
   enemy->recycling2();
 
-  battle->rocker->horizontalDirection = 0;
+  battle->joystick->horizontalDirection = 0;
   hero->faceRight = false;
   enemy = enemyOnHero();
   strike(2);
@@ -244,7 +244,7 @@ TEST_F(Melee, HoldingTheJoystickPushesHarderAndFacingLeftPushesLeft) {
 }
 
 TEST_F(Melee, TheReachOfAHeroFacingLeftEndsAtItsRightEdge) {
-  hero->setState(HERO_KAN);
+  hero->setState(HERO_ATTACK);
   hero->atkType = 13;
   hero->faceRight = false;
   const mb::Rect hurt = hero->hurtBox();
@@ -270,11 +270,11 @@ TEST_F(Melee, ABlowHurtsTheHeroOnceAndBreaksTheCombo) {
   for (const Blow& b : blows) {
     Enemy* enemy = enemyOnHero();
     enemy->atkKind = b.atkKind;
-    hero->setState(HERO_KAN);  // a ground attack is not interrupted, so the state stays
+    hero->setState(HERO_ATTACK);  // a ground attack is not interrupted, so the state stays
     hero->atkType = 0;
     hero->hp = 200;
     battle->comboNum = 9;
-    battle->controller->comboKan = 5;
+    battle->controller->comboSlash = 5;
     const auto isExplosion = [](mb::Node* n) {
       return dynamic_cast<ExplosionHitHero*>(n) != nullptr;
     };
@@ -284,7 +284,7 @@ TEST_F(Melee, ABlowHurtsTheHeroOnceAndBreaksTheCombo) {
     battle->CollisionDetection(0.1f);
     EXPECT_EQ(hero->hp, 200 - b.damage) << "atkKind " << b.atkKind;
     EXPECT_EQ(battle->comboNum, 0);
-    EXPECT_EQ(battle->controller->comboKan, 1);
+    EXPECT_EQ(battle->controller->comboSlash, 1);
     EXPECT_EQ(childrenOf(battle, isExplosion) - before, b.explosions);
     EXPECT_EQ(log.count("enemy Atk!"), 1u);
     EXPECT_TRUE(log.contains("8"));
@@ -316,7 +316,7 @@ TEST_F(Melee, AFallenHeroTakesPartInNoPass) {
   Enemy* enemy = enemyOnHero();
   enemy->atkKind = 1;
   hero->getHurt(hero->hp);
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   hero->atkType = 4;
   mb::LogCapture log;
   battle->CollisionDetection(0.1f);

@@ -27,8 +27,8 @@ class Missiles : public BattleTest {
 };
 
 TEST_F(Missiles, ADartFromTheFrontIsParriedDuringAGroundSlash) {
-  hero->playKan2();
-  ASSERT_EQ(hero->state, HERO_KAN);
+  hero->playSlash2();
+  ASSERT_EQ(hero->state, HERO_ATTACK);
   for (bool faceRight : {true, false}) {
     hero->faceRight = faceRight;
     const float front = faceRight ? 10.0f : -10.0f;
@@ -42,7 +42,7 @@ TEST_F(Missiles, ADartFromTheFrontIsParriedDuringAGroundSlash) {
 }
 
 TEST_F(Missiles, TheSameDartInTheBackHurts) {
-  hero->playKan2();
+  hero->playSlash2();
   addDart(hero->getPosition() + mb::Vec2(-10, 0));
   battle->DartsCollision(0.2f);
   EXPECT_TRUE(battle->dartList.empty());
@@ -53,11 +53,11 @@ TEST_F(Missiles, TheSameDartInTheBackHurts) {
 }
 
 TEST_F(Missiles, AnAirborneHeroCannotParry) {
-  hero->playTiao();
+  hero->playJump();
   addDart(hero->getPosition() + mb::Vec2(10, 0));
   battle->DartsCollision(0.2f);
   EXPECT_EQ(hero->hp, 190);
-  EXPECT_EQ(hero->state, HERO_TIAO) << "an airborne hero takes the hit without flinching";
+  EXPECT_EQ(hero->state, HERO_JUMP) << "an airborne hero takes the hit without flinching";
 }
 
 TEST_F(Missiles, DartsFarFromTheHeroAreDropped) {
@@ -88,7 +88,7 @@ TEST_F(Missiles, SilkHurtsAndIsParriedButNeverDroppedForDistance) {
   EXPECT_EQ(countChildren<HeroBeenHitEffect>(), 1);
   EXPECT_EQ(countChildren<ExplosionHitHero>(), 0);
 
-  hero->playKan1();
+  hero->playSlash1();
   battle->comboNum = 3;
   addSilk(hero->getPosition() + mb::Vec2(5, 0));
   battle->SilkCollision(0.2f);
@@ -103,7 +103,7 @@ TEST_F(Missiles, SilkHurtsAndIsParriedButNeverDroppedForDistance) {
 
 TEST_F(Missiles, AFallenHeroIsNotHitButSwordsStillCut) {
   hero->getHurt(hero->hp);
-  ASSERT_EQ(hero->state, HERO_DAO);
+  ASSERT_EQ(hero->state, HERO_FALLEN);
   const int hp = hero->hp;
   addDart(hero->getPosition());
   addSilk(hero->getPosition());

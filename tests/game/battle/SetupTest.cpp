@@ -18,8 +18,8 @@
 #include "game/battle/BattleTables.h"
 #include "game/enemies/Enemy.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
 #include "game/hero/Hero.h"
+#include "game/hero/Joystick.h"
 
 using namespace battletest;
 
@@ -109,7 +109,7 @@ TEST_F(BattleSetup, LayersHeroAndControlsArePlacedAsTheBattleNeedsThem) {
   startBattle(1);
   ASSERT_NE(battle->hero, nullptr);
   ASSERT_NE(battle->controller, nullptr);
-  ASSERT_NE(battle->rocker, nullptr);
+  ASSERT_NE(battle->joystick, nullptr);
   EXPECT_EQ(battle->hero->getLocalZOrder(), 99);
   EXPECT_FLOAT_EQ(battle->hero->getScale(), 0.7f);
   // The controls lie over the whole world (the foreground layers and effects at 100 too)
@@ -117,10 +117,10 @@ TEST_F(BattleSetup, LayersHeroAndControlsArePlacedAsTheBattleNeedsThem) {
   EXPECT_GT(battle->controller->getLocalZOrder(), BattleLayers::kWorldTop);
   EXPECT_GT(battle->controller->getLocalZOrder(), BattleLayers::kHud);
   EXPECT_EQ(battle->controller->hero, battle->hero);
-  EXPECT_EQ(battle->controller->joystick, battle->rocker);
-  EXPECT_GT(battle->rocker->getLocalZOrder(), battle->controller->getLocalZOrder());
-  EXPECT_EQ(battle->rocker->centerPoint, mb::Vec2(100, 100));
-  EXPECT_FLOAT_EQ(battle->rocker->radius, 60);
+  EXPECT_EQ(battle->controller->joystick, battle->joystick);
+  EXPECT_GT(battle->joystick->getLocalZOrder(), battle->controller->getLocalZOrder());
+  EXPECT_EQ(battle->joystick->centerPoint, mb::Vec2(100, 100));
+  EXPECT_FLOAT_EQ(battle->joystick->radius, 60);
   EXPECT_EQ(battle->mapLayer1A->getLocalZOrder(), 100);
   EXPECT_EQ(battle->mapLayer2A->getLocalZOrder(), 0);
   for (mb::Sprite* layer :

@@ -139,7 +139,7 @@ TEST_F(Spawning, EachEnemyArrivesWithACloudAtItsPlace) {
   Enemy* e = battle->enemyList.back();
   int clouds = 0;
   for (mb::Node* child : battle->getChildren()) {
-    if (!dynamic_cast<enemyShowAir*>(child)) continue;
+    if (!dynamic_cast<EnemyShowAir*>(child)) continue;
     ++clouds;
     EXPECT_EQ(child->getPosition(), e->getPosition());
     EXPECT_EQ(child->getLocalZOrder(), 100);

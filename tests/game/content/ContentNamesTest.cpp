@@ -73,7 +73,7 @@ TEST_F(ContentNamesTest, EveryScreensLayoutHasTheWidgetsItLooksUp) {
   expectWidgets(AttributeSceneContent::kLayout,
                 {AttributeSceneContent::kBack, AttributeSceneContent::kStatusButton,
                  AttributeSceneContent::kSkillButton, AttributeSceneContent::kMapButton,
-                 AttributeSceneContent::kSoul, AttributeSceneContent::kStatusLan,
+                 AttributeSceneContent::kSoul, AttributeSceneContent::kStatusBar,
                  AttributeSceneContent::kHeroShow, AttributeSceneContent::kLifeAdd,
                  AttributeSceneContent::kBloodAdd, AttributeSceneContent::kAtkAdd});
   std::vector<std::string> skill = {SkillSceneContent::kBackButton,

@@ -73,21 +73,21 @@ Expect expected<JumpDownEffect>() {
   return {"JumpDown", 1.0f};
 }
 template <>
-Expect expected<TiaoXiaKanEffect>() {
+Expect expected<JumpDownSlashEffect>() {
   return {"TiaoXiaKan", 1.0f};
 }
 template <>
-Expect expected<enemyShowAir>() {
+Expect expected<EnemyShowAir>() {
   return {"enemyShowAir", 1.0f};
 }
 template <>
-Expect expected<enemyShowLand>() {
+Expect expected<EnemyShowLand>() {
   return {"enemyShowLand", 2.0f};
 }
 
 using OneShots =
     ::testing::Types<SwordLight, ExplosionHit, ExplosionHitHero, HeroBeenHitEffect, JumpUpEffect,
-                     JumpDownEffect, TiaoXiaKanEffect, enemyShowAir, enemyShowLand>;
+                     JumpDownEffect, JumpDownSlashEffect, EnemyShowAir, EnemyShowLand>;
 TYPED_TEST_SUITE(OneShotTest, OneShots);
 
 // The stand-in movements loop: the effect goes at the end of its life all the same.
@@ -108,7 +108,7 @@ TYPED_TEST(OneShotTest, LeavesItsParentAfterItsLife) {
 
 TEST_F(EffectsTest, BloodSplashVariantsPickTheirArmatureAndLastOneSecond) {
   for (int variant = 1; variant <= 6; ++variant) {
-    mb::RefPtr<mb::Armature> node = start(enemyBeenHitBlood::create(variant));
+    mb::RefPtr<mb::Armature> node = start(EnemyBeenHitBlood::create(variant));
     ASSERT_TRUE(node);
     EXPECT_EQ(node->getArmatureName(), "enemyBeenHitBlood" + std::to_string(variant));
     frames(framesOf(1.0f) - 2);
@@ -142,7 +142,7 @@ TEST_F(EffectsTest, EnemyBodyOfEachKind) {
   const char* names[] = {"enemy1", "enemy2", "zhizhu", "BOSS1",
                          "BOSS2",  "BOSS3",  "enemy7", "enemy8"};
   for (int kind = 1; kind <= 8; ++kind) {
-    mb::RefPtr<mb::Armature> node = start(enemyAnim::create(kind));
+    mb::RefPtr<mb::Armature> node = start(EnemyAnimation::create(kind));
     ASSERT_TRUE(node);
     EXPECT_EQ(node->getArmatureName(), names[kind - 1]);
   }
@@ -152,15 +152,15 @@ TEST_F(EffectsTest, EnemyBodyOfEachKind) {
 
 TEST_F(EffectsTest, EnemyBodyOfAnUnknownKindIsRefused) {
   mb::LogCapture log;
-  EXPECT_EQ(enemyAnim::create(0), nullptr);
-  EXPECT_EQ(enemyAnim::create(9), nullptr);
+  EXPECT_EQ(EnemyAnimation::create(0), nullptr);
+  EXPECT_EQ(EnemyAnimation::create(9), nullptr);
   EXPECT_TRUE(log.contains("enemyAnim: no enemy kind 9"));
 }
 
 TEST_F(EffectsTest, LastingAnimationsStay) {
   mb::RefPtr<mb::Armature> dagger = start(DaggerAnimation::create());
   mb::RefPtr<mb::Armature> boss = start(BossPortraitAnimation::create());
-  mb::RefPtr<mb::Armature> silk = start(spiderSilk::create());
+  mb::RefPtr<mb::Armature> silk = start(SpiderSilk::create());
   ASSERT_TRUE(dagger && boss && silk);
   EXPECT_EQ(dagger->getArmatureName(), "daggerAnimation");
   EXPECT_EQ(boss->getArmatureName(), "BossPortraitAnimation");
@@ -186,8 +186,8 @@ TEST_F(EffectsTest, MissingArmatureYieldsNoNode) {
   mb::ArmatureDataManager::shared().removeAll();
   mb::LogCapture log;
   EXPECT_EQ(JumpUpEffect::create(), nullptr);
-  EXPECT_EQ(enemyBeenHitBlood::create(2), nullptr);
-  EXPECT_EQ(spiderSilk::create(), nullptr);
+  EXPECT_EQ(EnemyBeenHitBlood::create(2), nullptr);
+  EXPECT_EQ(SpiderSilk::create(), nullptr);
   EXPECT_TRUE(log.contains("JumpUp"));
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "game/effects/Effects.h"
-#include "game/enemies/enemyBoss1.h"
-#include "game/enemies/enemyBoss2.h"
-#include "game/enemies/enemyBoss3.h"
+#include "game/enemies/Boss1.h"
+#include "game/enemies/Boss2.h"
+#include "game/enemies/Boss3.h"
 #include "tests/game/enemies/EnemyBattle.h"
 
 namespace enemytest {
@@ -23,13 +23,13 @@ class BossTest : public EnemyBattle {
     Enemy* b = nullptr;
     switch (id) {
       case 4:
-        b = spawn<enemyBoss1>(id, kHeroX + dx, y);
+        b = spawn<Boss1>(id, kHeroX + dx, y);
         break;
       case 5:
-        b = spawn<enemyBoss2>(id, kHeroX + dx, y);
+        b = spawn<Boss2>(id, kHeroX + dx, y);
         break;
       default:
-        b = spawn<enemyBoss3>(id, kHeroX + dx, y);
+        b = spawn<Boss3>(id, kHeroX + dx, y);
         break;
     }
     b->stopCount = 1000;
@@ -40,7 +40,7 @@ class BossTest : public EnemyBattle {
   Enemy* settled(int id, float dx) {
     Enemy* b = boss(id, dx);
     frames(3);
-    if (auto* first = dynamic_cast<enemyBoss1*>(b)) {
+    if (auto* first = dynamic_cast<Boss1*>(b)) {
       first->faceTurn(0);
       first->update(0);
     }
@@ -70,7 +70,7 @@ TEST_F(BossTest, NoBossEverLeavesTheStageItTeleportsInstead) {
     EXPECT_EQ(b->state, ENEMY_READY);
     bool landed = false;
     for (mb::Node* child : battle->getChildren())
-      if (auto* land = dynamic_cast<enemyShowLand*>(child))
+      if (auto* land = dynamic_cast<EnemyShowLand*>(child))
         landed |= land->getPosition() == mb::Vec2(x, 150);
     EXPECT_TRUE(landed);
     EXPECT_EQ(battle->spawnedEnemyNum, id - 3);
@@ -122,7 +122,7 @@ TEST_F(BossTest, AHitWhileAttackingKeepsTheAttackAndPaysEightBlood) {
   for (int id : {4, 5, 6}) {
     SCOPED_TRACE("boss " + std::to_string(id));
     Enemy* b = boss(id, 100, 300);
-    b->playKan2();
+    b->playSlash2();
     hero->blood = 20;
     const int hp = b->hp;
     for (long seed : {1L, 2L, 3L, 4L}) {
@@ -187,7 +187,7 @@ TEST_F(BossTest, AfterAnActionNearTheHeroABossPausesTwentyStepsWithoutADraw) {
     SCOPED_TRACE("boss " + std::to_string(id));
     Enemy* b = boss(id, 100, 300);
     b->update(0);
-    b->playKan1();
+    b->playSlash1();
     b->armature->getAnimation()->advance(20);
     srand48(3);
     b->update(0);
@@ -203,7 +203,7 @@ TEST_F(BossTest, AfterAnActionNearTheHeroABossPausesTwentyStepsWithoutADraw) {
   weak->hp = 1;
   weak->playMove();
   EXPECT_EQ(weak->movement(), "run");
-  weak->playZhunbei();
+  weak->playReady();
   EXPECT_EQ(weak->movement(), "zhunbei");
 }
 
@@ -294,7 +294,7 @@ TEST_F(BossTest, DrawTablesOfTheThreeBosses) {
 }
 
 TEST_F(BossTest, TheFirstBossLooksEveryFourTenthsWithADeadZoneAndTurnsAboutItsMiddle) {
-  auto* b = static_cast<enemyBoss1*>(boss(4, 50, 300));  // inside w/3 = 66.7 of the hero
+  auto* b = static_cast<Boss1*>(boss(4, 50, 300));  // inside w/3 = 66.7 of the hero
   b->getBody()->setGravityEnable(false);
   b->getBody()->setVelocity({0, 0});
   ASSERT_TRUE(b->faceRight);
@@ -321,7 +321,7 @@ TEST_F(BossTest, TheFirstBossLooksEveryFourTenthsWithADeadZoneAndTurnsAboutItsMi
 }
 
 TEST_F(BossTest, BossBoxes) {
-  auto* b1 = static_cast<enemyBoss1*>(boss(4, 100, 300));
+  auto* b1 = static_cast<Boss1*>(boss(4, 100, 300));
   const mb::Size attack[] = {{0, 0}, {120, 240}, {120, 240}, {200, 240}, {240, 240}};
   for (int kind = 0; kind <= 4; ++kind) {
     b1->atkKind = kind;

@@ -15,16 +15,16 @@
 #include "engine/sprite/Sprite.h"
 #include "game/app/PlayerChoices.h"
 #include "game/effects/Effects.h"
+#include "game/enemies/BlackNinja.h"
+#include "game/enemies/Boss1.h"
+#include "game/enemies/Boss2.h"
+#include "game/enemies/Boss3.h"
 #include "game/enemies/EnemyField.h"
+#include "game/enemies/GirlNinja.h"
 #include "game/enemies/LandingSpots.h"
-#include "game/enemies/enemyBlackNinja.h"
-#include "game/enemies/enemyBoss1.h"
-#include "game/enemies/enemyBoss2.h"
-#include "game/enemies/enemyBoss3.h"
-#include "game/enemies/enemyGirlNinja.h"
-#include "game/enemies/enemyShootNinja.h"
-#include "game/enemies/enemyWhiteNinja.h"
-#include "game/enemies/enemyZhiZhu.h"
+#include "game/enemies/ShootNinja.h"
+#include "game/enemies/Spider.h"
+#include "game/enemies/WhiteNinja.h"
 #include "tests/game/enemies/EnemyBattle.h"
 
 namespace enemytest {
@@ -44,9 +44,7 @@ struct KindCase {
 
 class EnemyBaseTest : public EnemyBattle {
  protected:
-  enemyBlackNinja* ninja(float dx, float y = -1) {
-    return spawn<enemyBlackNinja>(1, kHeroX + dx, y);
-  }
+  BlackNinja* ninja(float dx, float y = -1) { return spawn<BlackNinja>(1, kHeroX + dx, y); }
   int count(const std::function<bool(mb::Node*)>& is) const {
     int n = 0;
     for (mb::Node* child : battle->getChildren()) n += is(child) ? 1 : 0;
@@ -57,50 +55,38 @@ class EnemyBaseTest : public EnemyBattle {
 TEST_F(EnemyBaseTest, EveryKindIsSetUpWithItsArmatureStrengthBodyAndPlacement) {
   const KindCase cases[] = {
       {1,
-       enemyBlackNinja::myCraete,
+       BlackNinja::create,
        &Global::blackNinjaHp,
        &Global::blackNinjaAtk,
        {100, 140},
        {-1, 1},
        {50, 35}},
       {2,
-       enemyShootNinja::myCraete,
+       ShootNinja::create,
        &Global::shootNinjaHp,
        &Global::shootNinjaAtk,
        {100, 140},
        {-1, 1},
        {50, 35}},
-      {3,
-       enemyZhiZhu::myCraete,
-       &Global::spiderHp,
-       &Global::spiderAtk,
-       {120, 80},
-       {-1, 1},
-       {48, 20}},
-      {4, enemyBoss1::myCraete, &Global::boss1Hp, &Global::boss1Atk, {200, 240}, {-1, 1}, {40, 60}},
+      {3, Spider::create, &Global::spiderHp, &Global::spiderAtk, {120, 80}, {-1, 1}, {48, 20}},
+      {4, Boss1::create, &Global::boss1Hp, &Global::boss1Atk, {200, 240}, {-1, 1}, {40, 60}},
       {5,
-       enemyBoss2::myCraete,
+       Boss2::create,
        &Global::boss2Hp,
        &Global::boss2Atk,
        {160, 200},
        {1.8f, 1.8f},
        {115.2f, 90}},
-      {6,
-       enemyBoss3::myCraete,
-       &Global::boss3Hp,
-       &Global::boss3Atk,
-       {220, 260},
-       {-1, 0.8f},
-       {70.4f, 52}},
+      {6, Boss3::create, &Global::boss3Hp, &Global::boss3Atk, {220, 260}, {-1, 0.8f}, {70.4f, 52}},
       {7,
-       enemyWhiteNinja::myCraete,
+       WhiteNinja::create,
        &Global::whiteNinjaHp,
        &Global::whiteNinjaAtk,
        {100, 140},
        {-1, 1},
        {50, 35}},
       {8,
-       enemyGirlNinja::myCraete,
+       GirlNinja::create,
        &Global::girlNinjaHp,
        &Global::girlNinjaAtk,
        {90, 150},
@@ -138,7 +124,7 @@ TEST_F(EnemyBaseTest, EveryKindIsSetUpWithItsArmatureStrengthBodyAndPlacement) {
 
 TEST_F(EnemyBaseTest, AKindWithoutItsArmatureIsNotMade) {
   mb::ArmatureDataManager::shared().removeAll();
-  EXPECT_EQ(enemyBlackNinja::myCraete(1, hero), nullptr);
+  EXPECT_EQ(BlackNinja::create(1, hero), nullptr);
 }
 
 TEST_F(EnemyBaseTest, BandThresholdsFallIntoTheNearerBand) {
@@ -152,39 +138,23 @@ TEST_F(EnemyBaseTest, BandThresholdsFallIntoTheNearerBand) {
   // (120), BOSS1 84.0000033 / 195.9999967 (200, single-precision factors), BOSS2 179.2 / 448
   // (160), BOSS3 246.4 / 539 (220); two screen widths are 1600.
   const BandCase cases[] = {
-      {1, enemyBlackNinja::myCraete, 0, DIST_NEAR},
-      {1, enemyBlackNinja::myCraete, 105, DIST_NEAR},
-      {1, enemyBlackNinja::myCraete, 106, DIST_SHORT},
-      {1, enemyBlackNinja::myCraete, 210, DIST_SHORT},
-      {1, enemyBlackNinja::myCraete, 211, DIST_LONG},
-      {1, enemyBlackNinja::myCraete, 1600, DIST_LONG},
-      {1, enemyBlackNinja::myCraete, 1601, DIST_TOO_LONG},
-      {3, enemyZhiZhu::myCraete, 84, DIST_NEAR},
-      {3, enemyZhiZhu::myCraete, 85, DIST_SHORT},
-      {3, enemyZhiZhu::myCraete, 336, DIST_SHORT},
-      {3, enemyZhiZhu::myCraete, 337, DIST_LONG},
-      {3, enemyZhiZhu::myCraete, 1600, DIST_LONG},
-      {3, enemyZhiZhu::myCraete, 1601, DIST_TOO_LONG},
-      {4, enemyBoss1::myCraete, 84, DIST_NEAR},
-      {4, enemyBoss1::myCraete, 85, DIST_SHORT},
-      {4, enemyBoss1::myCraete, 195, DIST_SHORT},
-      {4, enemyBoss1::myCraete, 196, DIST_LONG},
-      {4, enemyBoss1::myCraete, 100000, DIST_LONG},
-      {5, enemyBoss2::myCraete, 179, DIST_NEAR},
-      {5, enemyBoss2::myCraete, 180, DIST_SHORT},
-      {5, enemyBoss2::myCraete, 448, DIST_SHORT},
-      {5, enemyBoss2::myCraete, 449, DIST_LONG},
-      {5, enemyBoss2::myCraete, 100000, DIST_LONG},
-      {6, enemyBoss3::myCraete, 246, DIST_NEAR},
-      {6, enemyBoss3::myCraete, 247, DIST_SHORT},
-      {6, enemyBoss3::myCraete, 539, DIST_SHORT},
-      {6, enemyBoss3::myCraete, 540, DIST_LONG},
-      {6, enemyBoss3::myCraete, 100000, DIST_LONG},
-      {7, enemyWhiteNinja::myCraete, 210, DIST_SHORT},
-      {7, enemyWhiteNinja::myCraete, 211, DIST_LONG},
-      {8, enemyGirlNinja::myCraete, 94, DIST_NEAR},
-      {8, enemyGirlNinja::myCraete, 95, DIST_SHORT},
-      {2, enemyShootNinja::myCraete, 1601, DIST_TOO_LONG},
+      {1, BlackNinja::create, 0, DIST_NEAR},        {1, BlackNinja::create, 105, DIST_NEAR},
+      {1, BlackNinja::create, 106, DIST_SHORT},     {1, BlackNinja::create, 210, DIST_SHORT},
+      {1, BlackNinja::create, 211, DIST_LONG},      {1, BlackNinja::create, 1600, DIST_LONG},
+      {1, BlackNinja::create, 1601, DIST_TOO_LONG}, {3, Spider::create, 84, DIST_NEAR},
+      {3, Spider::create, 85, DIST_SHORT},          {3, Spider::create, 336, DIST_SHORT},
+      {3, Spider::create, 337, DIST_LONG},          {3, Spider::create, 1600, DIST_LONG},
+      {3, Spider::create, 1601, DIST_TOO_LONG},     {4, Boss1::create, 84, DIST_NEAR},
+      {4, Boss1::create, 85, DIST_SHORT},           {4, Boss1::create, 195, DIST_SHORT},
+      {4, Boss1::create, 196, DIST_LONG},           {4, Boss1::create, 100000, DIST_LONG},
+      {5, Boss2::create, 179, DIST_NEAR},           {5, Boss2::create, 180, DIST_SHORT},
+      {5, Boss2::create, 448, DIST_SHORT},          {5, Boss2::create, 449, DIST_LONG},
+      {5, Boss2::create, 100000, DIST_LONG},        {6, Boss3::create, 246, DIST_NEAR},
+      {6, Boss3::create, 247, DIST_SHORT},          {6, Boss3::create, 539, DIST_SHORT},
+      {6, Boss3::create, 540, DIST_LONG},           {6, Boss3::create, 100000, DIST_LONG},
+      {7, WhiteNinja::create, 210, DIST_SHORT},     {7, WhiteNinja::create, 211, DIST_LONG},
+      {8, GirlNinja::create, 94, DIST_NEAR},        {8, GirlNinja::create, 95, DIST_SHORT},
+      {2, ShootNinja::create, 1601, DIST_TOO_LONG},
   };
   for (const BandCase& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.id) + " at " + std::to_string(c.distance));
@@ -201,8 +171,8 @@ TEST_F(EnemyBaseTest, BandThresholdsFallIntoTheNearerBand) {
 }
 
 TEST_F(EnemyBaseTest, TheLongBandRunsTowardTheHero) {
-  enemyBlackNinja* left = ninja(-400);
-  enemyBlackNinja* right = ninja(400);
+  BlackNinja* left = ninja(-400);
+  BlackNinja* right = ninja(400);
   // Set down on the floor, each first sits out the landing's pause of five steps.
   EXPECT_EQ(framesUntil([&] { return left->state == ENEMY_MOVE; }, 20), 6);
   EXPECT_EQ(left->state, ENEMY_MOVE);
@@ -216,8 +186,8 @@ TEST_F(EnemyBaseTest, TheLongBandRunsTowardTheHero) {
 }
 
 TEST_F(EnemyBaseTest, WanderingOffRemovesTheEnemyAtOnceWithoutSoul) {
-  enemyBlackNinja* far = ninja(1700);
-  enemyBlackNinja* near = ninja(400);
+  BlackNinja* far = ninja(1700);
+  BlackNinja* near = ninja(400);
   ASSERT_EQ(battle->spawnedEnemyNum, 2);
   ASSERT_EQ(battle->aliveEnemyNum, 2);
   mb::RefPtr<Enemy> keep(far);
@@ -268,16 +238,16 @@ TEST_F(EnemyBaseTest, AnEnemyFightsInAnyFieldThatImplementsTheInterface) {
   field->world = world;
   battle->getParent()->addChild(field);
   auto place = [&](float dx) {
-    enemyBlackNinja* enemy = enemyBlackNinja::myCraete(1, hero);
+    BlackNinja* enemy = BlackNinja::create(1, hero);
     field->addChild(enemy, 0);
-    enemy->playZhunbei();
+    enemy->playReady();
     enemy->setScale(Enemy::kDrawScale);
     enemy->setPosition(kHeroX + dx, standingY(enemy->getContentSize().height));
     field->enemies.push_back(enemy);
     return enemy;
   };
-  enemyBlackNinja* near = place(60);
-  enemyBlackNinja* far = place(1700);
+  BlackNinja* near = place(60);
+  BlackNinja* far = place(1700);
   EXPECT_EQ(world->bodyOf(near), near->getBody());
   mb::RefPtr<Enemy> keep(far);
   frames(1);
@@ -293,7 +263,7 @@ TEST_F(EnemyBaseTest, AnEnemyFightsInAnyFieldThatImplementsTheInterface) {
 }
 
 TEST_F(EnemyBaseTest, OffsetZeroKeepsTheFacingAndEitherSideTurnsTowardTheHero) {
-  enemyBlackNinja* enemy = ninja(0, 300);
+  BlackNinja* enemy = ninja(0, 300);
   enemy->stopCount = 1000;  // stand still: only the facing is watched
   frames(3);
   EXPECT_EQ(enemy->offsetX, 0.0f);
@@ -325,25 +295,24 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
     const char* movement;
   };
   const GuardCase cases[] = {
-      {"playKan1", &Enemy::playKan1, ENEMY_ATTACK, 1, "kan1"},
-      {"playKan2", &Enemy::playKan2, ENEMY_ATTACK, 2, "kan2"},
-      {"playKan3", &Enemy::playKan3, ENEMY_ATTACK, 3, "kan3"},
-      {"playKan4", &Enemy::playKan4, ENEMY_ATTACK, 4, "kan4"},
+      {"playKan1", &Enemy::playSlash1, ENEMY_ATTACK, 1, "kan1"},
+      {"playKan2", &Enemy::playSlash2, ENEMY_ATTACK, 2, "kan2"},
+      {"playKan3", &Enemy::playSlash3, ENEMY_ATTACK, 3, "kan3"},
+      {"playKan4", &Enemy::playSlash4, ENEMY_ATTACK, 4, "kan4"},
       {"playShoot", &Enemy::playShoot, ENEMY_ATTACK, 5, "shoot"},
-      {"playTiaoAtk", &Enemy::playTiaoAtk, ENEMY_ATTACK, 6, "kongzhongkan"},
-      {"playTiao", &Enemy::playTiao, ENEMY_JUMP, -1, "tiao"},
-      {"playJiZhong", &Enemy::playJiZhong, ENEMY_HURT, -1, "jizhong"},
-      {"playJiZhong2", &Enemy::playJiZhong2, ENEMY_HURT, -1, "jidao"},
-      {"playJiZhong3", &Enemy::playJiZhong3, ENEMY_HURT, -1, "xuanzhuan"},
-      {"playDao", &Enemy::playDao, ENEMY_DEAD, -1, "dao"},
-      {"playYinShen", &Enemy::playYinShen, ENEMY_VANISH, -1, "yinshen"},
-      {"playKongZhongZhunBei", &Enemy::playKongZhongZhunBei, ENEMY_AIR_READY, 0,
-       "kongzhongzhunbei"},
+      {"playTiaoAtk", &Enemy::playJumpAttack, ENEMY_ATTACK, 6, "kongzhongkan"},
+      {"playTiao", &Enemy::playJump, ENEMY_JUMP, -1, "tiao"},
+      {"playJiZhong", &Enemy::playHurt, ENEMY_HURT, -1, "jizhong"},
+      {"playJiZhong2", &Enemy::playHurt2, ENEMY_HURT, -1, "jidao"},
+      {"playJiZhong3", &Enemy::playHurt3, ENEMY_HURT, -1, "xuanzhuan"},
+      {"playDao", &Enemy::playFall, ENEMY_DEAD, -1, "dao"},
+      {"playYinShen", &Enemy::playVanish, ENEMY_VANISH, -1, "yinshen"},
+      {"playKongZhongZhunBei", &Enemy::playAirReady, ENEMY_AIR_READY, 0, "kongzhongzhunbei"},
       {"playMove", &Enemy::playMove, ENEMY_MOVE, -1, "run"},
   };
   for (const GuardCase& c : cases) {
     SCOPED_TRACE(c.name);
-    mb::RefPtr<Enemy> enemy(enemyBlackNinja::myCraete(1, hero));
+    mb::RefPtr<Enemy> enemy(BlackNinja::create(1, hero));
     (enemy.get()->*c.op)();
     EXPECT_EQ(enemy->state, c.state);
     EXPECT_EQ(enemy->atkKind, c.atkKind < 0 ? 0 : c.atkKind);
@@ -354,34 +323,34 @@ TEST_F(EnemyBaseTest, APlayInTheStateItSetsDoesNothing) {
     (enemy.get()->*c.op)();
     EXPECT_EQ(enemy->armature->getAnimation()->getCurrentFrame(), 5);
     if (c.state == ENEMY_ATTACK) {
-      enemy->playKan2();
+      enemy->playSlash2();
       enemy->playShoot();
       EXPECT_EQ(enemy->atkKind, c.atkKind);
       EXPECT_EQ(enemy->movement(), c.movement);
     }
   }
   // The ready state guards itself too: a fresh enemy is ready already.
-  mb::RefPtr<Enemy> fresh(enemyBlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> fresh(BlackNinja::create(1, hero));
   fresh->armature->getAnimation()->advance(7);
-  fresh->playZhunbei();
+  fresh->playReady();
   EXPECT_EQ(fresh->armature->getAnimation()->getCurrentFrame(), 7);
 }
 
 TEST_F(EnemyBaseTest, LowLifeVariantsAppearOnTheNextReady) {
-  mb::RefPtr<Enemy> enemy(enemyBlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> enemy(BlackNinja::create(1, hero));
   enemy->maxHp = 100;
   enemy->hp = 30;  // exactly 30 %: low life
   EXPECT_EQ(enemy->movement(), "zhunbei");
-  enemy->playZhunbei();
+  enemy->playReady();
   EXPECT_EQ(enemy->movement(), "zhunbei");  // already ready: nothing changes
   enemy->playMove();
   EXPECT_EQ(enemy->movement(), "run2");
-  enemy->playZhunbei();
+  enemy->playReady();
   EXPECT_EQ(enemy->movement(), "zhunbei2");
   enemy->hp = 31;
   enemy->playMove();
   EXPECT_EQ(enemy->movement(), "run");
-  enemy->playZhunbei();
+  enemy->playReady();
   EXPECT_EQ(enemy->movement(), "zhunbei");
 }
 
@@ -397,7 +366,7 @@ TEST_F(EnemyBaseTest, ASurvivedHitReactsByHurtTypeAndPaysTheHeroFourBlood) {
   };
   for (const HitCase& c : cases) {
     SCOPED_TRACE("hurtType " + std::to_string(c.hurtType));
-    enemyBlackNinja* enemy = ninja(50, 300);
+    BlackNinja* enemy = ninja(50, 300);
     hero->blood = 50;
     const int hp = enemy->hp;
     enemy->getHurt(7, c.hurtType);
@@ -409,21 +378,21 @@ TEST_F(EnemyBaseTest, ASurvivedHitReactsByHurtTypeAndPaysTheHeroFourBlood) {
     enemy->recycling2();
   }
   // The bonus stops at the game state's heroBlood.
-  enemyBlackNinja* enemy = ninja(50, 300);
+  BlackNinja* enemy = ninja(50, 300);
   hero->blood = global->heroBlood - 2;
   enemy->getHurt(1, 1);
   EXPECT_EQ(hero->blood, global->heroBlood);
 }
 
 TEST_F(EnemyBaseTest, AHitInTheAirAlwaysSpins) {
-  enemyBlackNinja* jumping = ninja(50);
+  BlackNinja* jumping = ninja(50);
   jumping->moveJump();
   ASSERT_EQ(jumping->state, ENEMY_JUMP);
   jumping->getHurt(1, 1);
   EXPECT_EQ(jumping->movement(), "xuanzhuan");
 
-  enemyBlackNinja* slashing = ninja(-50, 300);
-  slashing->playTiaoAtk();
+  BlackNinja* slashing = ninja(-50, 300);
+  slashing->playJumpAttack();
   slashing->getHurt(1, 2);
   EXPECT_EQ(slashing->movement(), "xuanzhuan");
   EXPECT_EQ(slashing->state, ENEMY_HURT);
@@ -431,7 +400,7 @@ TEST_F(EnemyBaseTest, AHitInTheAirAlwaysSpins) {
 
 TEST_F(EnemyBaseTest, AFatalHitPaysTheKillSoulAndSendsTheSoulToTheHero) {
   global->currentTollgate = 12;
-  enemyBlackNinja* enemy = ninja(60, 300);
+  BlackNinja* enemy = ninja(60, 300);
   hero->blood = 50;
   battle->soulNum = 3;
   forgetSounds();
@@ -473,7 +442,7 @@ TEST_F(EnemyBaseTest, TheSoulGainChoiceScalesWhatAKillPays) {
   for (Case c : {Case{SoulGain::Classic, 14}, Case{SoulGain::Relaxed, 42}}) {
     playerChoices().soulGain = c.gain;
     global->currentTollgate = 12;
-    enemyBlackNinja* enemy = ninja(60, 300);
+    BlackNinja* enemy = ninja(60, 300);
     battle->soulNum = 5;
     enemy->getHurt(enemy->hp, 1);
     EXPECT_EQ(battle->soulNum, 5 + c.paid) << "gain " << static_cast<int>(c.gain);
@@ -482,7 +451,7 @@ TEST_F(EnemyBaseTest, TheSoulGainChoiceScalesWhatAKillPays) {
 }
 
 TEST_F(EnemyBaseTest, AHitOnADeadEnemyChangesOnlyItsLife) {
-  enemyBlackNinja* enemy = ninja(60, 300);
+  BlackNinja* enemy = ninja(60, 300);
   enemy->getHurt(enemy->hp + 5, 1);
   ASSERT_EQ(enemy->state, ENEMY_DEAD);
   const int soul = battle->soulNum;
@@ -498,8 +467,8 @@ TEST_F(EnemyBaseTest, AHitOnADeadEnemyChangesOnlyItsLife) {
   EXPECT_TRUE(effectsPlayed().empty());
 }
 
-TEST_F(EnemyBaseTest, TheDeadLowerTheAliveCountWhenDaoEndsAndLeaveFourSecondsLater) {
-  enemyBlackNinja* enemy = ninja(60);
+TEST_F(EnemyBaseTest, TheDeadLowerTheAliveCountWhenTheFallEndsAndLeaveFourSecondsLater) {
+  BlackNinja* enemy = ninja(60);
   ninja(-60);
   mb::RefPtr<Enemy> keep(enemy);
   enemy->getHurt(enemy->hp, 1);
@@ -521,17 +490,17 @@ TEST_F(EnemyBaseTest, TheDeadLowerTheAliveCountWhenDaoEndsAndLeaveFourSecondsLat
 }
 
 TEST_F(EnemyBaseTest, LeavingWhenNotInTheListDoesNothing) {
-  enemyBlackNinja* enemy = ninja(60);
+  BlackNinja* enemy = ninja(60);
   battle->enemyList.clear();
   enemy->recycling2();
   EXPECT_EQ(enemy->getParent(), battle);
 }
 
 TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwentySteps) {
-  enemyBlackNinja* enemy = ninja(60, 300);
+  BlackNinja* enemy = ninja(60, 300);
   enemy->stopCount = 1000;
   frames(1);
-  enemy->playKan1();
+  enemy->playSlash1();
   enemy->alreadyHit = enemy->alreadyBeHurt = true;
   srand48(77);
   const long expected = (lrand48() % 3 + 1) * 40;
@@ -547,8 +516,8 @@ TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwent
   EXPECT_FALSE(enemy->alreadyBeHurt);
 
   // Farther than half a screen: ready without a pause.
-  enemyBlackNinja* far = ninja(401, 300);
-  far->playKan1();
+  BlackNinja* far = ninja(401, 300);
+  far->playSlash1();
   far->armature->getAnimation()->advance(20);
   far->update(0);
   EXPECT_EQ(far->state, ENEMY_READY);
@@ -564,8 +533,8 @@ TEST_F(EnemyBaseTest, AnEndedActionNearTheHeroPausesFortyEightyOrOneHundredTwent
 
 TEST_F(EnemyBaseTest, TheAiStepLeavesBusyEnemiesAlone) {
   for (void (Enemy::*busy)() :
-       {&Enemy::playKan1, &Enemy::playJiZhong, &Enemy::playYinShen, &Enemy::playDao}) {
-    enemyBlackNinja* enemy = ninja(400, 300);  // the long band would make it run
+       {&Enemy::playSlash1, &Enemy::playHurt, &Enemy::playVanish, &Enemy::playFall}) {
+    BlackNinja* enemy = ninja(400, 300);  // the long band would make it run
     (enemy->*busy)();
     const int state = enemy->state;
     enemy->stopCount = 3;
@@ -577,9 +546,9 @@ TEST_F(EnemyBaseTest, TheAiStepLeavesBusyEnemiesAlone) {
 }
 
 TEST_F(EnemyBaseTest, AVanishedNinjaComesBackReadyAtARandomXWithTheLandingCloud) {
-  enemyBlackNinja* enemy = ninja(500, 300);
+  BlackNinja* enemy = ninja(500, 300);
   enemy->stopCount = 1000;
-  enemy->playYinShen();
+  enemy->playVanish();
   enemy->alreadyHit = true;
   srand48(99);
   const float x = static_cast<float>(lrand48() % 800 + 1);
@@ -589,9 +558,9 @@ TEST_F(EnemyBaseTest, AVanishedNinjaComesBackReadyAtARandomXWithTheLandingCloud)
   EXPECT_EQ(enemy->state, ENEMY_READY);
   EXPECT_FALSE(enemy->alreadyHit);
   EXPECT_EQ(enemy->getPositionX(), x);
-  enemyShowLand* land = nullptr;
+  EnemyShowLand* land = nullptr;
   for (mb::Node* child : battle->getChildren())
-    if (auto* l = dynamic_cast<enemyShowLand*>(child)) land = l;
+    if (auto* l = dynamic_cast<EnemyShowLand*>(child)) land = l;
   ASSERT_NE(land, nullptr);
   EXPECT_EQ(land->getLocalZOrder(), 100);
   EXPECT_FLOAT_EQ(land->getScale(), 0.6f);
@@ -600,14 +569,14 @@ TEST_F(EnemyBaseTest, AVanishedNinjaComesBackReadyAtARandomXWithTheLandingCloud)
 }
 
 TEST_F(EnemyBaseTest, AnAirSlashEndsInTheJumpAndTheLandingMakesItReady) {
-  enemyBlackNinja* enemy = ninja(-150);
+  BlackNinja* enemy = ninja(-150);
   frames(1);
   enemy->stopCount = 1000;
   enemy->moveJump();
   EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().y, 800);
   EXPECT_FLOAT_EQ(enemy->getBody()->getVelocity().x, 125);
   EXPECT_EQ(effectsPlayed().back(), "music/tiao.mp3");
-  enemy->playTiaoAtk();
+  enemy->playJumpAttack();
   enemy->alreadyHit = true;
   framesUntil([&] { return enemy->state != ENEMY_ATTACK; }, 30);
   EXPECT_EQ(enemy->state, ENEMY_JUMP);
@@ -635,37 +604,37 @@ TEST_F(EnemyBaseTest, SoundsFollowTheStateAndTheKindOnlyWhileSoundIsOn) {
     const char* death;
   };
   const SoundCase cases[] = {
-      {1, enemyBlackNinja::myCraete, "music/enemyKan.mp3", "music/enemyKill.mp3"},
-      {3, enemyZhiZhu::myCraete, "music/enemy3Kan.mp3", "music/enemyKill.mp3"},
-      {4, enemyBoss1::myCraete, "music/enemy4Kan.mp3", "music/BossKill.mp3"},
-      {5, enemyBoss2::myCraete, "music/enemy5Kan.mp3", "music/BossKill.mp3"},
-      {6, enemyBoss3::myCraete, "music/enemy6Kan.mp3", "music/BossKill.mp3"},
-      {8, enemyGirlNinja::myCraete, "music/enemyKan.mp3", "music/enemyKill.mp3"},
+      {1, BlackNinja::create, "music/enemyKan.mp3", "music/enemyKill.mp3"},
+      {3, Spider::create, "music/enemy3Kan.mp3", "music/enemyKill.mp3"},
+      {4, Boss1::create, "music/enemy4Kan.mp3", "music/BossKill.mp3"},
+      {5, Boss2::create, "music/enemy5Kan.mp3", "music/BossKill.mp3"},
+      {6, Boss3::create, "music/enemy6Kan.mp3", "music/BossKill.mp3"},
+      {8, GirlNinja::create, "music/enemyKan.mp3", "music/enemyKill.mp3"},
   };
   for (const SoundCase& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.id));
     mb::RefPtr<Enemy> enemy(c.make(c.id, hero));
     forgetSounds();
-    enemy->playKan1();
-    enemy->playJiZhong();
-    enemy->playYinShen();  // no sound of its own
-    enemy->playZhunbei();
-    enemy->playDao();
+    enemy->playSlash1();
+    enemy->playHurt();
+    enemy->playVanish();  // no sound of its own
+    enemy->playReady();
+    enemy->playFall();
     EXPECT_EQ(effectsPlayed(),
               (std::vector<std::string>{c.attack, "music/enemyHurt.mp3", c.death}));
   }
   global->soundOn = false;
-  mb::RefPtr<Enemy> quiet(enemyBlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> quiet(BlackNinja::create(1, hero));
   forgetSounds();
-  quiet->playKan4();
+  quiet->playSlash4();
   quiet->moveJump();
-  quiet->playDao();
+  quiet->playFall();
   EXPECT_TRUE(effectsPlayed().empty());
   EXPECT_EQ(quiet->movement(), "dao");
 }
 
 TEST_F(EnemyBaseTest, BaseBoxesByAttackKind) {
-  mb::RefPtr<Enemy> enemy(enemyBlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> enemy(BlackNinja::create(1, hero));
   const mb::Size expected[] = {{0, 0},     {100, 140}, {100, 140}, {100, 140},
                                {130, 140}, {0, 0},     {100, 140}};
   for (int kind = 0; kind <= 6; ++kind) {
@@ -677,27 +646,27 @@ TEST_F(EnemyBaseTest, BaseBoxesByAttackKind) {
 
 TEST_F(EnemyBaseTest, KillSoulsByKind) {
   global->currentTollgate = 7;
-  const std::pair<Factory, int> kinds[] = {
-      {enemyBlackNinja::myCraete, 2}, {enemyShootNinja::myCraete, 1}, {enemyZhiZhu::myCraete, 3},
-      {enemyBoss1::myCraete, 10},     {enemyBoss2::myCraete, 20},     {enemyBoss3::myCraete, 30},
-      {enemyWhiteNinja::myCraete, 5}, {enemyGirlNinja::myCraete, 6}};
+  const std::pair<Factory, int> kinds[] = {{BlackNinja::create, 2}, {ShootNinja::create, 1},
+                                           {Spider::create, 3},     {Boss1::create, 10},
+                                           {Boss2::create, 20},     {Boss3::create, 30},
+                                           {WhiteNinja::create, 5}, {GirlNinja::create, 6}};
   int id = 1;
   for (const auto& kind : kinds) {
     mb::RefPtr<Enemy> enemy(kind.first(id, hero));
     EXPECT_EQ(enemy->getKillSoul(), 7 + kind.second) << "kind " << id;
     ++id;
   }
-  mb::RefPtr<Enemy> stray(enemyBlackNinja::myCraete(1, hero));
+  mb::RefPtr<Enemy> stray(BlackNinja::create(1, hero));
   stray->setId(9);
   EXPECT_EQ(stray->getKillSoul(), 0);
 }
 
 TEST_F(EnemyBaseTest, TheHitBloodSitsOnTheEnemy) {
-  enemyBlackNinja* enemy = ninja(60);
+  BlackNinja* enemy = ninja(60);
   enemy->hitEnemyBloodEffects(1);
-  enemyBeenHitBlood* blood = nullptr;
+  EnemyBeenHitBlood* blood = nullptr;
   for (mb::Node* child : enemy->getChildren())
-    if (auto* b = dynamic_cast<enemyBeenHitBlood*>(child)) blood = b;
+    if (auto* b = dynamic_cast<EnemyBeenHitBlood*>(child)) blood = b;
   ASSERT_NE(blood, nullptr);
   EXPECT_EQ(blood->getLocalZOrder(), 100);
   EXPECT_FLOAT_EQ(blood->getScale(), 0.5f);
@@ -707,8 +676,8 @@ TEST_F(EnemyBaseTest, TheHitBloodSitsOnTheEnemy) {
 }
 
 TEST_F(EnemyBaseTest, TheDumpShowsTheEnemysState) {
-  enemyBlackNinja* enemy = ninja(60, 300);
-  enemy->playKan2();
+  BlackNinja* enemy = ninja(60, 300);
+  enemy->playSlash2();
   enemy->getBody()->setVelocity({12, -3});
   const nlohmann::json dump = enemy->toJson();
   EXPECT_EQ(dump["id"], 1);
@@ -731,16 +700,15 @@ TEST_F(EnemyBaseTest, TheDumpShowsTheEnemysState) {
 TEST_F(EnemyBaseTest, EveryKindFightsOnItsOwnForTwentySeconds) {
   // All eight kinds on one stage, hit now and then, until most have died and left: every
   // state they pass through is one of the known ones and the counters stay consistent.
-  const Factory kinds[] = {enemyBlackNinja::myCraete, enemyShootNinja::myCraete,
-                           enemyZhiZhu::myCraete,     enemyBoss1::myCraete,
-                           enemyBoss2::myCraete,      enemyBoss3::myCraete,
-                           enemyWhiteNinja::myCraete, enemyGirlNinja::myCraete};
+  const Factory kinds[] = {BlackNinja::create, ShootNinja::create, Spider::create,
+                           Boss1::create,      Boss2::create,      Boss3::create,
+                           WhiteNinja::create, GirlNinja::create};
   int id = 1;
   for (const Factory& make : kinds) {
     Enemy* enemy = make(id, hero);
     ASSERT_NE(enemy, nullptr);
     battle->addChild(enemy, 0);
-    enemy->playZhunbei();
+    enemy->playReady();
     enemy->setScale(Enemy::kDrawScale);
     battle->enemyList.push_back(enemy);
     enemy->setPosition(static_cast<float>(80 * id), 170);

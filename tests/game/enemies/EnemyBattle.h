@@ -109,11 +109,11 @@ class EnemyBattle : public mbtest::EngineTest {
   // both counters. y defaults to standing on the floor.
   template <class Kind>
   Kind* spawn(int id, float x, float y = -1) {
-    Kind* enemy = Kind::myCraete(id, hero);
+    Kind* enemy = Kind::create(id, hero);
     EXPECT_NE(enemy, nullptr);
     if (!enemy) return nullptr;
     battle->addChild(enemy, 0);
-    enemy->playZhunbei();
+    enemy->playReady();
     enemy->setScale(Enemy::kDrawScale);
     battle->enemyList.push_back(enemy);
     enemy->setPosition(x, y < 0 ? standingY(enemy->getContentSize().height) : y);

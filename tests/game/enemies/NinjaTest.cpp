@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/sprite/Sprite.h"
-#include "game/enemies/enemyBlackNinja.h"
-#include "game/enemies/enemyGirlNinja.h"
-#include "game/enemies/enemyShootNinja.h"
-#include "game/enemies/enemyWhiteNinja.h"
+#include "game/enemies/BlackNinja.h"
+#include "game/enemies/GirlNinja.h"
+#include "game/enemies/ShootNinja.h"
+#include "game/enemies/WhiteNinja.h"
 #include "tests/game/enemies/EnemyBattle.h"
 
 namespace enemytest {
@@ -73,8 +73,8 @@ TEST_F(NinjaTest, BlackAndWhiteNinjasShortRangeDrawsFromTheClock) {
     seen.insert(r);
     SCOPED_TRACE("r " + std::to_string(r));
     for (int id : {1, 7}) {
-      Enemy* enemy = id == 1 ? static_cast<Enemy*>(settled<enemyBlackNinja>(id, 150))
-                             : settled<enemyWhiteNinja>(id, 150);
+      Enemy* enemy = id == 1 ? static_cast<Enemy*>(settled<BlackNinja>(id, 150))
+                             : settled<WhiteNinja>(id, 150);
       mb::GameClock::shared().pin(s);
       srand48(1);  // whatever the generator held, the conduct reseeds
       enemy->AIConduct(0);
@@ -86,8 +86,8 @@ TEST_F(NinjaTest, BlackAndWhiteNinjasShortRangeDrawsFromTheClock) {
 }
 
 TEST_F(NinjaTest, TwoBlackNinjasInOneSecondChooseAlike) {
-  enemyBlackNinja* a = settled<enemyBlackNinja>(1, 150);
-  enemyBlackNinja* b = settled<enemyBlackNinja>(1, -180);
+  BlackNinja* a = settled<BlackNinja>(1, 150);
+  BlackNinja* b = settled<BlackNinja>(1, -180);
   for (std::int64_t s = kPinnedSecond; s < kPinnedSecond + 20; ++s) {
     mb::GameClock::shared().pin(s);
     a->AIConduct(0);
@@ -114,7 +114,7 @@ TEST_F(NinjaTest, BlackNinjaNearDrawsWithoutReseeding) {
     if (seen.count(r)) continue;
     seen.insert(r);
     SCOPED_TRACE("r " + std::to_string(r));
-    enemyBlackNinja* enemy = settled<enemyBlackNinja>(1, 60);
+    BlackNinja* enemy = settled<BlackNinja>(1, 60);
     enemy->getBody()->setVelocity({90, 0});
     srand48(seed);
     enemy->AIConduct(0);
@@ -132,8 +132,8 @@ TEST_F(NinjaTest, AJumpingNinjaOnlyEverStartsTheAirSlash) {
     SCOPED_TRACE("kind " + std::to_string(id));
     int slashes = 0;
     for (long seed = 1; seed <= 120; ++seed) {
-      Enemy* enemy = id == 2 ? static_cast<Enemy*>(spawn<enemyShootNinja>(id, kHeroX + 60, 300))
-                             : static_cast<Enemy*>(spawn<enemyBlackNinja>(id, kHeroX + 60, 300));
+      Enemy* enemy = id == 2 ? static_cast<Enemy*>(spawn<ShootNinja>(id, kHeroX + 60, 300))
+                             : static_cast<Enemy*>(spawn<BlackNinja>(id, kHeroX + 60, 300));
       enemy->moveJump();
       const bool slash = nextDraw(seed, 30) == 10;
       srand48(seed);
@@ -154,7 +154,7 @@ TEST_F(NinjaTest, AJumpingNinjaOnlyEverStartsTheAirSlash) {
     EXPECT_GT(slashes, 0);
   }
   // The long band does nothing while jumping.
-  enemyBlackNinja* jumper = spawn<enemyBlackNinja>(1, kHeroX + 400, 300);
+  BlackNinja* jumper = spawn<BlackNinja>(1, kHeroX + 400, 300);
   jumper->moveJump();
   const mb::Vec2 v = jumper->getBody()->getVelocity();
   jumper->LongDistanceConduct();
@@ -181,7 +181,7 @@ TEST_F(NinjaTest, DartNinjaDrawTables) {
       if (!band.table.count(r) || seen.count(r)) continue;
       seen.insert(r);
       SCOPED_TRACE("r " + std::to_string(r) + " of " + std::to_string(band.n));
-      enemyShootNinja* enemy = settled<enemyShootNinja>(2, band.dx);
+      ShootNinja* enemy = settled<ShootNinja>(2, band.dx);
       srand48(seed);
       enemy->AIConduct(0);
       expectOutcome(enemy, band.table.at(r));
@@ -195,7 +195,7 @@ TEST_F(NinjaTest, DartNinjaDrawTables) {
 }
 
 TEST_F(NinjaTest, TheThrowReleasesADartOnEachFrameEventOfShoot) {
-  enemyShootNinja* thrower = settled<enemyShootNinja>(2, 200);
+  ShootNinja* thrower = settled<ShootNinja>(2, 200);
   thrower->stopCount = 1000;
   thrower->playShoot();
   EXPECT_EQ(thrower->getAtkContentSize(), mb::Size(0, 0));  // the throw itself never hurts
@@ -216,13 +216,13 @@ TEST_F(NinjaTest, TheThrowReleasesADartOnEachFrameEventOfShoot) {
   thrower->state = ENEMY_READY;
   thrower->atkKind = 0;
   thrower->onFrameEvent(nullptr, "release", 6, 7);
-  thrower->playKan1();
+  thrower->playSlash1();
   thrower->onFrameEvent(nullptr, "release", 6, 7);
   EXPECT_EQ(battle->dartList.size(), 2u);
 }
 
 TEST_F(NinjaTest, ADartFliesTowardWhereTheHeroStoodUpToASecondAgoAndOn) {
-  enemyShootNinja* thrower = settled<enemyShootNinja>(2, 240);
+  ShootNinja* thrower = settled<ShootNinja>(2, 240);
   const mb::Vec2 sampled = thrower->heroPos;
   EXPECT_EQ(sampled, hero->getPosition());
   hero->setPosition(kHeroX - 100, kHeroY + 30);  // the hero moves; the ninja has not looked
@@ -251,7 +251,7 @@ TEST_F(NinjaTest, ADartFliesTowardWhereTheHeroStoodUpToASecondAgoAndOn) {
 }
 
 TEST_F(NinjaTest, ADartThrownFromTheHerosXStillFliesInItsDirection) {
-  enemyShootNinja* thrower = spawn<enemyShootNinja>(2, kHeroX, 300);
+  ShootNinja* thrower = spawn<ShootNinja>(2, kHeroX, 300);
   thrower->stopCount = 1000;
   hero->setPosition(kHeroX, 100);  // straight below
   thrower->getHeroPosition(0);
@@ -272,9 +272,9 @@ TEST_F(NinjaTest, ADartThrownFromTheHerosXStillFliesInItsDirection) {
 }
 
 TEST_F(NinjaTest, TheGirlComesBackOnTheHeroMidSlash) {
-  enemyGirlNinja* girl = settled<enemyGirlNinja>(8, 300);
+  GirlNinja* girl = settled<GirlNinja>(8, 300);
   girl->stopCount = 1000;
-  girl->playYinShen();
+  girl->playVanish();
   girl->alreadyHit = girl->alreadyBeHurt = true;
   hero->setPositionX(kHeroX + 0.75f);
   framesUntil([&] { return girl->state != ENEMY_VANISH; }, 30);
@@ -285,12 +285,12 @@ TEST_F(NinjaTest, TheGirlComesBackOnTheHeroMidSlash) {
   EXPECT_FALSE(girl->alreadyBeHurt);
   EXPECT_NEAR(girl->getPositionX(), std::trunc(kHeroX + 0.75f), 0.01);
   for (mb::Node* child : battle->getChildren())
-    EXPECT_EQ(child->className().find("enemyShowLand"), std::string::npos);  // no landing cloud
+    EXPECT_EQ(child->className().find("EnemyShowLand"), std::string::npos);  // no landing cloud
 }
 
 TEST_F(NinjaTest, TheGirlFacesTheOtherWayAndSlidesAwayWhileSlashing) {
-  enemyGirlNinja* girl = settled<enemyGirlNinja>(8, 60);  // the hero is on her left
-  EXPECT_TRUE(girl->faceRight);                           // for her: facing -x, toward the hero
+  GirlNinja* girl = settled<GirlNinja>(8, 60);  // the hero is on her left
+  EXPECT_TRUE(girl->faceRight);                 // for her: facing -x, toward the hero
   girl->stopCount = 1000;
   girl->setPositionX(kHeroX - 60);
   frames(1);
@@ -309,7 +309,7 @@ TEST_F(NinjaTest, TheGirlFacesTheOtherWayAndSlidesAwayWhileSlashing) {
     if (!table.count(r) || seen.count(r)) continue;
     seen.insert(r);
     SCOPED_TRACE("r " + std::to_string(r));
-    enemyGirlNinja* g = settled<enemyGirlNinja>(8, 60);
+    GirlNinja* g = settled<GirlNinja>(8, 60);
     srand48(seed);
     g->NearDistanceConduct();
     expectOutcome(g, table.at(r));
@@ -320,14 +320,14 @@ TEST_F(NinjaTest, TheGirlFacesTheOtherWayAndSlidesAwayWhileSlashing) {
   for (std::int64_t s = kPinnedSecond;; ++s) {
     const int r = reseededDraw(s, 10);
     if (r > 8) continue;
-    enemyGirlNinja* g = settled<enemyGirlNinja>(8, 150);
+    GirlNinja* g = settled<GirlNinja>(8, 150);
     mb::GameClock::shared().pin(s);
     g->AIConduct(0);
     expectOutcome(g, {ENEMY_ATTACK, "kan4", 250});
     break;
   }
   // From afar she vanishes.
-  enemyGirlNinja* far = settled<enemyGirlNinja>(8, 500);
+  GirlNinja* far = settled<GirlNinja>(8, 500);
   far->AIConduct(0);
   EXPECT_EQ(far->state, ENEMY_VANISH);
 }
@@ -339,21 +339,21 @@ TEST_F(NinjaTest, TheGirlFlinchesFromASpinHitAndHasNoLowLifeLooks) {
   };
   for (const Case& c :
        {Case{1, "jizhong"}, Case{2, "jidao"}, Case{3, "jizhong"}, Case{9, "zhunbei"}}) {
-    mb::RefPtr<Enemy> girl(enemyGirlNinja::myCraete(8, hero));
+    mb::RefPtr<Enemy> girl(GirlNinja::create(8, hero));
     girl->getHurt(1, c.hurtType);
     EXPECT_EQ(girl->movement(), c.movement) << "hurtType " << c.hurtType;
   }
   // Not even in the air does she spin.
-  mb::RefPtr<Enemy> jumping(enemyGirlNinja::myCraete(8, hero));
-  jumping->playTiao();
+  mb::RefPtr<Enemy> jumping(GirlNinja::create(8, hero));
+  jumping->playJump();
   jumping->getHurt(1, 1);
   EXPECT_EQ(jumping->movement(), "jizhong");
 
-  mb::RefPtr<Enemy> weak(enemyGirlNinja::myCraete(8, hero));
+  mb::RefPtr<Enemy> weak(GirlNinja::create(8, hero));
   weak->hp = weak->maxHp / 10;
   weak->playMove();
   EXPECT_EQ(weak->movement(), "run");
-  weak->playZhunbei();
+  weak->playReady();
   EXPECT_EQ(weak->movement(), "zhunbei");
   EXPECT_EQ(weak->getHurtContentSize(), mb::Size(54, 90));
   weak->atkKind = 4;
@@ -361,12 +361,12 @@ TEST_F(NinjaTest, TheGirlFlinchesFromASpinHitAndHasNoLowLifeLooks) {
 }
 
 TEST_F(NinjaTest, TheWhiteNinjaIsABlackNinjaWithItsOwnArtStrengthAndSouls) {
-  mb::RefPtr<Enemy> white(enemyWhiteNinja::myCraete(7, hero));
+  mb::RefPtr<Enemy> white(WhiteNinja::create(7, hero));
   EXPECT_EQ(white->armature->getArmatureName(), "enemy7");
   EXPECT_EQ(white->maxHp, global->whiteNinjaHp);
   EXPECT_EQ(white->atk, global->whiteNinjaAtk);
   EXPECT_EQ(white->getKillSoul(), global->currentTollgate + 5);
-  EXPECT_NE(dynamic_cast<enemyBlackNinja*>(white.get()), nullptr);
+  EXPECT_NE(dynamic_cast<BlackNinja*>(white.get()), nullptr);
 }
 
 }  // namespace

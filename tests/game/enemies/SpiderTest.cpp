@@ -8,7 +8,7 @@
 #include "engine/sprite/Sprite.h"
 #include "game/effects/Effects.h"
 #include "game/enemies/SilkShot.h"
-#include "game/enemies/enemyZhiZhu.h"
+#include "game/enemies/Spider.h"
 #include "tests/game/enemies/EnemyBattle.h"
 
 namespace enemytest {
@@ -27,14 +27,14 @@ class SpiderTest : public EnemyBattle {
     while (!want(reseededDraw(s))) ++s;
     return s;
   }
-  enemyZhiZhu* spider(float dx, float y = -1) {
-    enemyZhiZhu* s = spawn<enemyZhiZhu>(3, kHeroX + dx, y);
+  Spider* spider(float dx, float y = -1) {
+    Spider* s = spawn<Spider>(3, kHeroX + dx, y);
     s->stopCount = 1000;
     return s;
   }
   // A spider hanging at height y, left alone by its AI.
-  enemyZhiZhu* hanging(float dx, float y) {
-    enemyZhiZhu* s = spider(dx, y);
+  Spider* hanging(float dx, float y) {
+    Spider* s = spider(dx, y);
     s->moveJump();
     frames(1);
     EXPECT_EQ(s->state, ENEMY_AIR_READY);
@@ -45,7 +45,7 @@ class SpiderTest : public EnemyBattle {
 };
 
 TEST_F(SpiderTest, ItIsPutBackBetweenOneHundredTenAndFourHundred) {
-  enemyZhiZhu* s = spider(200, 300);
+  Spider* s = spider(200, 300);
   s->setPositionY(450);
   s->update(0);
   EXPECT_EQ(s->getPositionY(), 400.0f);
@@ -58,7 +58,7 @@ TEST_F(SpiderTest, ItIsPutBackBetweenOneHundredTenAndFourHundred) {
 }
 
 TEST_F(SpiderTest, AJumpTurnsIntoHangingWithGravityOffOnTheNextFrame) {
-  enemyZhiZhu* s = spider(200);
+  Spider* s = spider(200);
   frames(2);
   EXPECT_FALSE(s->hangSilk->isVisible());
   EXPECT_EQ(s->hangSilk->getParent(), s);
@@ -81,7 +81,7 @@ TEST_F(SpiderTest, AJumpTurnsIntoHangingWithGravityOffOnTheNextFrame) {
 }
 
 TEST_F(SpiderTest, AHangingSpiderClimbsToFourHundredAndHoversThere) {
-  enemyZhiZhu* s = hanging(200, 250);
+  Spider* s = hanging(200, 250);
   s->stopCount = 0;
   const int frames_ = framesUntil([&] { return s->getPositionY() >= 399; }, 400);
   EXPECT_LT(frames_, 400);
@@ -99,7 +99,7 @@ TEST_F(SpiderTest, AHangingSpiderClimbsToFourHundredAndHoversThere) {
 }
 
 TEST_F(SpiderTest, AtExactlyFourHundredItDescendsOnceThenClimbs) {
-  enemyZhiZhu* s = hanging(200, 400);
+  Spider* s = hanging(200, 400);
   mb::GameClock::shared().pin(secondWhere([](int r) { return r != 3; }));
   s->ShortDistanceConduct();
   EXPECT_FLOAT_EQ(s->getBody()->getVelocity().y, -50);
@@ -121,8 +121,8 @@ TEST_F(SpiderTest, OnTheGroundTheDrawsFromTheClockChooseJumpWalkOrBite) {
   for (const Case& c : {Case{200, 0, "run"}, Case{60, 3, "kan4"}}) {
     for (bool jump : {true, false}) {
       SCOPED_TRACE(std::string(c.otherwise) + (jump ? " jump" : ""));
-      enemyZhiZhu* a = spider(c.dx);
-      enemyZhiZhu* b = spider(-c.dx);
+      Spider* a = spider(c.dx);
+      Spider* b = spider(-c.dx);
       frames(3);
       a->stopCount = b->stopCount = 0;
       const std::int64_t s = secondWhere([&](int r) { return (r == c.jumpOn) == jump; });
@@ -130,7 +130,7 @@ TEST_F(SpiderTest, OnTheGroundTheDrawsFromTheClockChooseJumpWalkOrBite) {
       srand48(5);
       a->AIConduct(0);
       b->AIConduct(0);
-      for (enemyZhiZhu* e : {a, b}) {
+      for (Spider* e : {a, b}) {
         EXPECT_EQ(e->movement(), jump ? "tiao" : c.otherwise);
         e->recycling2();
       }
@@ -139,7 +139,7 @@ TEST_F(SpiderTest, OnTheGroundTheDrawsFromTheClockChooseJumpWalkOrBite) {
 }
 
 TEST_F(SpiderTest, FarAwayItTeleportsToTheGroundEvenWhileHanging) {
-  enemyZhiZhu* s = hanging(400, 380);  // beyond 336
+  Spider* s = hanging(400, 380);  // beyond 336
   s->stopCount = 0;
   s->atkKind = 6;
   s->alreadyHit = true;
@@ -155,7 +155,7 @@ TEST_F(SpiderTest, FarAwayItTeleportsToTheGroundEvenWhileHanging) {
   EXPECT_FALSE(s->alreadyHit);
   bool landed = false;
   for (mb::Node* child : battle->getChildren())
-    if (auto* land = dynamic_cast<enemyShowLand*>(child))
+    if (auto* land = dynamic_cast<EnemyShowLand*>(child))
       landed = land->getPosition() == mb::Vec2(x, 150);
   EXPECT_TRUE(landed);
   EXPECT_TRUE(inBattle(s));
@@ -171,7 +171,7 @@ TEST_F(SpiderTest, SpidersTeleportingInTheSameSecondLandApart) {
     srand48(seed);
     return static_cast<float>(lrand48() % 800 + 1);
   };
-  const auto teleport = [](enemyZhiZhu* s, long seed) {
+  const auto teleport = [](Spider* s, long seed) {
     s->stopCount = 0;
     srand48(seed);
     s->LongDistanceConduct();
@@ -184,22 +184,22 @@ TEST_F(SpiderTest, SpidersTeleportingInTheSameSecondLandApart) {
     const float x = drawn(seed);
     float beside = x + kStep;
     if (beside > 800) beside -= 800;
-    enemyZhiZhu* a = spider(400);
-    enemyZhiZhu* b = spider(420);
-    enemyZhiZhu* c = spider(440);
+    Spider* a = spider(400);
+    Spider* b = spider(420);
+    Spider* c = spider(440);
     EXPECT_EQ(teleport(a, seed), x);
     EXPECT_EQ(teleport(b, seed), beside);
     EXPECT_EQ(teleport(c, seed), beside + kStep > 800 ? beside + kStep - 800 : beside + kStep);
     EXPECT_EQ(teleport(a, seed), x) << "a spider does not step aside from its own spot";
     EXPECT_EQ(teleport(b, seed), beside);
-    for (enemyZhiZhu* s : {a, b, c}) {
+    for (Spider* s : {a, b, c}) {
       EXPECT_GE(s->getPositionX(), 1);
       EXPECT_LE(s->getPositionX(), 800);
       EXPECT_EQ(s->getPositionY(), 170);
     }
     frames(60);  // the next second
     EXPECT_EQ(teleport(b, seed), x);
-    for (enemyZhiZhu* s : {a, b, c}) s->removeFromParent();
+    for (Spider* s : {a, b, c}) s->removeFromParent();
     battle->enemyList.clear();
   }
 }
@@ -212,7 +212,7 @@ TEST_F(SpiderTest, SilkStraightAboveTheHeroIsTurnedNinetyDegrees) {
 }
 
 TEST_F(SpiderTest, TheShotSpitsSilkOnItsFrameEventsAndReturnsToHanging) {
-  enemyZhiZhu* s = hanging(0, 400);
+  Spider* s = hanging(0, 400);
   s->setPositionX(kHeroX);
   s->getHeroPosition(0);
   s->getBody()->setVelocity({0, 50});
@@ -249,7 +249,7 @@ TEST_F(SpiderTest, SilkFliesThroughTheSampledPointAndOnEvenFromDistanceZero) {
   };
   for (const Case& c : {Case{150, 30}, Case{0, 1}}) {
     SCOPED_TRACE("dx " + std::to_string(c.dx));
-    enemyZhiZhu* s = hanging(c.dx, 380);
+    Spider* s = hanging(c.dx, 380);
     s->setPositionX(kHeroX + c.dx);
     s->getHeroPosition(0);
     s->distance = std::fabs(c.dx);
@@ -285,7 +285,7 @@ TEST_F(SpiderTest, AHitBringsItDownAndSpinsItInTheAir) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    enemyZhiZhu* s = c.hang ? hanging(200, 350) : spider(200);
+    Spider* s = c.hang ? hanging(200, 350) : spider(200);
     if (c.shoot) s->playShoot();
     hero->blood = 10;
     forgetSounds();
@@ -298,14 +298,14 @@ TEST_F(SpiderTest, AHitBringsItDownAndSpinsItInTheAir) {
     s->recycling2();
   }
   // A hit spider falls and lands.
-  enemyZhiZhu* s = hanging(200, 350);
+  Spider* s = hanging(200, 350);
   s->getHurt(1, 1);
   frames(40);
   EXPECT_LT(s->getPositionY(), 130);
 }
 
 TEST_F(SpiderTest, DyingRestoresGravityAndHidesTheThread) {
-  enemyZhiZhu* s = hanging(200, 350);
+  Spider* s = hanging(200, 350);
   s->getBody()->setGravityEnable(false);
   s->hangSilk->setVisible(true);
   s->state = ENEMY_DEAD;  // dead while hanging: only the end of "dao" settles it
@@ -319,8 +319,8 @@ TEST_F(SpiderTest, DyingRestoresGravityAndHidesTheThread) {
 }
 
 TEST_F(SpiderTest, AMovementOtherThanTheShotEndingWhileHangingDropsIt) {
-  enemyZhiZhu* s = hanging(200, 350);
-  s->playKan4();  // a bite ends: the spider lets go
+  Spider* s = hanging(200, 350);
+  s->playSlash4();  // a bite ends: the spider lets go
   s->armature->getAnimation()->advance(20);
   s->update(0);
   EXPECT_EQ(s->state, ENEMY_READY);
@@ -331,13 +331,13 @@ TEST_F(SpiderTest, AMovementOtherThanTheShotEndingWhileHangingDropsIt) {
 }
 
 TEST_F(SpiderTest, HangingItOnlyChangesSpeedWhenAskedToRun) {
-  enemyZhiZhu* s = hanging(200, 350);
+  Spider* s = hanging(200, 350);
   s->moveLeft();
   EXPECT_EQ(s->state, ENEMY_AIR_READY);
   EXPECT_EQ(s->movement(), "kongzhongzhunbei");
   EXPECT_FLOAT_EQ(s->getBody()->getVelocity().x, -250);
   s->hp = 1;  // no low-life run for the spider
-  enemyZhiZhu* walker = spider(300);
+  Spider* walker = spider(300);
   walker->hp = 1;
   walker->moveRight();
   EXPECT_EQ(walker->movement(), "run");

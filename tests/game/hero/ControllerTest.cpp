@@ -82,7 +82,7 @@ class ControllerTest : public herotest::HeroTest {
 };
 
 TEST_F(ControllerTest, SetUpFindsTheButtonsAndBarsAndTagsThem) {
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
   EXPECT_EQ(controller->comboJump, 1);
   EXPECT_EQ(controller->visibleSize, mb::Director::shared().getVisibleSize());
   for (int tag = 0; tag < 5; ++tag) {
@@ -100,7 +100,7 @@ TEST_F(ControllerTest, ComboWithDefaultLocksStopsAfterFiveThenStartsAgain) {
   std::vector<std::string> played;
   for (int i = 0; i < 7; ++i) played.push_back(attackAndWait());
   EXPECT_EQ(played, (std::vector<std::string>{"kan1", "kan2", "kan3", "kan4", "kan5", "", "kan1"}));
-  EXPECT_EQ(controller->comboKan, 2);
+  EXPECT_EQ(controller->comboSlash, 2);
 }
 
 TEST_F(ControllerTest, ComboWithEveryStepBoughtRunsToTwelve) {
@@ -133,7 +133,7 @@ TEST_F(ControllerTest, ClickDuringASlashIsDropped) {
   click(0);
   EXPECT_EQ(hero->currentMovement(), "kan1");
   EXPECT_EQ(hero->armature->getAnimation()->getCurrentFrame(), 4);
-  EXPECT_EQ(controller->comboKan, 2);
+  EXPECT_EQ(controller->comboSlash, 2);
   EXPECT_TRUE(takeSounds().empty());
   run(kAttackFrames);
   EXPECT_EQ(attackAndWait(), "kan2");
@@ -150,12 +150,12 @@ TEST_F(ControllerTest, RunningSlashAtFullSpeedThenARearmClick) {
   hero->playRun();
   hero->getPhysicsBody()->setVelocity({8, 0});
   EXPECT_EQ(attackAndWait(), "runkan");
-  EXPECT_EQ(controller->comboKan, 0);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(controller->comboSlash, 0);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity().x, 0);  // the slash stopped the run
 
   EXPECT_EQ(attackAndWait(), "");  // rearms the chain
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
 
   hero->playRun();
   hero->getPhysicsBody()->setVelocity({8, 0});
@@ -170,24 +170,24 @@ TEST_F(ControllerTest, GroundDownSlashCostsTwentyBlood) {
   };
   for (const Case& c : {Case{20, "feralswipe", 0}, Case{19, "", 19}}) {
     SCOPED_TRACE(c.blood);
-    controller->comboKan = 3;
+    controller->comboSlash = 3;
     controller->comboJump = 2;
     hero->downPressed = true;
     hero->blood = c.blood;
     click(0);
     EXPECT_EQ(hero->blood, c.bloodAfter);
-    EXPECT_EQ(hero->getState(), *c.played ? HERO_KAN : HERO_ZHUNBEI);
+    EXPECT_EQ(hero->getState(), *c.played ? HERO_ATTACK : HERO_READY);
     if (*c.played) {
       EXPECT_EQ(hero->currentMovement(), c.played);
     }
-    EXPECT_EQ(controller->comboKan, 0);
+    EXPECT_EQ(controller->comboSlash, 0);
     EXPECT_EQ(controller->comboJump, 1);
     run(kAttackFrames + 2);
     // Without the blood the click still took the chain: the next ground click only rearms.
     hero->downPressed = false;
     hero->blood = 100;
     EXPECT_EQ(attackAndWait(), "");
-    EXPECT_EQ(controller->comboKan, 1);
+    EXPECT_EQ(controller->comboSlash, 1);
   }
 }
 
@@ -199,35 +199,35 @@ TEST_F(ControllerTest, GroundDownSlashNeedsTheJumpLatchOpen) {
 }
 
 TEST_F(ControllerTest, JumpDownSlashOnlyWhileFalling) {
-  hero->playTiao();
+  hero->playJump();
   hero->downPressed = true;
   hero->getPhysicsBody()->setVelocity({2, 120});  // rising: an air slash instead
   click(0);
   EXPECT_EQ(hero->currentMovement(), "kongzhongkan1");
   EXPECT_EQ(hero->blood, 100);
   run(kAttackFrames + 2);
-  ASSERT_EQ(hero->getState(), HERO_TIAO);
+  ASSERT_EQ(hero->getState(), HERO_JUMP);
 
   hero->getPhysicsBody()->setVelocity({2, -100});
   const int blood = hero->blood;
   click(0);
   EXPECT_EQ(hero->currentMovement(), "lunarpounce");
-  EXPECT_EQ(hero->getState(), HERO_KAN);
+  EXPECT_EQ(hero->getState(), HERO_ATTACK);
   EXPECT_EQ(hero->atkType, 15);
   EXPECT_EQ(hero->blood, blood - 20);
   EXPECT_TRUE(hero->jumpLocked);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity(), mb::Vec2(2, -400));
-  EXPECT_EQ(controller->comboKan, 0);
+  EXPECT_EQ(controller->comboSlash, 0);
   EXPECT_EQ(controller->comboJump, 1);
 }
 
 TEST_F(ControllerTest, JumpDownSlashWithoutBloodTakesTheClickAndPlaysNothing) {
-  hero->playTiao();
+  hero->playJump();
   hero->downPressed = true;
   hero->blood = 19;
   hero->getPhysicsBody()->setVelocity({2, -100});
   click(0);
-  EXPECT_EQ(hero->getState(), HERO_TIAO);
+  EXPECT_EQ(hero->getState(), HERO_JUMP);
   EXPECT_EQ(hero->currentMovement(), "tiao");
   EXPECT_EQ(hero->blood, 19);
   EXPECT_FALSE(hero->jumpLocked);
@@ -235,14 +235,14 @@ TEST_F(ControllerTest, JumpDownSlashWithoutBloodTakesTheClickAndPlaysNothing) {
 }
 
 TEST_F(ControllerTest, AirSlashesCycleThroughFour) {
-  hero->playTiao();
+  hero->playJump();
   std::vector<std::string> played;
   for (int i = 0; i < 5; ++i) {
     click(0);
     played.push_back(hero->currentMovement());
     EXPECT_EQ(hero->getPhysicsBody()->getVelocity().y, 30);
     run(kAttackFrames + 2);
-    EXPECT_EQ(hero->getState(), HERO_TIAO);
+    EXPECT_EQ(hero->getState(), HERO_JUMP);
   }
   EXPECT_EQ(played, (std::vector<std::string>{"kongzhongkan1", "kongzhongkan2", "kongzhongkan3",
                                               "kongzhongkan4", "kongzhongkan1"}));
@@ -251,7 +251,7 @@ TEST_F(ControllerTest, AirSlashesCycleThroughFour) {
 
 TEST_F(ControllerTest, AirSlashSuspendsGravityForThreeTenthsOfASecond) {
   world->setGravity({0, -2000});
-  hero->playTiao();
+  hero->playJump();
   hero->getPhysicsBody()->setVelocity({3, -250});
   click(0);
   EXPECT_FALSE(hero->getPhysicsBody()->isGravityEnabled());
@@ -268,16 +268,16 @@ TEST_F(ControllerTest, AirSlashSuspendsGravityForThreeTenthsOfASecond) {
 }
 
 TEST_F(ControllerTest, ClicksAreIgnoredWhileHitOrFallen) {
-  for (void (Hero::*enter)() : {&Hero::playJiZhong, &Hero::playDao}) {
+  for (void (Hero::*enter)() : {&Hero::playHurt, &Hero::playFall}) {
     (hero->*enter)();
     const std::string movement = hero->currentMovement();
     for (int tag = 0; tag < 5; ++tag) click(tag);
     EXPECT_EQ(hero->currentMovement(), movement);
     EXPECT_EQ(hero->blood, 100);
     EXPECT_EQ(hero->skill1Cooling, 140);
-    hero->setState(HERO_ZHUNBEI);
+    hero->setState(HERO_READY);
   }
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
 }
 
 // --- skills ----------------------------------------------------------------------------------
@@ -290,13 +290,13 @@ TEST_F(ControllerTest, EachSkillPlaysItsMoveAndPaysItsBlood) {
     int atkType;
     int cost;
   };
-  const Case cases[] = {{1, "risingmoonslash", HERO_TIAOKAN, 16, 10},
-                        {2, "savagefang", HERO_KAN, 17, 15},
-                        {3, "soultempest", HERO_KAN, 18, 20},
-                        {4, "rabidcyclone", HERO_KAN, 19, 30}};
+  const Case cases[] = {{1, "risingmoonslash", HERO_AIR_ATTACK, 16, 10},
+                        {2, "savagefang", HERO_ATTACK, 17, 15},
+                        {3, "soultempest", HERO_ATTACK, 18, 20},
+                        {4, "rabidcyclone", HERO_ATTACK, 19, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    hero->setState(HERO_ZHUNBEI);
+    hero->setState(HERO_READY);
     hero->blood = 100;
     click(c.tag);
     EXPECT_EQ(hero->currentMovement(), c.movement);
@@ -315,11 +315,11 @@ TEST_F(ControllerTest, SkillFiresEvenWhenTheBloodFallsShort) {
 }
 
 TEST_F(ControllerTest, MoonSlashLaunchesTheHeroWithADustCloud) {
-  controller->comboKan = 4;
+  controller->comboSlash = 4;
   hero->getPhysicsBody()->setVelocity({6, 0});
   click(1);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity(), mb::Vec2(6, 1000));
-  EXPECT_EQ(controller->comboKan, 1);
+  EXPECT_EQ(controller->comboSlash, 1);
   JumpUpEffect* dust = nullptr;
   for (mb::Node* child : controller->getChildren())
     if (auto* e = dynamic_cast<JumpUpEffect*>(child)) dust = e;
@@ -334,7 +334,7 @@ TEST_F(ControllerTest, SkillIsIgnoredUntilItHasCooledDown) {
   click(2);
   ASSERT_EQ(hero->currentMovement(), "savagefang");
   run(kAttackFrames + 2);
-  ASSERT_EQ(hero->getState(), HERO_ZHUNBEI);
+  ASSERT_EQ(hero->getState(), HERO_READY);
   hero->blood = 100;
   click(2);
   EXPECT_EQ(hero->currentMovement(), "zhunbei");
@@ -371,7 +371,7 @@ TEST_F(ControllerTest, CoolDownTicksTenTimesASecondAndLeavesFullBarsAlone) {
 }
 
 TEST_F(ControllerTest, SkillsDoNothingWhileAirborneOrAttacking) {
-  for (void (Hero::*enter)() : {&Hero::playTiao, &Hero::playKan1, &Hero::playTiaoKan1}) {
+  for (void (Hero::*enter)() : {&Hero::playJump, &Hero::playSlash1, &Hero::playAirSlash1}) {
     hero->setState(HERO_RUN);
     (hero->*enter)();
     const std::string movement = hero->currentMovement();

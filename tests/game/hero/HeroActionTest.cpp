@@ -24,142 +24,160 @@ struct Row {
 
 const std::vector<Row>& rows() {
   static const std::vector<Row> kRows = {
-      {"playZhunBei", &Hero::playZhunBei, {HERO_ZHUNBEI}, HERO_ZHUNBEI, 0, "zhunbei", {}},
+      {"playZhunBei", &Hero::playReady, {HERO_READY}, HERO_READY, 0, "zhunbei", {}},
       {"playKan1",
-       &Hero::playKan1,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playSlash1,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        2,
        "kan1",
        {"music/shoutKan1.mp3", "music/kan1.mp3"}},
-      {"playKan2", &Hero::playKan2, {HERO_KAN}, HERO_KAN, 3, "kan2", {"music/kan2.mp3"}},
+      {"playKan2", &Hero::playSlash2, {HERO_ATTACK}, HERO_ATTACK, 3, "kan2", {"music/kan2.mp3"}},
       {"playKan3",
-       &Hero::playKan3,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playSlash3,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        4,
        "kan3",
        {"music/shoutKan3.mp3", "music/kan3.mp3"}},
-      {"playKan4", &Hero::playKan4, {HERO_KAN}, HERO_KAN, 5, "kan4", {"music/kan5.mp3"}},
+      {"playKan4", &Hero::playSlash4, {HERO_ATTACK}, HERO_ATTACK, 5, "kan4", {"music/kan5.mp3"}},
       {"playKan5",
-       &Hero::playKan5,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playSlash5,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        6,
        "kan5",
        {"music/shoutKan5.mp3", "music/kan4.mp3"}},
-      {"playKan6", &Hero::playKan6, {HERO_KAN}, HERO_KAN, 7, "kan6", {"music/kan5.mp3"}},
+      {"playKan6", &Hero::playSlash6, {HERO_ATTACK}, HERO_ATTACK, 7, "kan6", {"music/kan5.mp3"}},
       {"playKan7",
-       &Hero::playKan7,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playSlash7,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        8,
        "kan7",
        {"music/shoutKan7.mp3", "music/kan2.mp3"}},
-      {"playKan8", &Hero::playKan8, {HERO_KAN}, HERO_KAN, 9, "kan8", {"music/kan8.mp3"}},
+      {"playKan8", &Hero::playSlash8, {HERO_ATTACK}, HERO_ATTACK, 9, "kan8", {"music/kan8.mp3"}},
       {"playKan9",
-       &Hero::playKan9,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playSlash9,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        10,
        "kan9",
        {"music/shoutKan9.mp3", "music/kan9.mp3"}},
-      {"playKan10", &Hero::playKan10, {HERO_KAN}, HERO_KAN, 11, "kan10", {"music/kan10.mp3"}},
+      {"playKan10",
+       &Hero::playSlash10,
+       {HERO_ATTACK},
+       HERO_ATTACK,
+       11,
+       "kan10",
+       {"music/kan10.mp3"}},
       {"playKan11",
-       &Hero::playKan11,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playSlash11,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        12,
        "kan11",
        {"music/shoutKan11.mp3", "music/kan11.mp3"}},
-      {"playKan12", &Hero::playKan12, {HERO_KAN}, HERO_KAN, 13, "kan12", {"music/kan12.mp3"}},
-      {"playRunKan", &Hero::playRunKan, {HERO_KAN}, HERO_KAN, 1, "runkan", {"music/kan4.mp3"}},
+      {"playKan12",
+       &Hero::playSlash12,
+       {HERO_ATTACK},
+       HERO_ATTACK,
+       13,
+       "kan12",
+       {"music/kan12.mp3"}},
+      {"playRunKan",
+       &Hero::playRunSlash,
+       {HERO_ATTACK},
+       HERO_ATTACK,
+       1,
+       "runkan",
+       {"music/kan4.mp3"}},
       {"playXiaKan",
-       &Hero::playXiaKan,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playDownSlash,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        14,
        "feralswipe",
        {"music/skill5.mp3"}},
       {"playTiaoXiaKan",
-       &Hero::playTiaoXiaKan,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playJumpDownSlash,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        15,
        "lunarpounce",
        {"music/skill6.mp3"}},
       {"playXiaQianKan",
-       &Hero::playXiaQianKan,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playDownForwardSlash,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        17,
        "savagefang",
        {"music/shoutSkill2.mp3", "music/skill2.mp3"}},
       {"playJianFeng",
-       &Hero::playJianFeng,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playSwordEdge,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        18,
        "soultempest",
        {"music/skill3.mp3"}},
       {"playDaFengChe",
-       &Hero::playDaFengChe,
-       {HERO_KAN},
-       HERO_KAN,
+       &Hero::playWindmill,
+       {HERO_ATTACK},
+       HERO_ATTACK,
        19,
        "rabidcyclone",
        {"music/shoutSkill4.mp3", "music/skill4.mp3"}},
       {"playMoonKan",
-       &Hero::playMoonKan,
-       {HERO_KAN},
-       HERO_TIAOKAN,
+       &Hero::playMoonSlash,
+       {HERO_ATTACK},
+       HERO_AIR_ATTACK,
        16,
        "risingmoonslash",
        {"music/kan1.mp3"}},
       {"playTiaoKan1",
-       &Hero::playTiaoKan1,
-       {HERO_TIAOKAN},
-       HERO_TIAOKAN,
+       &Hero::playAirSlash1,
+       {HERO_AIR_ATTACK},
+       HERO_AIR_ATTACK,
        2,
        "kongzhongkan1",
        {"music/kan1.mp3"}},
       {"playTiaoKan2",
-       &Hero::playTiaoKan2,
-       {HERO_TIAOKAN},
-       HERO_TIAOKAN,
+       &Hero::playAirSlash2,
+       {HERO_AIR_ATTACK},
+       HERO_AIR_ATTACK,
        3,
        "kongzhongkan2",
        {"music/kan1.mp3"}},
       {"playTiaoKan3",
-       &Hero::playTiaoKan3,
-       {HERO_TIAOKAN},
-       HERO_TIAOKAN,
+       &Hero::playAirSlash3,
+       {HERO_AIR_ATTACK},
+       HERO_AIR_ATTACK,
        4,
        "kongzhongkan3",
        {"music/kan1.mp3"}},
       {"playTiaoKan4",
-       &Hero::playTiaoKan4,
-       {HERO_TIAOKAN},
-       HERO_TIAOKAN,
+       &Hero::playAirSlash4,
+       {HERO_AIR_ATTACK},
+       HERO_AIR_ATTACK,
        5,
        "kongzhongkan4",
        {"music/kan1.mp3"}},
       {"playRun", &Hero::playRun, {HERO_RUN}, HERO_RUN, -1, "run", {"music/zou.mp3"}},
-      {"playTiao", &Hero::playTiao, {HERO_TIAO}, HERO_TIAO, -1, "tiao", {"music/tiao.mp3"}},
+      {"playTiao", &Hero::playJump, {HERO_JUMP}, HERO_JUMP, -1, "tiao", {"music/tiao.mp3"}},
       {"playJiZhong",
-       &Hero::playJiZhong,
-       {HERO_JIZHONG, HERO_KAN},
-       HERO_JIZHONG,
+       &Hero::playHurt,
+       {HERO_HURT, HERO_ATTACK},
+       HERO_HURT,
        0,
        "jizhong",
        {"music/jizhong.mp3"}},
-      {"playDao", &Hero::playDao, {HERO_DAO}, HERO_DAO, 0, "dao", {"music/heroKill.MP3"}},
+      {"playDao", &Hero::playFall, {HERO_FALLEN}, HERO_FALLEN, 0, "dao", {"music/heroKill.MP3"}},
   };
   return kRows;
 }
 
-const HEROSTATE kAllStates[] = {HERO_ZHUNBEI, HERO_KAN,     HERO_TIAOKAN, HERO_RUN,
-                                HERO_TIAO,    HERO_JIZHONG, HERO_DAO};
+const HEROSTATE kAllStates[] = {HERO_READY, HERO_ATTACK, HERO_AIR_ATTACK, HERO_RUN,
+                                HERO_JUMP,  HERO_HURT,   HERO_FALLEN};
 
 bool guarded(const Row& row, HEROSTATE s) {
   for (HEROSTATE g : row.guards)
@@ -217,10 +235,10 @@ TEST_F(HeroActionTest, GuardStateMakesTheOperationDoNothing) {
 TEST_F(HeroActionTest, SecondSlashDuringTheFirstDoesNothing) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playKan1();
+  hero->playSlash1();
   takeSounds();
   run(3);
-  hero->playKan2();
+  hero->playSlash2();
   EXPECT_EQ(hero->currentMovement(), "kan1");
   EXPECT_EQ(hero->atkType, 2);
   EXPECT_TRUE(takeSounds().empty());
@@ -229,16 +247,16 @@ TEST_F(HeroActionTest, SecondSlashDuringTheFirstDoesNothing) {
 TEST_F(HeroActionTest, MoonSlashMayReplaceAnAirSlashButNotAGroundAttack) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playTiao();
-  hero->playTiaoKan2();
-  hero->playMoonKan();
+  hero->playJump();
+  hero->playAirSlash2();
+  hero->playMoonSlash();
   EXPECT_EQ(hero->currentMovement(), "risingmoonslash");
-  EXPECT_EQ(hero->getState(), HERO_TIAOKAN);
+  EXPECT_EQ(hero->getState(), HERO_AIR_ATTACK);
   EXPECT_EQ(hero->atkType, 16);
 
-  hero->setState(HERO_ZHUNBEI);
-  hero->playKan5();
-  hero->playMoonKan();
+  hero->setState(HERO_READY);
+  hero->playSlash5();
+  hero->playMoonSlash();
   EXPECT_EQ(hero->currentMovement(), "kan5");
   EXPECT_EQ(hero->atkType, 6);
 }
@@ -249,7 +267,7 @@ TEST_F(HeroActionTest, WithSoundOffEveryOperationStillActsSilently) {
   ASSERT_NE(hero, nullptr);
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.name);
-    hero->setState(row.state == HERO_ZHUNBEI ? HERO_RUN : HERO_ZHUNBEI);
+    hero->setState(row.state == HERO_READY ? HERO_RUN : HERO_READY);
     (hero->*row.play)();
     EXPECT_EQ(hero->getState(), row.state);
     EXPECT_EQ(hero->currentMovement(), row.movement);
@@ -261,7 +279,7 @@ TEST_F(HeroActionTest, SoundsArePlayedOnceAtPlainSettings) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
   audio->clearCalls();
-  hero->playKan3();
+  hero->playSlash3();
   ASSERT_EQ(audio->calls().size(), 2u);
   for (const mb::AudioCall& call : audio->calls()) {
     EXPECT_EQ(call.call, "playEffect");

@@ -22,7 +22,7 @@ TEST_F(HeroModelTest, FreshHeroStandsReadyWithEverythingFull) {
   global->skill3CoolingTime = 95;
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->atkType, 0);
   EXPECT_TRUE(hero->faceRight);
   EXPECT_FALSE(hero->jumpLocked);
@@ -144,58 +144,58 @@ TEST_F(HeroModelTest, BoxHelpersMatchForAnyFighter) {
 TEST_F(HeroModelTest, GroundAttackEndsIntoStandingReady) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playKan4();
+  hero->playSlash4();
   run(kAttackFrames - 1);
-  EXPECT_EQ(hero->getState(), HERO_KAN);
+  EXPECT_EQ(hero->getState(), HERO_ATTACK);
   EXPECT_EQ(hero->atkType, 5);
   run(2);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->atkType, 0);
   EXPECT_EQ(hero->currentMovement(), "zhunbei");
   // Standing ready loops: the hero stays there.
   run(90);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
 }
 
 TEST_F(HeroModelTest, RunningSlashStopsTheRunWhenItEndsOtherAttacksKeepTheirSpeed) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playRunKan();
+  hero->playRunSlash();
   hero->getPhysicsBody()->setVelocity({8, 0});
   run(kAttackFrames + 1);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity().x, 0);
 
-  hero->playKan2();
+  hero->playSlash2();
   hero->getPhysicsBody()->setVelocity({5, 0});
   run(kAttackFrames + 1);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_FLOAT_EQ(hero->getPhysicsBody()->getVelocity().x, 5);
 }
 
 TEST_F(HeroModelTest, HitReactionEndsIntoStandingReady) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playJiZhong();
+  hero->playHurt();
   run(kAttackFrames + 1);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->currentMovement(), "zhunbei");
 }
 
 TEST_F(HeroModelTest, AirAttacksEndIntoFallingNotStanding) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  for (void (Hero::*attack)() : {&Hero::playMoonKan, &Hero::playTiaoKan3}) {
-    hero->playTiao();
+  for (void (Hero::*attack)() : {&Hero::playMoonSlash, &Hero::playAirSlash3}) {
+    hero->playJump();
     (hero->*attack)();
     run(kAttackFrames + 1);
-    EXPECT_EQ(hero->getState(), HERO_TIAO);
+    EXPECT_EQ(hero->getState(), HERO_JUMP);
     EXPECT_EQ(hero->atkType, 0);
     EXPECT_EQ(hero->currentMovement(), "tiao");
   }
   // Airborne is left only by landing, an attack or a fall: its movement ending changes nothing.
   run(30);
-  EXPECT_EQ(hero->getState(), HERO_TIAO);
+  EXPECT_EQ(hero->getState(), HERO_JUMP);
 }
 
 TEST_F(HeroModelTest, RunMovementRepeatsSilentlyWhileRunning) {
@@ -213,13 +213,13 @@ TEST_F(HeroModelTest, RunMovementRepeatsSilentlyWhileRunning) {
 TEST_F(HeroModelTest, FallenHeroDoesNotSlide) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playDao();
+  hero->playFall();
   run(21);  // "dao" has ended
   hero->getPhysicsBody()->setVelocity({50, 0});
   frame();
   frame();
   EXPECT_EQ(hero->getPhysicsBody()->getVelocity().x, 0);
-  EXPECT_EQ(hero->getState(), HERO_DAO);
+  EXPECT_EQ(hero->getState(), HERO_FALLEN);
 }
 
 // --- damage ------------------------------------------------------------------------------
@@ -231,26 +231,26 @@ TEST_F(HeroModelTest, DamageReactionDependsOnTheState) {
     HEROSTATE after;
   };
   const Case cases[] = {
-      {"standing", &Hero::playZhunBei, HERO_JIZHONG},
-      {"running", &Hero::playRun, HERO_JIZHONG},
-      {"ground slash", &Hero::playKan2, HERO_KAN},
-      {"skill 4", &Hero::playDaFengChe, HERO_KAN},
-      {"jump-down slash", &Hero::playTiaoXiaKan, HERO_KAN},
-      {"airborne", &Hero::playTiao, HERO_TIAO},
-      {"air slash", &Hero::playTiaoKan1, HERO_TIAOKAN},
+      {"standing", &Hero::playReady, HERO_HURT},
+      {"running", &Hero::playRun, HERO_HURT},
+      {"ground slash", &Hero::playSlash2, HERO_ATTACK},
+      {"skill 4", &Hero::playWindmill, HERO_ATTACK},
+      {"jump-down slash", &Hero::playJumpDownSlash, HERO_ATTACK},
+      {"airborne", &Hero::playJump, HERO_JUMP},
+      {"air slash", &Hero::playAirSlash1, HERO_AIR_ATTACK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Hero* hero = addHero();
     ASSERT_NE(hero, nullptr);
-    hero->setState(HERO_TIAOKAN);  // so that every entry below is accepted
-    if (c.enter == &Hero::playZhunBei) hero->setState(HERO_RUN);
+    hero->setState(HERO_AIR_ATTACK);  // so that every entry below is accepted
+    if (c.enter == &Hero::playReady) hero->setState(HERO_RUN);
     (hero->*c.enter)();
     const std::string movement = hero->currentMovement();
     hero->getHurt(30);
     EXPECT_EQ(hero->hp, 170);
     EXPECT_EQ(hero->getState(), c.after);
-    if (c.after != HERO_JIZHONG) {
+    if (c.after != HERO_HURT) {
       EXPECT_EQ(hero->currentMovement(), movement);
     }
     hero->removeFromParent();
@@ -261,7 +261,7 @@ TEST_F(HeroModelTest, ZeroDamageStillFlinches) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
   hero->getHurt(0);
-  EXPECT_EQ(hero->getState(), HERO_JIZHONG);
+  EXPECT_EQ(hero->getState(), HERO_HURT);
   EXPECT_EQ(hero->currentMovement(), "jizhong");
   EXPECT_EQ(hero->hp, 200);
 }
@@ -273,19 +273,19 @@ TEST_F(HeroModelTest, JumpDownSlashCodeTakesTheBlowWithoutReaction) {
   hero->atkType = 15;
   hero->getHurt(10);
   EXPECT_EQ(hero->hp, 190);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   EXPECT_EQ(hero->currentMovement(), "zhunbei");
 }
 
 TEST_F(HeroModelTest, DamageToExactlyZeroFellsFromAnyState) {
   for (void (Hero::*enter)() :
-       {&Hero::playRun, &Hero::playKan1, &Hero::playTiao, &Hero::playTiaoXiaKan}) {
+       {&Hero::playRun, &Hero::playSlash1, &Hero::playJump, &Hero::playJumpDownSlash}) {
     Hero* hero = addHero();
     ASSERT_NE(hero, nullptr);
     (hero->*enter)();
     hero->getHurt(hero->hp);
     EXPECT_EQ(hero->hp, 0);
-    EXPECT_EQ(hero->getState(), HERO_DAO);
+    EXPECT_EQ(hero->getState(), HERO_FALLEN);
     EXPECT_EQ(hero->atkType, 0);
     EXPECT_EQ(hero->currentMovement(), "dao");
     hero->removeFromParent();
@@ -314,9 +314,9 @@ TEST_F(HeroModelTest, DrainedHeroStandsUntilTheNextBlow) {
   hero->hp = 1;
   runSeconds(0.5f);
   EXPECT_EQ(hero->hp, -4);
-  EXPECT_EQ(hero->getState(), HERO_ZHUNBEI);
+  EXPECT_EQ(hero->getState(), HERO_READY);
   hero->getHurt(0);
-  EXPECT_EQ(hero->getState(), HERO_DAO);
+  EXPECT_EQ(hero->getState(), HERO_FALLEN);
 }
 
 TEST_F(HeroModelTest, DrainStopsWhenItsTimerIsCancelled) {
@@ -332,7 +332,7 @@ TEST_F(HeroModelTest, DrainStopsWhenItsTimerIsCancelled) {
 TEST_F(HeroModelTest, DumpNamesEveryMember) {
   Hero* hero = addHero();
   ASSERT_NE(hero, nullptr);
-  hero->playKan2();
+  hero->playSlash2();
   hero->blood = 33;
   const nlohmann::json dump = hero->toJson();
   for (const char* key : {"atkType",

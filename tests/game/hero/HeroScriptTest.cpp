@@ -10,7 +10,7 @@
 #include "engine/sprite/Sprite.h"
 #include "game/hero/BattleField.h"
 #include "game/hero/ControllerScene.h"
-#include "game/hero/HRocker.h"
+#include "game/hero/Joystick.h"
 #include "platform/desktop/HeadlessRunner.h"
 #include "tests/game/hero/HeroTestSupport.h"
 
@@ -22,20 +22,20 @@ class HeroStage : public mb::Layer, public BattleField {
  public:
   static HeroStage* create() { return mb::makeAutoreleased<HeroStage>(); }
   void addSwordFly(mb::Sprite* sword) override { addChild(sword); }
-  void wire(mb::PhysicsWorld* w, Hero* h, ControllerScene* c, HRocker* r) {
+  void wire(mb::PhysicsWorld* w, Hero* h, ControllerScene* c, Joystick* r) {
     world = w;
     hero = h;
     controller = c;
-    rocker = r;
+    joystick = r;
     scheduleEveryFrame("stage.frame", [this](float) {
       world->step(0.02f);
-      hero->downPressed = rocker->verticalDirection == HRocker::kDown;
+      hero->downPressed = joystick->verticalDirection == Joystick::kDown;
     });
   }
   mb::PhysicsWorld* world = nullptr;
   Hero* hero = nullptr;
   ControllerScene* controller = nullptr;
-  HRocker* rocker = nullptr;
+  Joystick* joystick = nullptr;
 };
 
 class HeroScriptTest : public herotest::HeroTest {
@@ -60,14 +60,14 @@ TEST_F(HeroScriptTest, ScriptDrivesTheHeroAndTheDumpShowsIt) {
   ControllerScene* controller = ControllerScene::create();
   stage->addChild(controller, 100);
   controller->setHero(hero);
-  HRocker* rocker =
-      HRocker::HRockerWithCenter({100, 100}, 60, mb::Sprite::create(), mb::Sprite::create(), false);
-  stage->addChild(rocker, 101);
-  controller->setJoysticj(rocker);
-  stage->wire(world.get(), hero, controller, rocker);
+  Joystick* joystick =
+      Joystick::withCenter({100, 100}, 60, mb::Sprite::create(), mb::Sprite::create(), false);
+  stage->addChild(joystick, 101);
+  controller->setJoystick(joystick);
+  stage->wire(world.get(), hero, controller, joystick);
 
   mb::DumpRegistry::shared().add("hero", [hero] { return hero->toJson(); });
-  mb::DumpRegistry::shared().add("rocker", [rocker] { return rocker->toJson(); });
+  mb::DumpRegistry::shared().add("rocker", [joystick] { return joystick->toJson(); });
   mb::DumpRegistry::shared().add("controller", [controller] { return controller->toJson(); });
   mb::DumpRegistry::shared().add("sounds", [this] { return audio->toJson(4); });
 
@@ -99,7 +99,7 @@ TEST_F(HeroScriptTest, ScriptDrivesTheHeroAndTheDumpShowsIt) {
   const nlohmann::json a = readJson(first);
   ASSERT_FALSE(a.is_discarded());
   EXPECT_EQ(a["hero"]["movement"], "kan1");
-  EXPECT_EQ(a["hero"]["state"], HERO_KAN);
+  EXPECT_EQ(a["hero"]["state"], HERO_ATTACK);
   EXPECT_EQ(a["controller"]["comboKan"], 2);
   EXPECT_EQ(a["rocker"]["verticalDirection"], 0);
   ASSERT_GE(a["sounds"].size(), 2u);
@@ -107,13 +107,13 @@ TEST_F(HeroScriptTest, ScriptDrivesTheHeroAndTheDumpShowsIt) {
 
   const nlohmann::json b = readJson(second);
   ASSERT_FALSE(b.is_discarded());
-  EXPECT_EQ(b["rocker"]["verticalDirection"], HRocker::kDown);
+  EXPECT_EQ(b["rocker"]["verticalDirection"], Joystick::kDown);
   EXPECT_EQ(b["rocker"]["stickPoint"], nlohmann::json::array({100.0, 40.0}));
   EXPECT_EQ(b["hero"]["downPressed"], true);
   EXPECT_EQ(b["hero"]["movement"], "feralswipe");
   EXPECT_EQ(b["controller"]["comboKan"], 0);
   EXPECT_EQ(b["sounds"][b["sounds"].size() - 1]["path"], "music/skill5.mp3");
-  EXPECT_EQ(rocker->verticalDirection, 0);  // released at frame 36
+  EXPECT_EQ(joystick->verticalDirection, 0);  // released at frame 36
 }
 
 }  // namespace

@@ -133,14 +133,14 @@ TEST_F(AttributeSceneTest, ASparkFliesFromTheSoulLabelToTheRaisedLabelAndGoes) {
 TEST_F(AttributeSceneTest, PicturesSlideInAndTheMenuTrackStarts) {
   AttributeScene* screen = openWithSoul(0);
   ASSERT_NE(screen, nullptr);
-  auto* lan = find<mb::ImageView>("statusLan");
+  auto* statusBar = find<mb::ImageView>("statusLan");
   auto* hero = find<mb::ImageView>("heroShow");
-  EXPECT_EQ(screen->statusLanPos, mb::Vec2(200, 400));
+  EXPECT_EQ(screen->statusBarPos, mb::Vec2(200, 400));
   EXPECT_EQ(screen->heroShowPos, mb::Vec2(200, 200));
-  EXPECT_GT(lan->getPositionY(), 400 + 400);
+  EXPECT_GT(statusBar->getPositionY(), 400 + 400);
   EXPECT_GT(hero->getPositionX(), 200 + 350);
   frames(31);
-  EXPECT_EQ(lan->getPosition(), screen->statusLanPos);
+  EXPECT_EQ(statusBar->getPosition(), screen->statusBarPos);
   EXPECT_EQ(hero->getPosition(), screen->heroShowPos);
   EXPECT_EQ(audio_->musicPath(), "music/MainBg.MP3");
   EXPECT_TRUE(audio_->musicLoops());

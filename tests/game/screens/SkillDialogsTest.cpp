@@ -121,8 +121,8 @@ TEST_F(SkillDialogTest, NotEnoughSoulClosesTheDialogAndChangesNothing) {
   EXPECT_EQ(mb::Director::shared().sceneStack().size(), 1u);
   Global* global = relaunch();
   EXPECT_EQ(global->heroSoul, 1299);
-  EXPECT_EQ(global->xiaKanSkillLevel, 1);
-  EXPECT_FLOAT_EQ(global->xiaKanSkillDamage, 1.1f);
+  EXPECT_EQ(global->downSlashLevel, 1);
+  EXPECT_FLOAT_EQ(global->downSlashDamage, 1.1f);
 }
 
 TEST_F(SkillDialogTest, AtTheTopLevelTheDialogOffersNothing) {

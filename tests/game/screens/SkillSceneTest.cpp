@@ -36,7 +36,7 @@ TEST_F(SkillSceneTest, RowsAndLocksFollowTheGameState) {
   Global* global = Global::init();
   global->heroSoul = 4321;
   global->skill2SkillLevel = 7;
-  global->tiaoXiaKanSkillLevel = 4;
+  global->jumpDownSlashLevel = 4;
   global->comboLock6 = global->comboLock10 = false;
   global->saveHeroData();
   global->saveHeroSkillData();

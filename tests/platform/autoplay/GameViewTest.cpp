@@ -203,8 +203,8 @@ TEST_F(GameViewTest, ReadsTheSavedProgressAndWhatFollowsFromIt) {
   global->heroAtk = 12;
   global->heroSoul = 950;
   global->skill1SkillLevel = 3;
-  global->xiaKanSkillLevel = 2;
-  global->tiaoXiaKanSkillLevel = 4;
+  global->downSlashLevel = 2;
+  global->jumpDownSlashLevel = 4;
   global->skill3CoolingTime = 90;
   global->comboLock6 = global->comboLock7 = false;
   for (int n : {2, 3, 5}) global->unLockTollgate(n);

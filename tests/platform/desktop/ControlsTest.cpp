@@ -24,10 +24,10 @@ namespace {
 // A joystick behaving as the battle's does: a full-screen layer whose base (tag 88) marks
 // the centre; a touch is taken only within the radius and is clamped to the circle as it
 // moves; the end puts the stick back.
-class HRocker : public Layer {
+class Joystick : public Layer {
  public:
-  static HRocker* create(Vec2 centre) {
-    HRocker* r = makeAutoreleased<HRocker>();
+  static Joystick* create(Vec2 centre) {
+    Joystick* r = makeAutoreleased<Joystick>();
     r->centre = r->stick = centre;
     Node* base = Node::create();
     base->setContentSize({120, 120});
@@ -67,8 +67,8 @@ class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scene = Scene::create();
-    rocker = HRocker::create({100, 100});
-    scene->addChild(rocker, 101);
+    joystick = Joystick::create({100, 100});
+    scene->addChild(joystick, 101);
     for (const char* name : {"attack", "skill1Button", "skill2Button", "skill3Button",
                              "skill4Button", "pauseButton", "play"})
       addButton(name);
@@ -97,7 +97,7 @@ class ControlsTest : public ::testing::Test {
   }
 
   Scene* scene = nullptr;
-  HRocker* rocker = nullptr;
+  Joystick* joystick = nullptr;
   std::map<std::string, Counted> buttons;
   VirtualControls controls;
 };
@@ -116,32 +116,32 @@ TEST_F(ControlsTest, AHeldArrowHoldsTheJoystickAndTwoGiveADiagonalOnTheCircle) {
   std::unique_ptr<View> view = View::create("test");
   router.handle(keyEvent(true, SDLK_RIGHT), *view);
   controls.update();
-  EXPECT_TRUE(rocker->held);
-  EXPECT_NEAR(rocker->stick.x, 160, 0.01);
-  EXPECT_NEAR(rocker->stick.y, 100, 0.01);
+  EXPECT_TRUE(joystick->held);
+  EXPECT_NEAR(joystick->stick.x, 160, 0.01);
+  EXPECT_NEAR(joystick->stick.y, 100, 0.01);
   // Held over many frames: still held, nothing new begins.
   for (int i = 0; i < 30; ++i) {
     controls.update();
     Director::shared().mainLoop();
   }
-  EXPECT_TRUE(rocker->held);
+  EXPECT_TRUE(joystick->held);
   EXPECT_EQ(Director::shared().getEventDispatcher().activeTouchCount(), 1u);
   // W (up) as well: the diagonal, on the circle.
   router.handle(keyEvent(true, SDLK_w), *view);
   controls.update();
   const float d = 60 / std::sqrt(2.0f);
-  EXPECT_NEAR(rocker->stick.x, 100 + d, 0.01);
-  EXPECT_NEAR(rocker->stick.y, 100 + d, 0.01);
-  EXPECT_NEAR(rocker->stick.distance(rocker->centre), 60, 0.01);
+  EXPECT_NEAR(joystick->stick.x, 100 + d, 0.01);
+  EXPECT_NEAR(joystick->stick.y, 100 + d, 0.01);
+  EXPECT_NEAR(joystick->stick.distance(joystick->centre), 60, 0.01);
   // Letting go of one keeps the other; letting go of both ends the touch.
   router.handle(keyEvent(false, SDLK_RIGHT), *view);
   controls.update();
-  EXPECT_NEAR(rocker->stick.x, 100, 0.01);
-  EXPECT_NEAR(rocker->stick.y, 160, 0.01);
+  EXPECT_NEAR(joystick->stick.x, 100, 0.01);
+  EXPECT_NEAR(joystick->stick.y, 160, 0.01);
   router.handle(keyEvent(false, SDLK_w), *view);
   controls.update();
-  EXPECT_FALSE(rocker->held);
-  EXPECT_EQ(rocker->stick, rocker->centre);
+  EXPECT_FALSE(joystick->held);
+  EXPECT_EQ(joystick->stick, joystick->centre);
   EXPECT_EQ(Director::shared().getEventDispatcher().activeTouchCount(), 0u);
 }
 
@@ -151,17 +151,17 @@ TEST_F(ControlsTest, OppositeKeysCancelOutAndKeyRepeatIsIgnored) {
   router.handle(keyEvent(true, SDLK_LEFT), *view);
   router.handle(keyEvent(true, SDLK_LEFT, KMOD_NONE, true), *view);
   controls.update();
-  EXPECT_NEAR(rocker->stick.x, 40, 0.01);
+  EXPECT_NEAR(joystick->stick.x, 40, 0.01);
   router.handle(keyEvent(true, SDLK_d), *view);
   controls.update();
-  EXPECT_FALSE(rocker->held);
+  EXPECT_FALSE(joystick->held);
   router.handle(keyEvent(false, SDLK_d), *view);
   controls.update();
-  EXPECT_NEAR(rocker->stick.x, 40, 0.01);
+  EXPECT_NEAR(joystick->stick.x, 40, 0.01);
   // One release ends it although the key "arrived" twice (the second was a repeat).
   router.handle(keyEvent(false, SDLK_LEFT), *view);
   controls.update();
-  EXPECT_FALSE(rocker->held);
+  EXPECT_FALSE(joystick->held);
 }
 
 TEST_F(ControlsTest, KeysPressTheNamedButtonsOfTheRunningScene) {
@@ -231,10 +231,10 @@ TEST_F(ControlsTest, FocusLossCancelsHeldControlsWithoutClicking) {
   controls.press(Control::Attack);
   controls.press(Control::Down);
   controls.update();
-  EXPECT_TRUE(rocker->held);
-  EXPECT_NEAR(rocker->stick.y, 40, 0.01);
+  EXPECT_TRUE(joystick->held);
+  EXPECT_NEAR(joystick->stick.y, 40, 0.01);
   controls.releaseAll();
-  EXPECT_FALSE(rocker->held);
+  EXPECT_FALSE(joystick->held);
   EXPECT_EQ(buttons["attack"].clicks, 1);  // the tap of the key going down
   // The late key-up of a control let go already does nothing, and the next press taps.
   controls.release(Control::Attack);
@@ -246,9 +246,9 @@ TEST_F(ControlsTest, FocusLossCancelsHeldControlsWithoutClicking) {
 TEST_F(ControlsTest, AHeldDirectionTakesHoldOfTheNextScenesJoystick) {
   controls.press(Control::Left);
   controls.update();
-  ASSERT_TRUE(rocker->held);
+  ASSERT_TRUE(joystick->held);
   Scene* next = Scene::create();
-  HRocker* other = HRocker::create({200, 200});
+  Joystick* other = Joystick::create({200, 200});
   next->addChild(other);
   Director::shared().replaceScene(next);
   Director::shared().mainLoop();  // the change cancels the touch
@@ -293,14 +293,14 @@ TEST_F(ControlsTest, TheGamepadStickAndButtonsDriveTheSameControls) {
     SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 20000);
     pump();
     controls.update();
-    EXPECT_TRUE(rocker->held);
-    EXPECT_LT(rocker->stick.x, 100 - 10);
-    EXPECT_LT(rocker->stick.y, 100 - 25);
+    EXPECT_TRUE(joystick->held);
+    EXPECT_LT(joystick->stick.x, 100 - 10);
+    EXPECT_LT(joystick->stick.y, 100 - 25);
     SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 0);
     SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 0);
     pump();
     controls.update();
-    EXPECT_FALSE(rocker->held);
+    EXPECT_FALSE(joystick->held);
 
     // Pulled out while a button is held: the button is let go.
     SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_START, 1);

@@ -22,7 +22,7 @@ using namespace mb::desktop;
 namespace {
 
 // A layer the size of the screen named like the battle's joystick layer.
-class HRocker : public Layer {};
+class Joystick : public Layer {};
 
 class MenuFocusTest : public ::testing::Test {
  protected:
@@ -111,8 +111,8 @@ TEST_F(MenuFocusTest, TheRingStartsOnTheMainActionAndStepsToTheNearestButtonEach
 
 TEST_F(MenuFocusTest, APanelOverTheScreenLeavesOnlyItsOwnButtonsAndTheJoystickLayerIsPassedOver) {
   button("attack", {700, 80}, nullptr, 3);
-  HRocker* rocker = makeAutoreleased<HRocker>();
-  backdrop(6, rocker);
+  Joystick* joystick = makeAutoreleased<Joystick>();
+  backdrop(6, joystick);
   // A battle in play: the joystick's layer and no panel below it; keys are the game's.
   focus.refresh();
   EXPECT_FALSE(focus.active());

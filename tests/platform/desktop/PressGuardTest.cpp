@@ -27,7 +27,7 @@ using namespace mb::desktop;
 namespace {
 
 // Layers named like the screens whose keys ScreenKeys knows.
-class HRocker : public Layer {};
+class Joystick : public Layer {};
 class GameScene : public Layer {};
 class MapScene : public Layer {};
 class StoryScene : public Layer {};
@@ -76,7 +76,7 @@ class PressGuardTest : public ::testing::Test {
     root->addChild(n, z);
     auto l = TouchListener::create();
     l->swallowTouches = true;
-    const bool joystick = dynamic_cast<HRocker*>(n) != nullptr;
+    const bool joystick = dynamic_cast<Joystick*>(n) != nullptr;
     l->onTouchBegan = [this, joystick](const Touch&) {
       if (joystick) return false;
       ++backdropTouches;
@@ -113,7 +113,7 @@ class PressGuardTest : public ::testing::Test {
 TEST_F(PressGuardTest, AKeyHeldIntoAnEndPanelPressesNothingUntilLetGoAndTheTimeHasPassed) {
   start(makeAutoreleased<GameScene>());
   button("attack", {700, 80});
-  backdrop(6, makeAutoreleased<HRocker>());
+  backdrop(6, makeAutoreleased<Joystick>());
   frames(1);
   key(true, SDLK_j);
   EXPECT_EQ(clicks["attack"], 1) << "battle keys tap at once";
@@ -187,7 +187,7 @@ TEST_F(PressGuardTest, EscapeTapsTheScreensBackControl) {
 TEST_F(PressGuardTest, EscapePausesABattleAndEscapeOrPResumesIt) {
   start(makeAutoreleased<GameScene>());
   button("pauseButton", {756, 436});
-  backdrop(6, makeAutoreleased<HRocker>());
+  backdrop(6, makeAutoreleased<Joystick>());
   frames(1);
   tapKey(SDLK_ESCAPE);
   EXPECT_EQ(clicks["pauseButton"], 1) << "at once, in battle";

@@ -5,16 +5,14 @@
 // turns the opposite way from the other kinds.
 #include "game/enemies/Enemy.h"
 
-class enemyGirlNinja : public Enemy {
+class GirlNinja : public Enemy {
  public:
-  static enemyGirlNinja* myCraete(int id, Hero* hero) {
-    return createKind<enemyGirlNinja>(id, hero);
-  }
+  static GirlNinja* create(int id, Hero* hero) { return createKind<GirlNinja>(id, hero); }
   bool init() override;
   void update(float dt) override;
 
   // Always "zhunbei" and "run": she has no low-life variants.
-  void playZhunbei() override;
+  void playReady() override;
   void playMove() override;
   void LongDistanceConduct() override;
   void ShortDistanceConduct() override;
@@ -25,5 +23,5 @@ class enemyGirlNinja : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyGirlNinja() = default;
+  GirlNinja() = default;
 };

@@ -4,9 +4,9 @@
 // while the hero stands within a third of its width.
 #include "game/enemies/Enemy.h"
 
-class enemyBoss1 : public Enemy {
+class Boss1 : public Enemy {
  public:
-  static enemyBoss1* myCraete(int id, Hero* hero) { return createKind<enemyBoss1>(id, hero); }
+  static Boss1* create(int id, Hero* hero) { return createKind<Boss1>(id, hero); }
   bool init() override;
   // Does not turn: faceTurn does.
   void update(float dt) override;
@@ -14,7 +14,7 @@ class enemyBoss1 : public Enemy {
   void turnAround() override;
   // No band beyond the long one: a boss never leaves the stage.
   int calculateDistance() override;
-  void playZhunbei() override;
+  void playReady() override;
   void playMove() override;
   // Teleports to a random x.
   void LongDistanceConduct() override;
@@ -29,5 +29,5 @@ class enemyBoss1 : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyBoss1() = default;
+  Boss1() = default;
 };

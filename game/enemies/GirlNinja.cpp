@@ -1,4 +1,4 @@
-#include "game/enemies/enemyGirlNinja.h"
+#include "game/enemies/GirlNinja.h"
 
 #include <array>
 #include <cmath>
@@ -15,14 +15,14 @@ constexpr int kPauseChoices = 2;  // pauses of 40 or 80 AI steps
 constexpr int kPauseStep = 40;
 }  // namespace
 
-bool enemyGirlNinja::init() {
+bool GirlNinja::init() {
   if (!Enemy::init()) return false;
   dressArmature(kArtScale, kArtScale, kPlacementScale, 0.2f, 0.25f);
   takeStrength();
   return true;
 }
 
-void enemyGirlNinja::update(float) {
+void GirlNinja::update(float) {
   measureHero();
   if (!armature->getAnimation()->isPlaying()) {
     if (state == ENEMY_DEAD) {
@@ -32,7 +32,7 @@ void enemyGirlNinja::update(float) {
     if (state == ENEMY_VANISH) {
       // Back on the hero in the middle of a slash, free to hit at once.
       clearAttack();
-      playKan2();
+      playSlash2();
       setPositionX(std::trunc(hero->getPositionX()));
     } else {
       restAfterAction(kPauseChoices, kPauseStep);
@@ -42,36 +42,36 @@ void enemyGirlNinja::update(float) {
   if ((offsetX > 0 && !faceRight) || (offsetX < 0 && faceRight)) turnAround();
 }
 
-void enemyGirlNinja::playZhunbei() { playReady(false); }
-void enemyGirlNinja::playMove() { playRun(false); }
+void GirlNinja::playReady() { playReadyMovement(false); }
+void GirlNinja::playMove() { playRun(false); }
 
-void enemyGirlNinja::LongDistanceConduct() { playYinShen(); }
+void GirlNinja::LongDistanceConduct() { playVanish(); }
 
-void enemyGirlNinja::ShortDistanceConduct() {
+void GirlNinja::ShortDistanceConduct() {
   // With her reversed facing both slides carry her away from the hero.
   static constexpr std::array<ConductRow, 2> kDraw = {{
-      {8, true, &enemyGirlNinja::playKan4, 250},
-      {10, false, &enemyGirlNinja::playYinShen, 0},
+      {8, true, &GirlNinja::playSlash4, 250},
+      {10, false, &GirlNinja::playVanish, 0},
   }};
   srand48(mb::gameTime());
   runConduct(kDraw, static_cast<int>(lrand48() % 10 + 1));
 }
 
-void enemyGirlNinja::NearDistanceConduct() {
+void GirlNinja::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {1, false, &enemyGirlNinja::playKan1, 0},
-      {4, false, &enemyGirlNinja::playKan4, 150},
-      {5, false, &enemyGirlNinja::playYinShen, 0},
+      {1, false, &GirlNinja::playSlash1, 0},
+      {4, false, &GirlNinja::playSlash4, 150},
+      {5, false, &GirlNinja::playVanish, 0},
   }};
   stopMoving();
   runConduct(kDraw, static_cast<int>(lrand48() % 5 + 1));
 }
 
-mb::Size enemyGirlNinja::getHurtContentSize() { return boxOf(kHurtBox); }
+mb::Size GirlNinja::getHurtContentSize() { return boxOf(kHurtBox); }
 
-void enemyGirlNinja::getHurt(int damage, int hurtType) {
-  static constexpr Reactions kReactions = {
-      &enemyGirlNinja::playJiZhong, &enemyGirlNinja::playJiZhong2, &enemyGirlNinja::playJiZhong};
+void GirlNinja::getHurt(int damage, int hurtType) {
+  static constexpr Reactions kReactions = {&GirlNinja::playHurt, &GirlNinja::playHurt2,
+                                           &GirlNinja::playHurt};
   hp -= damage;
   if (settleHit(kBloodBonus)) react(kReactions, hurtType);
 }

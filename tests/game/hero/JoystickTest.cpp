@@ -4,7 +4,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/sprite/Sprite.h"
-#include "game/hero/HRocker.h"
+#include "game/hero/Joystick.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -12,16 +12,16 @@ namespace {
 using mb::TouchPhase;
 using mb::Vec2;
 
-class HRockerTest : public mbtest::EngineTest {
+class JoystickTest : public mbtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     scene = runScene();
   }
-  HRocker* addRocker(bool follow, Vec2 center = {100, 100}) {
+  Joystick* addJoystick(bool follow, Vec2 center = {100, 100}) {
     thumb = mb::Sprite::create();
     base = mb::Sprite::create();
-    HRocker* r = HRocker::HRockerWithCenter(center, 60, thumb, base, follow);
+    Joystick* r = Joystick::withCenter(center, 60, thumb, base, follow);
     scene->addChild(r, 101);
     return r;
   }
@@ -34,14 +34,14 @@ class HRockerTest : public mbtest::EngineTest {
   mb::Sprite* base = nullptr;
 };
 
-TEST_F(HRockerTest, SetUpPlacesBaseUnderThumbAndActivates) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, SetUpPlacesBaseUnderThumbAndActivates) {
+  Joystick* r = addJoystick(false);
   EXPECT_TRUE(r->isActive);
   EXPECT_EQ(r->centerPoint, Vec2(100, 100));
   EXPECT_EQ(r->stickPoint, Vec2(100, 100));
   EXPECT_EQ(r->radius, 60);
   EXPECT_EQ(r->joystickSprite, thumb);
-  EXPECT_EQ(r->getChildByTag(HRocker::kBaseboardTag), base);
+  EXPECT_EQ(r->getChildByTag(Joystick::kBaseboardTag), base);
   ASSERT_EQ(r->getChildren().size(), 2u);
   EXPECT_EQ(r->getChildren()[0], base);  // drawn first, under the thumb
   EXPECT_EQ(r->getChildren()[1], thumb);
@@ -50,8 +50,8 @@ TEST_F(HRockerTest, SetUpPlacesBaseUnderThumbAndActivates) {
   EXPECT_TRUE(r->isVisible());
 }
 
-TEST_F(HRockerTest, TouchOutsideTheCircleIsRefusedOnItIsTaken) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, TouchOutsideTheCircleIsRefusedOnItIsTaken) {
+  Joystick* r = addJoystick(false);
   touch(TouchPhase::Began, {170, 100});
   frames(1);
   EXPECT_EQ(r->stickPoint, Vec2(100, 100));
@@ -61,12 +61,12 @@ TEST_F(HRockerTest, TouchOutsideTheCircleIsRefusedOnItIsTaken) {
   touch(TouchPhase::Began, {160, 100}, 2);  // exactly on the circle
   EXPECT_EQ(r->stickPoint, Vec2(160, 100));
   frames(1);
-  EXPECT_EQ(r->horizontalDirection, HRocker::kRight);
-  EXPECT_EQ(r->verticalDirection, HRocker::kNone);
+  EXPECT_EQ(r->horizontalDirection, Joystick::kRight);
+  EXPECT_EQ(r->verticalDirection, Joystick::kNone);
 }
 
-TEST_F(HRockerTest, RefusedTouchThatSlidesInNeverMovesTheStick) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, RefusedTouchThatSlidesInNeverMovesTheStick) {
+  Joystick* r = addJoystick(false);
   touch(TouchPhase::Began, {300, 100});
   touch(TouchPhase::Moved, {120, 100});
   touch(TouchPhase::Moved, {60, 130});
@@ -76,7 +76,7 @@ TEST_F(HRockerTest, RefusedTouchThatSlidesInNeverMovesTheStick) {
   EXPECT_EQ(r->verticalDirection, 0);
 }
 
-TEST_F(HRockerTest, DeadZonesAndDirectionCodes) {
+TEST_F(JoystickTest, DeadZonesAndDirectionCodes) {
   struct Case {
     Vec2 stick;
     int horizontal, vertical;
@@ -86,7 +86,7 @@ TEST_F(HRockerTest, DeadZonesAndDirectionCodes) {
       {{100, 126}, 0, 3}, {{100, 125}, 0, 0}, {{100, 74}, 0, 4},    {{100, 74.5f}, 0, 0},
       {{130, 140}, 2, 3}, {{70, 60}, 1, 4},   {{100, 100}, 0, 0},
   };
-  HRocker* r = addRocker(false);
+  Joystick* r = addJoystick(false);
   int id = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stick at " << c.stick.x << ", " << c.stick.y);
@@ -98,8 +98,8 @@ TEST_F(HRockerTest, DeadZonesAndDirectionCodes) {
   }
 }
 
-TEST_F(HRockerTest, DragIsClampedToTheCircle) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, DragIsClampedToTheCircle) {
+  Joystick* r = addJoystick(false);
   touch(TouchPhase::Began, {100, 100});
   touch(TouchPhase::Moved, {400, 100});
   EXPECT_EQ(r->stickPoint, Vec2(160, 100));
@@ -118,8 +118,8 @@ TEST_F(HRockerTest, DragIsClampedToTheCircle) {
   EXPECT_EQ(r->stickPoint, Vec2(120, 110));
 }
 
-TEST_F(HRockerTest, ReleaseZeroesTheCodesAtOnceWhileTheThumbGlidesBack) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, ReleaseZeroesTheCodesAtOnceWhileTheThumbGlidesBack) {
+  Joystick* r = addJoystick(false);
   touch(TouchPhase::Began, {160, 100});
   frames(6);
   EXPECT_GT(thumb->getPositionX(), 158);  // it has caught up with the finger
@@ -136,8 +136,8 @@ TEST_F(HRockerTest, ReleaseZeroesTheCodesAtOnceWhileTheThumbGlidesBack) {
   EXPECT_NEAR(thumb->getPositionX(), 100, 0.01);
 }
 
-TEST_F(HRockerTest, CancelledTouchReleasesTheStickLikeAnEndedOne) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, CancelledTouchReleasesTheStickLikeAnEndedOne) {
+  Joystick* r = addJoystick(false);
   touch(TouchPhase::Began, {100, 100});
   touch(TouchPhase::Moved, {160, 140});
   frames(1);
@@ -149,15 +149,15 @@ TEST_F(HRockerTest, CancelledTouchReleasesTheStickLikeAnEndedOne) {
   EXPECT_EQ(r->verticalDirection, 0);
 }
 
-TEST_F(HRockerTest, CancelOfEveryTouchOnASceneChangeAlsoReleases) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, CancelOfEveryTouchOnASceneChangeAlsoReleases) {
+  Joystick* r = addJoystick(false);
   touch(TouchPhase::Began, {150, 100});
   mb::Director::shared().getEventDispatcher().cancelAllTouches();
   EXPECT_EQ(r->stickPoint, Vec2(100, 100));
 }
 
-TEST_F(HRockerTest, FollowModeShowsUnderTheFingerAndHidesOnRelease) {
-  HRocker* r = addRocker(true);
+TEST_F(JoystickTest, FollowModeShowsUnderTheFingerAndHidesOnRelease) {
+  Joystick* r = addJoystick(true);
   EXPECT_EQ(r->centerPoint, Vec2(0, 0));
   EXPECT_FALSE(thumb->isVisibleInTree());
   EXPECT_FALSE(base->isVisibleInTree());
@@ -184,8 +184,8 @@ TEST_F(HRockerTest, FollowModeShowsUnderTheFingerAndHidesOnRelease) {
   EXPECT_EQ(r->verticalDirection, 0);
 }
 
-TEST_F(HRockerTest, TouchesTheStickTakesStillReachListenersBehindIt) {
-  addRocker(false);
+TEST_F(JoystickTest, TouchesTheStickTakesStillReachListenersBehindIt) {
+  addJoystick(false);
   int seen = 0;
   auto behind = mb::TouchListener::create();
   behind->onTouchBegan = [&seen](const mb::Touch&) {
@@ -197,8 +197,8 @@ TEST_F(HRockerTest, TouchesTheStickTakesStillReachListenersBehindIt) {
   EXPECT_EQ(seen, 1);
 }
 
-TEST_F(HRockerTest, InactiveIgnoresTouchesAndFramesActiveIsIdempotent) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, InactiveIgnoresTouchesAndFramesActiveIsIdempotent) {
+  Joystick* r = addJoystick(false);
   mb::EventDispatcher& dispatcher = mb::Director::shared().getEventDispatcher();
   const size_t listeners = dispatcher.touchListenerCount();
   r->Active();
@@ -219,8 +219,8 @@ TEST_F(HRockerTest, InactiveIgnoresTouchesAndFramesActiveIsIdempotent) {
   EXPECT_EQ(r->horizontalDirection, 2);
 }
 
-TEST_F(HRockerTest, DumpShowsTheCodesAndTheStick) {
-  HRocker* r = addRocker(false);
+TEST_F(JoystickTest, DumpShowsTheCodesAndTheStick) {
+  Joystick* r = addJoystick(false);
   touch(TouchPhase::Began, {100, 60});
   frames(1);
   const nlohmann::json dump = r->toJson();

@@ -1,32 +1,32 @@
-#include "game/enemies/enemyBlackNinja.h"
+#include "game/enemies/BlackNinja.h"
 
 #include <array>
 #include <cstdlib>
 
 #include "engine/core/Clock.h"
 
-bool enemyBlackNinja::init() {
+bool BlackNinja::init() {
   if (!Enemy::init()) return false;
   dressNinja();
   return true;
 }
 
-void enemyBlackNinja::dressNinja() {
+void BlackNinja::dressNinja() {
   // The art faces -x; mirrored, facing right means facing +x.
   armature->setScaleX(-1);
   takeStrength();
 }
 
-void enemyBlackNinja::LongDistanceConduct() {
+void BlackNinja::LongDistanceConduct() {
   if (state == ENEMY_JUMP) return;
   approach();
 }
 
-void enemyBlackNinja::ShortDistanceConduct() {
+void BlackNinja::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {6, true, &enemyBlackNinja::playKan3, 250},  // a lunging slash toward the hero
-      {8, true, &enemyBlackNinja::moveJump, 0},
-      {10, false, &enemyBlackNinja::playYinShen, 0},
+      {6, true, &BlackNinja::playSlash3, 250},  // a lunging slash toward the hero
+      {8, true, &BlackNinja::moveJump, 0},
+      {10, false, &BlackNinja::playVanish, 0},
   }};
   if (airSlashWhileJumping()) return;
   // Reseeded from the clock, so every enemy deciding within the same second draws alike.
@@ -34,13 +34,13 @@ void enemyBlackNinja::ShortDistanceConduct() {
   runConduct(kDraw, static_cast<int>(lrand48() % 10 + 1));
 }
 
-void enemyBlackNinja::NearDistanceConduct() {
+void BlackNinja::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 5> kDraw = {{
-      {2, false, &enemyBlackNinja::playKan1, 0},
-      {3, false, &enemyBlackNinja::playKan2, 0},
-      {4, false, &enemyBlackNinja::playKan4, 0},
-      {5, false, &enemyBlackNinja::playYinShen, 0},
-      {7, false, &enemyBlackNinja::moveJump, 0},
+      {2, false, &BlackNinja::playSlash1, 0},
+      {3, false, &BlackNinja::playSlash2, 0},
+      {4, false, &BlackNinja::playSlash4, 0},
+      {5, false, &BlackNinja::playVanish, 0},
+      {7, false, &BlackNinja::moveJump, 0},
   }};
   if (airSlashWhileJumping()) return;
   stopMoving();

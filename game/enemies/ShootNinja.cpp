@@ -1,4 +1,4 @@
-#include "game/enemies/enemyShootNinja.h"
+#include "game/enemies/ShootNinja.h"
 
 #include <array>
 #include <cstdlib>
@@ -12,7 +12,7 @@ constexpr float kLookInterval = 1.0f;
 constexpr int kThrow = 5;
 }  // namespace
 
-bool enemyShootNinja::init() {
+bool ShootNinja::init() {
   if (!Enemy::init()) return false;
   armature->setScaleX(-1);
   takeStrength();
@@ -21,9 +21,9 @@ bool enemyShootNinja::init() {
   return true;
 }
 
-void enemyShootNinja::getHeroPosition(float) { heroPos = hero->getPosition(); }
+void ShootNinja::getHeroPosition(float) { heroPos = hero->getPosition(); }
 
-void enemyShootNinja::onFrameEvent(mb::Bone*, const std::string&, int, int) {
+void ShootNinja::onFrameEvent(mb::Bone*, const std::string&, int, int) {
   if (atkKind != kThrow) return;
   EnemyField* field = battle();
   if (!field) return;
@@ -31,26 +31,26 @@ void enemyShootNinja::onFrameEvent(mb::Bone*, const std::string&, int, int) {
   throwDart(*field, hand, heroPos, distance);
 }
 
-void enemyShootNinja::LongDistanceConduct() {
+void ShootNinja::LongDistanceConduct() {
   if (state == ENEMY_JUMP) return;
   approach();
 }
 
-void enemyShootNinja::ShortDistanceConduct() {
+void ShootNinja::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {6, false, &enemyShootNinja::playShoot, 0},
-      {8, true, &enemyShootNinja::moveJump, 0},
-      {10, false, &enemyShootNinja::playYinShen, 0},
+      {6, false, &ShootNinja::playShoot, 0},
+      {8, true, &ShootNinja::moveJump, 0},
+      {10, false, &ShootNinja::playVanish, 0},
   }};
   if (airSlashWhileJumping()) return;
   runConduct(kDraw, static_cast<int>(lrand48() % 10 + 1));
 }
 
-void enemyShootNinja::NearDistanceConduct() {
+void ShootNinja::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {1, false, &enemyShootNinja::playKan1, 0},
-      {2, false, &enemyShootNinja::playKan2, 0},
-      {3, false, &enemyShootNinja::moveJump, 0},
+      {1, false, &ShootNinja::playSlash1, 0},
+      {2, false, &ShootNinja::playSlash2, 0},
+      {3, false, &ShootNinja::moveJump, 0},
   }};
   if (airSlashWhileJumping()) return;
   stopMoving();

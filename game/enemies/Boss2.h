@@ -1,26 +1,25 @@
 #pragma once
-// The third boss (kind 6, tollgate 44): mirrored art at 0.8, a narrow hurt box, lunging
-// slashes of three reaches. It faces the hero every frame and never leaves the stage.
+// The second boss (kind 5, tollgate 29): large, unmirrored art, the one boss that jumps. It
+// faces the hero every frame and never leaves the stage.
 #include "game/enemies/Enemy.h"
 
-class enemyBoss3 : public Enemy {
+class Boss2 : public Enemy {
  public:
-  static enemyBoss3* myCraete(int id, Hero* hero) { return createKind<enemyBoss3>(id, hero); }
+  static Boss2* create(int id, Hero* hero) { return createKind<Boss2>(id, hero); }
   bool init() override;
   void update(float dt) override;
 
   // No band beyond the long one: a boss never leaves the stage.
   int calculateDistance() override;
-  void playZhunbei() override;
+  void playReady() override;
   void playMove() override;
-  // Teleports to a random x.
+  // Teleports to a random x, except while jumping.
   void LongDistanceConduct() override;
   void ShortDistanceConduct() override;
   void NearDistanceConduct() override;
-  mb::Size getHurtContentSize() override;
   void getHurt(int damage, int hurtType) override;
 
  protected:
   friend class Enemy;
-  enemyBoss3() = default;
+  Boss2() = default;
 };

@@ -3,11 +3,9 @@
 // range, slashes, vanishes or jumps up close, and may slash from the air while jumping.
 #include "game/enemies/Enemy.h"
 
-class enemyBlackNinja : public Enemy {
+class BlackNinja : public Enemy {
  public:
-  static enemyBlackNinja* myCraete(int id, Hero* hero) {
-    return createKind<enemyBlackNinja>(id, hero);
-  }
+  static BlackNinja* create(int id, Hero* hero) { return createKind<BlackNinja>(id, hero); }
   bool init() override;
 
   void LongDistanceConduct() override;
@@ -16,7 +14,7 @@ class enemyBlackNinja : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyBlackNinja() = default;
+  BlackNinja() = default;
   // What the set-up adds to the base one: the mirrored art and the kind's strength.
   void dressNinja();
 };

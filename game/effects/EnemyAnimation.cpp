@@ -1,11 +1,13 @@
-#include "game/effects/enemyAnim.h"
+#include "game/effects/EnemyAnimation.h"
 
 #include "engine/core/Log.h"
 #include "game/effects/EffectNode.h"
 
-enemyAnim* enemyAnim::create(int kind) { return mb::makeAutoreleased<enemyAnim>(kind); }
+EnemyAnimation* EnemyAnimation::create(int kind) {
+  return mb::makeAutoreleased<EnemyAnimation>(kind);
+}
 
-bool enemyAnim::myIntit(int kind) {
+bool EnemyAnimation::init(int kind) {
   if (kind < 1 || kind > static_cast<int>(kArmatures.size())) {
     mb::log("enemyAnim: no enemy kind %d", kind);
     return false;

@@ -1,4 +1,4 @@
-#include "game/hero/HRocker.h"
+#include "game/hero/Joystick.h"
 
 #include <cmath>
 
@@ -12,16 +12,16 @@ constexpr int kHorizontalDeadZone = 10;
 constexpr int kVerticalDeadZone = 25;
 }  // namespace
 
-HRocker* HRocker::HRockerWithCenter(mb::Vec2 center, float radius, mb::Sprite* joystick,
-                                    mb::Sprite* baseboard, bool follow) {
-  HRocker* layer = mb::makeAutoreleased<HRocker>();
+Joystick* Joystick::withCenter(mb::Vec2 center, float radius, mb::Sprite* joystick,
+                               mb::Sprite* baseboard, bool follow) {
+  Joystick* layer = mb::makeAutoreleased<Joystick>();
   if (!layer) return nullptr;
   layer->initWithCenter(center, radius, joystick, baseboard, follow);
   return layer;
 }
 
-HRocker* HRocker::initWithCenter(mb::Vec2 center, float r, mb::Sprite* joystick,
-                                 mb::Sprite* baseboard, bool follow) {
+Joystick* Joystick::initWithCenter(mb::Vec2 center, float r, mb::Sprite* joystick,
+                                   mb::Sprite* baseboard, bool follow) {
   horizontalDirection = 0;
   verticalDirection = 0;
   followTouch = follow;
@@ -44,7 +44,7 @@ HRocker* HRocker::initWithCenter(mb::Vec2 center, float r, mb::Sprite* joystick,
   return this;
 }
 
-void HRocker::Active() {
+void Joystick::Active() {
   if (isActive) return;
   isActive = true;
   scheduleEveryFrame(kUpdateTimer, [this](float dt) { updatePos(dt); });
@@ -58,7 +58,7 @@ void HRocker::Active() {
   mb::Director::shared().getEventDispatcher().addTouchListener(touchListener, this);
 }
 
-void HRocker::Inactive() {
+void Joystick::Inactive() {
   if (!isActive) return;
   isActive = false;
   unschedule(kUpdateTimer);
@@ -66,7 +66,7 @@ void HRocker::Inactive() {
   touchListener.reset();
 }
 
-bool HRocker::onTouchBegan(const mb::Touch& touch) {
+bool Joystick::onTouchBegan(const mb::Touch& touch) {
   if (!isActive) return false;
   const mb::Vec2 p = touch.getLocation();
   showPictures(true);
@@ -81,23 +81,23 @@ bool HRocker::onTouchBegan(const mb::Touch& touch) {
   return true;
 }
 
-void HRocker::onTouchMoved(const mb::Touch& touch) {
+void Joystick::onTouchMoved(const mb::Touch& touch) {
   const mb::Vec2 p = touch.getLocation();
   const mb::Vec2 offset = p - centerPoint;
   const float distance = offset.length();
   stickPoint = distance > radius ? centerPoint + offset * (radius / distance) : p;
 }
 
-void HRocker::onTouchEnded(const mb::Touch&) { release(); }
+void Joystick::onTouchEnded(const mb::Touch&) { release(); }
 
-void HRocker::onTouchCancelled(const mb::Touch&) { release(); }
+void Joystick::onTouchCancelled(const mb::Touch&) { release(); }
 
-void HRocker::release() {
+void Joystick::release() {
   stickPoint = centerPoint;
   if (followTouch) showPictures(false);
 }
 
-void HRocker::updatePos(float) {
+void Joystick::updatePos(float) {
   if (joystickSprite) {
     const mb::Vec2 thumb = joystickSprite->getPosition();
     joystickSprite->setPosition(thumb + (stickPoint - thumb) * 0.5f);
@@ -110,11 +110,11 @@ void HRocker::updatePos(float) {
   verticalDirection = dy > kVerticalDeadZone ? kUp : dy < -kVerticalDeadZone ? kDown : kNone;
 }
 
-void HRocker::showPictures(bool shown) {
+void Joystick::showPictures(bool shown) {
   for (mb::Node* child : getChildren()) child->setVisible(shown);
 }
 
-nlohmann::json HRocker::toJson() const {
+nlohmann::json Joystick::toJson() const {
   return {{"horizontalDirection", horizontalDirection},
           {"verticalDirection", verticalDirection},
           {"stickPoint", {stickPoint.x, stickPoint.y}}};

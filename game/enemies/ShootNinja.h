@@ -4,11 +4,9 @@
 // last looked, up to a second ago.
 #include "game/enemies/Enemy.h"
 
-class enemyShootNinja : public Enemy {
+class ShootNinja : public Enemy {
  public:
-  static enemyShootNinja* myCraete(int id, Hero* hero) {
-    return createKind<enemyShootNinja>(id, hero);
-  }
+  static ShootNinja* create(int id, Hero* hero) { return createKind<ShootNinja>(id, hero); }
   bool init() override;
 
   // Every frame event of the throw releases one dart; other events are ignored.
@@ -25,5 +23,5 @@ class enemyShootNinja : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyShootNinja() = default;
+  ShootNinja() = default;
 };

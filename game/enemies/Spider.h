@@ -9,9 +9,9 @@ namespace mb {
 class Sprite;
 }
 
-class enemyZhiZhu : public Enemy {
+class Spider : public Enemy {
  public:
-  static enemyZhiZhu* myCraete(int id, Hero* hero) { return createKind<enemyZhiZhu>(id, hero); }
+  static Spider* create(int id, Hero* hero) { return createKind<Spider>(id, hero); }
   bool init() override;
   void update(float dt) override;
 
@@ -47,7 +47,7 @@ class enemyZhiZhu : public Enemy {
 
  protected:
   friend class Enemy;
-  enemyZhiZhu() = default;
+  Spider() = default;
 
  private:
   // Gravity off, standing still in the air, the thread shown.
@@ -58,5 +58,5 @@ class enemyZhiZhu : public Enemy {
   void hangingConduct(int r);
   // The conduct of both close bands, one draw r in 0..3: a hanging spider's choice; on the
   // ground a jump on `jumpDraw`, else `otherwise`.
-  void closeConduct(int jumpDraw, void (enemyZhiZhu::*otherwise)());
+  void closeConduct(int jumpDraw, void (Spider::*otherwise)());
 };

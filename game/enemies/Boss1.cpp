@@ -1,4 +1,4 @@
-#include "game/enemies/enemyBoss1.h"
+#include "game/enemies/Boss1.h"
 
 #include <array>
 #include <cstdlib>
@@ -26,7 +26,7 @@ constexpr float kLookInterval = 0.4f;
 
 }  // namespace
 
-bool enemyBoss1::init() {
+bool Boss1::init() {
   if (!Enemy::init()) return false;
   dressArmature(-1.0f, 1.0f, 1.0f, 0.2f, 0.25f);
   takeStrength();
@@ -34,7 +34,7 @@ bool enemyBoss1::init() {
   return true;
 }
 
-void enemyBoss1::update(float) {
+void Boss1::update(float) {
   measureHero();
   if (armature->getAnimation()->isPlaying()) return;
   if (state == ENEMY_DEAD)
@@ -43,7 +43,7 @@ void enemyBoss1::update(float) {
     restAfterAction(1, boss::kPauseSteps);
 }
 
-void enemyBoss1::faceTurn(float) {
+void Boss1::faceTurn(float) {
   if (state == ENEMY_DEAD) return;
   const float third = getContentSize().width / 3;
   if (offsetX < -third) {
@@ -53,49 +53,48 @@ void enemyBoss1::faceTurn(float) {
   }
 }
 
-void enemyBoss1::turnAround() {
+void Boss1::turnAround() {
   Enemy::turnAround();
   const float half = armature->getContentSize().width / 2;
   setPositionX(getPositionX() + (faceRight ? half : -half));
 }
 
-int enemyBoss1::calculateDistance() { return bandOf(kBands); }
+int Boss1::calculateDistance() { return bandOf(kBands); }
 
-void enemyBoss1::playZhunbei() { playReady(false); }
-void enemyBoss1::playMove() { playRun(false); }
+void Boss1::playReady() { playReadyMovement(false); }
+void Boss1::playMove() { playRun(false); }
 
-void enemyBoss1::LongDistanceConduct() { teleport(); }
+void Boss1::LongDistanceConduct() { teleport(); }
 
-void enemyBoss1::ShortDistanceConduct() {
+void Boss1::ShortDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {4, true, &enemyBoss1::playKan3, boss::kLunge},
-      {6, true, &enemyBoss1::playKan4, boss::kLunge},
-      {10, false, &enemyBoss1::approach, 0},
+      {4, true, &Boss1::playSlash3, boss::kLunge},
+      {6, true, &Boss1::playSlash4, boss::kLunge},
+      {10, false, &Boss1::approach, 0},
   }};
   srand48(mb::gameTime());
   runConduct(kDraw, static_cast<int>(lrand48() % 10 + 1));
 }
 
-void enemyBoss1::NearDistanceConduct() {
+void Boss1::NearDistanceConduct() {
   static constexpr std::array<ConductRow, 3> kDraw = {{
-      {1, false, &enemyBoss1::playKan1, 0},
-      {2, false, &enemyBoss1::playKan2, 0},
-      {5, true, &enemyBoss1::playKan3, boss::kLunge},
+      {1, false, &Boss1::playSlash1, 0},
+      {2, false, &Boss1::playSlash2, 0},
+      {5, true, &Boss1::playSlash3, boss::kLunge},
   }};
   stopMoving();
   runConduct(kDraw, static_cast<int>(lrand48() % 5 + 1));
 }
 
-mb::Size enemyBoss1::getAtkContentSize() {
+mb::Size Boss1::getAtkContentSize() {
   if (atkKind < 0 || atkKind >= static_cast<int>(kAttackBoxes.size())) return {};
   return boxOf(kAttackBoxes[atkKind]);
 }
 
-mb::Size enemyBoss1::getHurtContentSize() { return boxOf(kHurtBox); }
+mb::Size Boss1::getHurtContentSize() { return boxOf(kHurtBox); }
 
-void enemyBoss1::getHurt(int damage, int hurtType) {
-  static constexpr Reactions kReactions = {&enemyBoss1::playJiZhong, &enemyBoss1::playJiZhong2,
-                                           &enemyBoss1::playJiZhong2};
+void Boss1::getHurt(int damage, int hurtType) {
+  static constexpr Reactions kReactions = {&Boss1::playHurt, &Boss1::playHurt2, &Boss1::playHurt2};
   hp -= damage;
   if (!settleHit(boss::kBloodBonus)) return;
   const bool shrugged = lrand48() % 2 == 1;

@@ -1,4 +1,4 @@
-#include "game/enemies/enemyZhiZhu.h"
+#include "game/enemies/Spider.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,7 +23,7 @@ constexpr int kPauseChoices = 2;  // pauses of 40 or 80 AI steps
 constexpr int kPauseStep = 40;
 }  // namespace
 
-bool enemyZhiZhu::init() {
+bool Spider::init() {
   if (!Enemy::init()) return false;
   dressArmature(-1.0f, 1.0f, 1.0f, 0.4f, 0.25f);
   takeStrength();
@@ -40,24 +40,24 @@ bool enemyZhiZhu::init() {
   return true;
 }
 
-void enemyZhiZhu::getHeroPosition(float) { heroPos = hero->getPosition(); }
+void Spider::getHeroPosition(float) { heroPos = hero->getPosition(); }
 
-void enemyZhiZhu::hang() {
+void Spider::hang() {
   body->setGravityEnable(false);
   body->setVelocity({0, 0});
   hangSilk->setVisible(true);
 }
 
-void enemyZhiZhu::letGo() {
+void Spider::letGo() {
   body->setGravityEnable(true);
   hangSilk->setVisible(false);
 }
 
-void enemyZhiZhu::update(float) {
+void Spider::update(float) {
   setPositionY(std::clamp(getPositionY(), kLowest, kHighest));
   measureHero();
   if (state == ENEMY_JUMP) {
-    playKongZhongZhunBei();
+    playAirReady();
     hang();
     const mb::Vec2 v = body->getVelocity();
     mb::logDebug("v.x:%f, v.y:%f", v.x, v.y);
@@ -71,24 +71,24 @@ void enemyZhiZhu::update(float) {
     }
     if (distance < visibleSize.width / 3) stopCount = (lrand48() % kPauseChoices + 1) * kPauseStep;
     if (atkKind == kShot) {
-      playKongZhongZhunBei();  // the shot is over: back to hanging
+      playAirReady();  // the shot is over: back to hanging
     } else {
       letGo();
-      playZhunbei();
+      playReady();
     }
     clearAttack();
   }
   if (state != ENEMY_DEAD) faceHero();
 }
 
-int enemyZhiZhu::calculateDistance() { return bandOf(kBands); }
+int Spider::calculateDistance() { return bandOf(kBands); }
 
-void enemyZhiZhu::playMove() {
+void Spider::playMove() {
   if (state == ENEMY_AIR_READY) return;
   playRun(false);
 }
 
-void enemyZhiZhu::playShoot() {
+void Spider::playShoot() {
   if (state == ENEMY_ATTACK) return;
   if (Global::init()->soundOn)
     mb::AudioEngine::shared().playEffect("music/spider_shoot.mp3", false, 1.0f, 0.0f, 1.0f);
@@ -98,16 +98,16 @@ void enemyZhiZhu::playShoot() {
   armature->getAnimation()->play("shoot");
 }
 
-void enemyZhiZhu::moveJump() {
+void Spider::moveJump() {
   body->setVelocity({body->getVelocity().x, kJumpSpeedY});
-  playTiao();
+  playJump();
 }
 
-void enemyZhiZhu::moveUpOrDown(int dir) {
+void Spider::moveUpOrDown(int dir) {
   body->setVelocity({body->getVelocity().x, static_cast<float>(dir) * kClimbSpeed});
 }
 
-void enemyZhiZhu::LongDistanceConduct() {
+void Spider::LongDistanceConduct() {
   letGo();
   float x = drawStageX();
   // Spiders teleporting in the same second may draw the same x; they land side by side.
@@ -117,7 +117,7 @@ void enemyZhiZhu::LongDistanceConduct() {
   teleportTo(x);
 }
 
-void enemyZhiZhu::hangingConduct(int r) {
+void Spider::hangingConduct(int r) {
   // Climbing while below the top and descending only from it keeps a hanging spider at 400.
   if (r == 3)
     playShoot();
@@ -127,7 +127,7 @@ void enemyZhiZhu::hangingConduct(int r) {
     moveUpOrDown(-1);
 }
 
-void enemyZhiZhu::closeConduct(int jumpDraw, void (enemyZhiZhu::*otherwise)()) {
+void Spider::closeConduct(int jumpDraw, void (Spider::*otherwise)()) {
   if (state == ENEMY_JUMP) return;
   srand48(mb::gameTime());
   const int r = static_cast<int>(lrand48() % 4);
@@ -140,21 +140,21 @@ void enemyZhiZhu::closeConduct(int jumpDraw, void (enemyZhiZhu::*otherwise)()) {
     (this->*otherwise)();
 }
 
-void enemyZhiZhu::ShortDistanceConduct() { closeConduct(0, &enemyZhiZhu::approach); }
+void Spider::ShortDistanceConduct() { closeConduct(0, &Spider::approach); }
 
-void enemyZhiZhu::NearDistanceConduct() { closeConduct(3, &enemyZhiZhu::playKan4); }  // a bite
+void Spider::NearDistanceConduct() { closeConduct(3, &Spider::playSlash4); }  // a bite
 
-void enemyZhiZhu::getHurt(int damage, int hurtType) {
+void Spider::getHurt(int damage, int hurtType) {
   hp -= damage;
   letGo();
   if (!settleHit(kBloodBonus)) return;
   if (state == ENEMY_JUMP || state == ENEMY_AIR_READY || atkKind == kShot)
-    playJiZhong3();
+    playHurt3();
   else
     react(kBaseReactions, hurtType);
 }
 
-void enemyZhiZhu::onFrameEvent(mb::Bone*, const std::string&, int, int) {
+void Spider::onFrameEvent(mb::Bone*, const std::string&, int, int) {
   if (atkKind != kShot) return;
   EnemyField* field = battle();
   if (!field) return;

@@ -5,15 +5,14 @@
 
 #include "engine/armature/Armature.h"
 
-class enemyAnim : public mb::Armature {
+class EnemyAnimation : public mb::Armature {
  public:
   // The armature of each enemy kind, kind k at index k - 1.
   static constexpr std::array<const char*, 8> kArmatures = {"enemy1", "enemy2", "zhizhu", "BOSS1",
                                                             "BOSS2",  "BOSS3",  "enemy7", "enemy8"};
 
   // Null (with a log line) for a kind outside 1..8 or an armature that is not loaded.
-  static enemyAnim* create(int kind);
+  static EnemyAnimation* create(int kind);
   using mb::Armature::init;
-  bool init(int kind) { return myIntit(kind); }
-  bool myIntit(int kind);
+  bool init(int kind);
 };

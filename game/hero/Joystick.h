@@ -19,7 +19,7 @@ namespace mb {
 class Sprite;
 }
 
-class HRocker : public mb::Layer {
+class Joystick : public mb::Layer {
  public:
   static constexpr int kBaseboardTag = 88;
   // The direction codes.
@@ -29,10 +29,10 @@ class HRocker : public mb::Layer {
   static constexpr int kUp = 3;
   static constexpr int kDown = 4;
 
-  static HRocker* HRockerWithCenter(mb::Vec2 center, float radius, mb::Sprite* joystick,
-                                    mb::Sprite* baseboard, bool follow);
-  HRocker* initWithCenter(mb::Vec2 center, float radius, mb::Sprite* joystick,
-                          mb::Sprite* baseboard, bool follow);
+  static Joystick* withCenter(mb::Vec2 center, float radius, mb::Sprite* joystick,
+                              mb::Sprite* baseboard, bool follow);
+  Joystick* initWithCenter(mb::Vec2 center, float radius, mb::Sprite* joystick,
+                           mb::Sprite* baseboard, bool follow);
 
   // Installs (removes) the per-frame step and the touch listener; idempotent.
   void Active();

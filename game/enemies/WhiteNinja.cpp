@@ -1,0 +1,3 @@
+#include "game/enemies/WhiteNinja.h"
+
+bool WhiteNinja::init() { return BlackNinja::init(); }

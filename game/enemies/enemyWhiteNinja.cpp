@@ -1,3 +1,0 @@
-#include "game/enemies/enemyWhiteNinja.h"
-
-bool enemyWhiteNinja::init() { return enemyBlackNinja::init(); }
