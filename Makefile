@@ -95,9 +95,14 @@ balance: build
 	  --data-dir $(BUILD)/balance/data --report $(BUILD)/balance/balance.csv
 	gnuplot -e "csv='$(BUILD)/balance/balance.csv'; out='docs/balance.png'" platform/autoplay/balance.gp
 
-# The long runs that CI leaves out: the bot through all 44 tollgates, and a million monkey frames.
+# The long runs that CI leaves out: the bot through all 44 tollgates, then an hour of it in a
+# window under Xvfb with its resident memory read every 10 s and plotted into docs/soak-rss.png
+# (SOAK_MINUTES sets the length), and a million monkey frames.
+SOAK_MINUTES ?= 60
 soak: build
 	cd $(BUILD) && MB_SOAK_UNTIL=44 MB_SOAK_MINUTES=120 SDL_AUDIODRIVER=dummy ./bin/test_quality --gtest_filter='SoakTest.*'
+	bench/soak/soak_rss.sh $(BUILD) $(SOAK_MINUTES) $(BUILD)/soak-rss.csv
+	gnuplot -e "csv='$(BUILD)/soak-rss.csv'; out='docs/soak-rss.png'" bench/soak/soak_rss.gp
 
 monkey: build
 	cd $(BUILD) && MB_MONKEY_FRAMES=1000000 SDL_AUDIODRIVER=dummy ./bin/test_quality --gtest_filter='MonkeyTest.*'

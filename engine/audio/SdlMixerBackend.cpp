@@ -49,13 +49,21 @@ struct SdlMixerBackend::State {
   struct Pitched {
     std::vector<Uint8> samples;
     Mix_Chunk* chunk = nullptr;
+    long lastPlayed = 0;  // the copy's place in the order copies were asked for
   };
 
   Uint16 format = MIX_DEFAULT_FORMAT;
   int outputChannels = kOutputChannels;
   // Decoded effects by full path; null marks a file that failed, so it is not retried.
   std::map<std::string, Mix_Chunk*> chunks;
+  // Copies are made as effects are asked for at pitches they do not have yet. Every effect
+  // at every pitch step would be tens of megabytes, reached only over an hour or more of
+  // play, so the copies are kept within a budget instead: past it, those played least
+  // recently go (none that a channel is playing), and are made again when asked for.
   std::map<std::pair<std::string, int>, Pitched> pitched;
+  std::size_t pitchedBytes = 0;
+  std::size_t pitchedBudget = SdlMixerBackend::kResampledBudget;
+  long pitchedAsked = 0;
   std::map<std::string, Mix_Music*> music;
   // A track streams from its file's bytes while it plays, so they are kept with it.
   std::map<std::string, std::string> musicBytes;
@@ -74,12 +82,39 @@ struct SdlMixerBackend::State {
   }
 
   Mix_Chunk* resampled(const std::string& full, Mix_Chunk* base, int key);
+  // Frees the copies played least recently, none playing now, until `more` bytes fit.
+  void makeRoomForCopy(std::size_t more);
+  bool chunkPlaying(const Mix_Chunk* chunk) const;
   int freeChannel();
 };
 
+bool SdlMixerBackend::State::chunkPlaying(const Mix_Chunk* chunk) const {
+  const int channels = Mix_AllocateChannels(-1);
+  for (int c = 0; c < channels; ++c)
+    if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+  return false;
+}
+
+void SdlMixerBackend::State::makeRoomForCopy(std::size_t more) {
+  while (pitchedBytes + more > pitchedBudget) {
+    auto oldest = pitched.end();
+    for (auto it = pitched.begin(); it != pitched.end(); ++it)
+      if ((oldest == pitched.end() || it->second.lastPlayed < oldest->second.lastPlayed) &&
+          !chunkPlaying(it->second.chunk))
+        oldest = it;
+    if (oldest == pitched.end()) return;  // all playing: they go once they have ended
+    pitchedBytes -= oldest->second.samples.size();
+    Mix_FreeChunk(oldest->second.chunk);
+    pitched.erase(oldest);
+  }
+}
+
 Mix_Chunk* SdlMixerBackend::State::resampled(const std::string& full, Mix_Chunk* base, int key) {
   auto found = pitched.find({full, key});
-  if (found != pitched.end()) return found->second.chunk;
+  if (found != pitched.end()) {
+    found->second.lastPlayed = ++pitchedAsked;
+    return found->second.chunk;
+  }
   const double pitch = key / 100.0;
   Pitched p;
   if (format == AUDIO_S16SYS) {
@@ -97,9 +132,12 @@ Mix_Chunk* SdlMixerBackend::State::resampled(const std::string& full, Mix_Chunk*
     return base;
   }
   if (p.samples.empty()) return base;
+  makeRoomForCopy(p.samples.size());
   p.chunk = Mix_QuickLoad_RAW(p.samples.data(), static_cast<Uint32>(p.samples.size()));
   if (!p.chunk) return base;
   Mix_Chunk* chunk = p.chunk;
+  p.lastPlayed = ++pitchedAsked;
+  pitchedBytes += p.samples.size();
   pitched.emplace(std::make_pair(full, key), std::move(p));
   return chunk;
 }
@@ -253,5 +291,9 @@ void SdlMixerBackend::pauseEffects() {
 }
 void SdlMixerBackend::resumeEffects() { Mix_Resume(-1); }
 int SdlMixerBackend::channelCount() const { return Mix_AllocateChannels(-1); }
+
+std::size_t SdlMixerBackend::resampledBytes() const { return state_->pitchedBytes; }
+std::size_t SdlMixerBackend::resampledCopies() const { return state_->pitched.size(); }
+void SdlMixerBackend::setResampledBudget(std::size_t bytes) { state_->pitchedBudget = bytes; }
 
 }  // namespace mb

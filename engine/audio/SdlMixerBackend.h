@@ -2,6 +2,7 @@
 // Sound through SDL_mixer: MP3 music streamed from its file, effects decoded once and kept
 // by path, one mixer channel per playing effect (more channels are made when all are busy).
 // Only one can be open at a time, since the mixer is one per process.
+#include <cstddef>
 #include <memory>
 
 #include "engine/audio/AudioBackend.h"
@@ -32,6 +33,14 @@ class SdlMixerBackend : public AudioBackend {
   // The mixer channel an effect is playing on, or -1 once it has ended.
   int channelOf(EffectId id) const;
   int channelCount() const;
+
+  // An effect asked for at another pitch plays a resampled copy of it. The copies are kept
+  // for the next time within this many bytes; past it, those played least recently go
+  // (never one still playing, so a burst of sounds may pass it until they end).
+  static constexpr std::size_t kResampledBudget = std::size_t{4} << 20;
+  std::size_t resampledBytes() const;
+  std::size_t resampledCopies() const;
+  void setResampledBudget(std::size_t bytes);
 
  private:
   struct State;

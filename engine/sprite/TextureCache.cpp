@@ -8,6 +8,33 @@
 
 namespace mb {
 
+namespace {
+
+// The pixels of a picture read again from its file after they were freed (the renderer let
+// its upload go and wants it back). The budget let the picture in at its size when it was
+// first read, and its texture is counted at that size still, so the file is decoded only when
+// its header gives the same size: a file replaced meanwhile by a larger picture would
+// otherwise pass the budget unseen. Empty, with a log line, when it cannot be had.
+std::vector<std::uint8_t> readAgain(const std::string& path, const TextureKey* key, int width,
+                                    int height) {
+  FileRead again = FileUtils::shared().read(path, FileKind::Picture);
+  if (!again.ok()) return {};
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(again.bytes.data()),
+                                      again.bytes.size());
+  std::string why;
+  std::optional<Picture> header = decodePicture(bytes, false, key, &why);
+  if (header && (header->width != width || header->height != height)) {
+    log("TextureCache: \"%s\" is %dx%d on disk now, not the %dx%d it was read at; not read again",
+        path.c_str(), header->width, header->height, width, height);
+    return {};
+  }
+  std::optional<Picture> decoded = header ? decodePicture(bytes, true, key, &why) : std::nullopt;
+  if (!decoded) log("TextureCache: cannot read \"%s\" again: %s", path.c_str(), why.c_str());
+  return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
+}
+
+}  // namespace
+
 TextureCache& TextureCache::shared() { return Services::current().textures(); }
 
 Texture* TextureCache::addImage(const std::string& path) {
@@ -44,13 +71,9 @@ Texture* TextureCache::addImage(const std::string& path, std::string* error) {
   texture->setPath(path);
   if (decodePixels_) {
     std::optional<TextureKey> key = key_;
-    texture->setPixelSource([path, key]() -> std::vector<std::uint8_t> {
-      FileRead again = FileUtils::shared().read(path, FileKind::Picture);
-      if (!again.ok()) return {};
-      std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(again.bytes.data()),
-                                          again.bytes.size());
-      auto decoded = decodePicture(bytes, true, key ? &*key : nullptr);
-      return decoded ? std::move(decoded->pixels) : std::vector<std::uint8_t>{};
+    const int width = texture->width(), height = texture->height();
+    texture->setPixelSource([path, key, width, height]() -> std::vector<std::uint8_t> {
+      return readAgain(path, key ? &*key : nullptr, width, height);
     });
   }
   textures_[path] = texture;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/sprite/Picture.h"
+#include "platform/desktop/IconPicture.h"
 
 namespace mb::desktop {
 
@@ -144,13 +144,13 @@ bool WindowView::coverDisplay() {
 namespace mb::desktop {
 
 bool WindowView::setIcon(const std::string& path) {
-  // Read and decoded as every picture of the game is: checked, bounded, never blocking.
-  FileRead file = readFile(path, FileKind::Picture);
-  if (!file.ok()) return false;
-  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
-                                      file.bytes.size());
-  std::optional<Picture> picture = decodePicture(bytes, true, nullptr);
-  if (!picture) return false;
+  // Read and decoded as every picture of the game is, and sized for the window system.
+  std::string why;
+  std::optional<Picture> picture = readIconPicture(path, why);
+  if (!picture) {
+    if (why != "file not found") log("window: no icon from %s: %s", path.c_str(), why.c_str());
+    return false;
+  }
   SDL_Surface* icon =
       SDL_CreateRGBSurfaceWithFormatFrom(picture->pixels.data(), picture->width, picture->height,
                                          32, picture->width * 4, SDL_PIXELFORMAT_RGBA32);

@@ -6,14 +6,18 @@ namespace mb {
 
 namespace {
 
-// The bits of pixels [x0, x1) of one word-aligned row, x0 < x1.
+// The bits of pixels [x0, x1) of one word-aligned row; 0 <= x0 < x1, and the word one of those
+// the pixels fall in (so both shifts stay in 0..64).
 std::uint64_t wordBits(int word, int x0, int x1) {
   const int lo = std::max(x0 - word * 64, 0), hi = std::min(x1 - word * 64, 64);
   const std::uint64_t upTo = hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
   return upTo & ~((std::uint64_t{1} << lo) - 1);
 }
 
+// True when pixels [x0, x1) of the row are all set; 0 <= x0 and x1 within the row. An empty
+// span is set: it holds no pixel that is not.
 bool allSet(const std::uint64_t* row, int x0, int x1) {
+  if (x0 >= x1) return true;
   for (int w = x0 / 64; w <= (x1 - 1) / 64; ++w) {
     const std::uint64_t want = wordBits(w, x0, x1);
     if ((row[w] & want) != want) return false;
@@ -49,6 +53,9 @@ bool CoverMask::rowCovers(int y, int x0, int x1) const {
 
 bool CoverMask::covers(PixelRect r) const {
   r = clip(r);
+  // Nothing of it on the output (left of it, above it, or no pixel at all): nothing to cover.
+  // Cut to the output such a rectangle can still have a width or a height below zero.
+  if (r.empty()) return true;
   for (int y = r.y0; y < r.y1; ++y)
     if (!rowCovers(y, r.x0, r.x1)) return false;
   return true;

@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/render/TextureImage.h"
+#include "engine/render/sdl/CellRuns.h"
 #include "engine/render/sdl/CoverMask.h"
 #include "engine/render/sdl/HiddenPieces.h"
 #include "engine/render/sdl/PictureCells.h"
@@ -357,14 +358,6 @@ struct Drawn {
 
 // How far back a repeat is looked for: the scrolling pairs repeat the quad just before.
 constexpr size_t kRepeatWindow = 16;
-
-// A run of cells of one kind along a row of cells, cx0 to end (past the last), with the
-// texel rows it spans so far.
-struct CellRun {
-  int cx0, end;
-  CellShift shift;
-  float y0, y1;
-};
 }  // namespace
 
 struct SdlRenderer::Frame {
@@ -378,8 +371,9 @@ struct SdlRenderer::Frame {
   int quads = 0;
   int skipped = 0;
   long filled = 0, blended = 0, hidden = 0;
-  std::vector<CellRun> openRuns, nextRuns;  // a large quad's runs of cells (see drawQuad)
-  CoverMask cover;  // what the opaque pieces after the one looked at paint over
+  CellRuns cellRuns;          // cuts a large quad into runs of cells
+  std::vector<CellRun> runs;  // of the quad being drawn
+  CoverMask cover;            // what the opaque pieces after the one looked at paint over
   // What settling the frame works in (see settleFrame).
   struct Settling {
     std::vector<const Batch*> batchOf;  // of each piece
@@ -522,185 +516,194 @@ float quadArea(const SDL_Vertex* v) {
 
 }  // namespace
 
+// What the parts of drawQuad share about the quad being drawn.
+struct SdlRenderer::QuadDraw {
+  Uploads::Slot* slot = nullptr;  // the picture's slot, or its region's; null for a plain quad
+  Rect src;                       // the source in the slot's own texture's texels
+  SDL_Texture* texture = nullptr;
+  Piece whole{};          // the quad as one piece, on the output
+  bool covering = false;  // drawn over what is under it, neither see-through nor added
+  bool split = false;     // cut into runs of cells
+  float tw = 1, th = 1;   // the texture's size in texels
+};
+
+namespace {
+
+SDL_BlendMode blendFor(const Quad& quad, bool covering, CellKind kind) {
+  if (quad.additive) return SDL_BLENDMODE_ADD;
+  return covering && kind == kOpaqueCell ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
 void SdlRenderer::drawQuad(const Quad& quad) {
   if (quad.color.a == 0 && !quad.additive) return;
-  Frame& f = *frame_;
-  Uploads::Slot* slot = quad.texture ? uploads_->slotFor(*quad.texture) : nullptr;
-  // The source in the uploaded texture's own texels: a region's are offset from the picture's.
-  Rect src = quad.source;
-  if (slot && slot->regional) {
+  QuadDraw d;
+  if (!findSource(quad, d)) return;
+  placeCorners(quad, d);
+  if (shortcuts_.dedupe && repeatsEarlierQuad(quad, d)) return;
+  if (!chooseCut(quad, d)) return;
+  if (d.split)
+    drawCellRuns(quad, d);
+  else
+    drawWhole(quad, d);
+  ++frame_->quads;
+  if (quad.flash.a != 0) drawFlash(quad, d);
+}
+
+bool SdlRenderer::findSource(const Quad& quad, QuadDraw& d) {
+  d.slot = quad.texture ? uploads_->slotFor(*quad.texture) : nullptr;
+  d.src = quad.source;
+  if (d.slot && d.slot->regional) {
     // With the cells shortcut, a mostly empty region goes up packed.
-    slot = uploads_->regionFor(*quad.texture, *slot, quad.source, shortcuts_.tiles);
-    if (!slot || !slot->texture) return;  // its upload failed: nothing to draw from
-    src.origin.x -= slot->origin.minX();
-    src.origin.y -= slot->origin.minY();
+    d.slot = uploads_->regionFor(*quad.texture, *d.slot, quad.source, shortcuts_.tiles);
+    if (!d.slot || !d.slot->texture) return false;  // its upload failed: nothing to draw from
+    // A region's texels are offset from the picture's.
+    d.src.origin.x -= d.slot->origin.minX();
+    d.src.origin.y -= d.slot->origin.minY();
   }
-  SDL_Texture* texture = slot ? slot->texture : nullptr;
+  d.texture = d.slot ? d.slot->texture : nullptr;
+  return true;
+}
+
+void SdlRenderer::placeCorners(const Quad& quad, QuadDraw& d) const {
+  const Frame& f = *frame_;
   const SDL_Color color = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-  Piece whole{};
-  whole.picture = quad.texture;
+  d.whole.picture = quad.texture;
   for (int i = 0; i < 4; ++i) {
-    whole.corner[i].position.x = quad.corners[i].x * f.scaleX;
-    whole.corner[i].position.y = (design_.height - quad.corners[i].y) * f.scaleY;
-    whole.corner[i].color = color;
+    d.whole.corner[i].position.x = quad.corners[i].x * f.scaleX;
+    d.whole.corner[i].position.y = (design_.height - quad.corners[i].y) * f.scaleY;
+    d.whole.corner[i].color = color;
   }
+}
 
-  if (shortcuts_.dedupe) {
-    Drawn d{quad.texture, quad.source, {},    color,  quad.additive,
-            quad.flash,   1e30f,       1e30f, -1e30f, -1e30f};
-    for (int i = 0; i < 4; ++i) {
-      d.corners[i] = whole.corner[i].position;
-      d.minX = std::min(d.minX, d.corners[i].x);
-      d.minY = std::min(d.minY, d.corners[i].y);
-      d.maxX = std::max(d.maxX, d.corners[i].x);
-      d.maxY = std::max(d.maxY, d.corners[i].y);
-    }
-    // Glows add up, so only covering quads can be left out when repeated.
-    if (!quad.additive && f.repeats(d)) {
-      ++f.skipped;
-      return;
-    }
-    f.drawn.push_back(d);
+bool SdlRenderer::repeatsEarlierQuad(const Quad& quad, const QuadDraw& d) {
+  Frame& f = *frame_;
+  Drawn drawn{quad.texture,  quad.source, {},    d.whole.corner[0].color,
+              quad.additive, quad.flash,  1e30f, 1e30f,
+              -1e30f,        -1e30f};
+  for (int i = 0; i < 4; ++i) {
+    drawn.corners[i] = d.whole.corner[i].position;
+    drawn.minX = std::min(drawn.minX, drawn.corners[i].x);
+    drawn.minY = std::min(drawn.minY, drawn.corners[i].y);
+    drawn.maxX = std::max(drawn.maxX, drawn.corners[i].x);
+    drawn.maxY = std::max(drawn.maxY, drawn.corners[i].y);
   }
-
-  const bool upright = texture && isUpright(whole.corner);
-  // 1:1 and at whole pixels, nearest sampling reads the very texels linear sampling does.
-  const bool oneToOne =
-      upright &&
-      near(std::fabs(whole.corner[1].position.x - whole.corner[0].position.x), src.size.width) &&
-      near(std::fabs(whole.corner[0].position.y - whole.corner[3].position.y), src.size.height) &&
-      atWholePixel(whole.corner[0].position.x) && atWholePixel(whole.corner[0].position.y) &&
-      atWholePixel(src.minX()) && atWholePixel(src.minY());
-  whole.nearest = shortcuts_.nearest && oneToOne;
-  const bool covering = !quad.additive && quad.color.a == 255;
-  auto blendFor = [&](CellKind kind) {
-    if (quad.additive) return SDL_BLENDMODE_ADD;
-    return covering && kind == kOpaqueCell ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  };
-
-  // SDL's software renderer copies each piece as its own rectangle, rounded to whole pixels,
-  // so there only a picture drawn 1:1 is cut without a seam.
-  const bool split = shortcuts_.tiles && upright && (oneToOne || !software_) &&
-                     !slot->cells.empty() &&
-                     src.size.width * src.size.height >= 4.0f * kCell * kCell;
-  if (!split && slot && slot->packed()) {
-    if (!uploads_->unpack(*quad.texture, *slot)) return;
-    texture = slot->texture;
+  // Glows add up, so only covering quads can be left out when repeated.
+  if (!quad.additive && f.repeats(drawn)) {
+    ++f.skipped;
+    return true;
   }
-  whole.texture = texture;
-  // The texture's size in texels: a region's own, packed or not.
-  const float tw = slot ? static_cast<float>(slot->textureWidth) : 1;
-  const float th = slot ? static_cast<float>(slot->textureHeight) : 1;
-  // Texture coordinates of the source rectangle's bottom-left, bottom-right, top-right and
-  // top-left corners (texture rows run top first).
+  f.drawn.push_back(drawn);
+  return false;
+}
+
+namespace {
+
+// Drawn 1:1 and at whole pixels: nearest sampling reads the very texels linear sampling does.
+bool drawnOneToOne(const SDL_Vertex* c, const Rect& src) {
+  return near(std::fabs(c[1].position.x - c[0].position.x), src.size.width) &&
+         near(std::fabs(c[0].position.y - c[3].position.y), src.size.height) &&
+         atWholePixel(c[0].position.x) && atWholePixel(c[0].position.y) &&
+         atWholePixel(src.minX()) && atWholePixel(src.minY());
+}
+
+// Texture coordinates of the source rectangle's bottom-left, bottom-right, top-right and
+// top-left corners (texture rows run top first), in a texture of tw x th texels; the whole
+// of 0..1 without a texture.
+void setTextureCoordinates(SDL_Vertex* corner, const Rect& src, bool textured, float tw, float th) {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  if (texture) {
+  if (textured) {
     u0 = src.minX() / tw;
     u1 = src.maxX() / tw;
     v0 = src.minY() / th;
     v1 = src.maxY() / th;
   }
   const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  for (int i = 0; i < 4; ++i) whole.corner[i].tex_coord = uv[i];
-  if (!split) {
-    CellKind kind = kMixedCell;
-    if (slot && slot->opaque)
-      kind = kOpaqueCell;  // the whole texture is opaque
-    else if (texture && shortcuts_.opaque)
-      kind = slot->kindOf(src.minX(), src.minY(), src.maxX(), src.maxY());
-    whole.blend = texture         ? blendFor(kind)
-                  : quad.additive ? SDL_BLENDMODE_ADD
-                                  : SDL_BLENDMODE_BLEND;
-    emit(whole);
-  } else {
-    // The texels of the source in runs of cells of one kind along each row of cells; empty runs
-    // are left out, opaque ones drawn first (the pieces do not overlap, so order is free).
-    const float sx0 = src.minX(), sy0 = src.minY(), sx1 = src.maxX(), sy1 = src.maxY();
-    const SDL_FPoint o = whole.corner[3].position;  // where texel (sx0, sy0) lands
-    const float ax = (whole.corner[1].position.x - whole.corner[0].position.x) / (sx1 - sx0);
-    const float ay = (whole.corner[0].position.y - whole.corner[3].position.y) / (sy1 - sy0);
-    // A piece lies in one run of non-empty cells, which a packed texture keeps together.
-    auto piece = [&](float x0, float y0, float x1, float y1, CellKind kind, CellShift shift) {
-      Piece p = whole;
-      const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
-      const float py0 = o.y + (y0 - sy0) * ay, py1 = o.y + (y1 - sy0) * ay;
-      const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
-      const float t0 = (x0 + shift.dx) / tw, t1 = (x1 + shift.dx) / tw;
-      const float r0 = (y0 + shift.dy) / th, r1 = (y1 + shift.dy) / th;
-      const SDL_FPoint tex[4] = {{t0, r1}, {t1, r1}, {t1, r0}, {t0, r0}};
-      for (int i = 0; i < 4; ++i) {
-        p.corner[i].position = at[i];
-        p.corner[i].tex_coord = tex[i];
-      }
-      p.blend = blendFor(kind);
-      emit(p);
-    };
-    const int cx0 = static_cast<int>(std::floor(sx0)) / kCell,
-              cx1 = (static_cast<int>(std::ceil(sx1)) - 1) / kCell;
-    const int cy0 = static_cast<int>(std::floor(sy0)) / kCell,
-              cy1 = (static_cast<int>(std::ceil(sy1)) - 1) / kCell;
-    // A run lies on the one below it when they span the same cells and sit alike in the
-    // texture: they go as one taller piece, which saves a seam the rasterizer shades twice.
-    std::vector<CellRun>& open = f.openRuns;
-    std::vector<CellRun>& next = f.nextRuns;
-    auto put = [&](const CellRun& r, CellKind kind) {
-      piece(std::max(sx0, static_cast<float>(r.cx0 * kCell)), r.y0,
-            std::min(sx1, static_cast<float>(r.end * kCell)), r.y1, kind, r.shift);
-    };
-    for (CellKind pass : {kOpaqueCell, kMixedCell}) {
-      open.clear();
-      for (int cy = cy0; cy <= cy1; ++cy) {
-        const float y0 = std::max(sy0, static_cast<float>(cy * kCell));
-        const float y1 = std::min(sy1, static_cast<float>((cy + 1) * kCell));
-        next.clear();
-        for (int cx = cx0; cx <= cx1;) {
-          CellKind kind =
-              static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + cx]);
-          if (kind == kOpaqueCell && !covering) kind = kMixedCell;
-          int end = cx + 1;
-          while (end <= cx1) {
-            CellKind following =
-                static_cast<CellKind>(slot->cells[static_cast<size_t>(cy) * slot->cellsX + end]);
-            if (following == kOpaqueCell && !covering) following = kMixedCell;
-            if (following != kind) break;
-            ++end;
-          }
-          if (kind == pass) {
-            const CellShift shift = slot->packed() ? slot->shiftAt(cx, cy) : CellShift{};
-            CellRun run{cx, end, shift, y0, y1};
-            for (CellRun& above : open)
-              if (above.cx0 == cx && above.end == end && above.shift.dx == shift.dx &&
-                  above.shift.dy == shift.dy) {
-                run.y0 = above.y0;
-                above.end = -1;  // taken on
-                break;
-              }
-            next.push_back(run);
-          }
-          cx = end;
-        }
-        for (const CellRun& above : open)
-          if (above.end >= 0) put(above, pass);
-        open.swap(next);
-      }
-      for (const CellRun& r : open) put(r, pass);
-    }
+  for (int i = 0; i < 4; ++i) corner[i].tex_coord = uv[i];
+}
+
+}  // namespace
+
+bool SdlRenderer::chooseCut(const Quad& quad, QuadDraw& d) {
+  const bool upright = d.texture && isUpright(d.whole.corner);
+  const bool oneToOne = upright && drawnOneToOne(d.whole.corner, d.src);
+  d.whole.nearest = shortcuts_.nearest && oneToOne;
+  d.covering = !quad.additive && quad.color.a == 255;
+  // SDL's software renderer copies each piece as its own rectangle, rounded to whole pixels,
+  // so there only a picture drawn 1:1 is cut without a seam.
+  d.split = shortcuts_.tiles && upright && (oneToOne || !software_) && !d.slot->cells.empty() &&
+            d.src.size.width * d.src.size.height >= 4.0f * kCell * kCell;
+  if (!d.split && d.slot && d.slot->packed()) {
+    if (!uploads_->unpack(*quad.texture, *d.slot)) return false;
+    d.texture = d.slot->texture;
   }
-  ++f.quads;
-  if (quad.flash.a == 0) return;
+  d.whole.texture = d.texture;
+  // The texture's size in texels: a region's own, packed or not.
+  d.tw = d.slot ? static_cast<float>(d.slot->textureWidth) : 1;
+  d.th = d.slot ? static_cast<float>(d.slot->textureHeight) : 1;
+  setTextureCoordinates(d.whole.corner, d.src, d.texture != nullptr, d.tw, d.th);
+  return true;
+}
+
+void SdlRenderer::drawWhole(const Quad& quad, QuadDraw& d) {
+  CellKind kind = kMixedCell;
+  if (d.slot && d.slot->opaque)
+    kind = kOpaqueCell;  // the whole texture is opaque
+  else if (d.texture && shortcuts_.opaque)
+    kind = d.slot->kindOf(d.src.minX(), d.src.minY(), d.src.maxX(), d.src.maxY());
+  if (d.texture)
+    d.whole.blend = blendFor(quad, d.covering, kind);
+  else
+    d.whole.blend = quad.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  emit(d.whole);
+}
+
+void SdlRenderer::drawCellRuns(const Quad& quad, const QuadDraw& d) {
+  Frame& f = *frame_;
+  const float sx0 = d.src.minX(), sy0 = d.src.minY(), sx1 = d.src.maxX(), sy1 = d.src.maxY();
+  const CellGrid grid{d.slot->cellsX, d.slot->cellsY, &d.slot->cells, &d.slot->shift};
+  f.cellRuns.find(grid, sx0, sy0, sx1, sy1, d.covering, f.runs);
+  const SDL_FPoint o = d.whole.corner[3].position;  // where texel (sx0, sy0) lands
+  const float ax = (d.whole.corner[1].position.x - d.whole.corner[0].position.x) / (sx1 - sx0);
+  const float ay = (d.whole.corner[0].position.y - d.whole.corner[3].position.y) / (sy1 - sy0);
+  for (const CellRun& run : f.runs) {
+    // The run's texels, its first and last cells cut to the source.
+    const float x0 = std::max(sx0, static_cast<float>(run.cx0 * kCell));
+    const float x1 = std::min(sx1, static_cast<float>(run.end * kCell));
+    Piece p = d.whole;
+    const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
+    const float py0 = o.y + (run.y0 - sy0) * ay, py1 = o.y + (run.y1 - sy0) * ay;
+    const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
+    // A piece lies in one run of non-empty cells, which a packed texture keeps together.
+    const float t0 = (x0 + run.shift.dx) / d.tw, t1 = (x1 + run.shift.dx) / d.tw;
+    const float r0 = (run.y0 + run.shift.dy) / d.th, r1 = (run.y1 + run.shift.dy) / d.th;
+    const SDL_FPoint tex[4] = {{t0, r1}, {t1, r1}, {t1, r0}, {t0, r0}};
+    for (int i = 0; i < 4; ++i) {
+      p.corner[i].position = at[i];
+      p.corner[i].tex_coord = tex[i];
+    }
+    p.blend = blendFor(quad, d.covering, run.kind);
+    emit(p);
+  }
+}
+
+void SdlRenderer::drawFlash(const Quad& quad, const QuadDraw& d) {
   // The flash: the same corners again, the picture's white shape added on top.
   // (A region of a very large picture has no silhouette: only fighters flash.)
-  const bool region = slot && slot->origin.size.width > 0;
-  SDL_Texture* shape = slot && !region ? uploads_->silhouetteFor(*quad.texture, *slot) : nullptr;
+  const bool region = d.slot && d.slot->origin.size.width > 0;
+  SDL_Texture* shape =
+      d.slot && !region ? uploads_->silhouetteFor(*quad.texture, *d.slot) : nullptr;
   if (quad.texture && !shape) return;
   const SDL_Color lit = {quad.flash.r, quad.flash.g, quad.flash.b,
                          static_cast<std::uint8_t>(quad.flash.a * quad.color.a / 255)};
-  Piece flash = whole;
+  Piece flash = d.whole;
   flash.texture = shape;
   flash.blend = SDL_BLENDMODE_ADD;
   for (SDL_Vertex& v : flash.corner) v.color = lit;
   if (shortcuts_.dedupe) {
     // Covers the picture's spot, so the picture drawn again after it is no repeat.
+    Frame& f = *frame_;
     f.drawn.push_back(f.drawn.back());
     f.drawn.back().additive = true;
   }

@@ -87,6 +87,24 @@ class SdlRenderer : public Renderer {
   // Adds one piece of a quad, in output pixels, to the frame's batches.
   void emit(const Piece& piece);
 
+  // The parts of drawQuad, in the order it takes them.
+  struct QuadDraw;
+  // The uploaded texture (or region of one) the quad draws from; false when its upload
+  // failed and there is nothing to draw.
+  bool findSource(const Quad& quad, QuadDraw& d);
+  // The quad's corners on the output.
+  void placeCorners(const Quad& quad, QuadDraw& d) const;
+  // True, counted as skipped, when the quad repeats one drawn just before that nothing since
+  // covers; otherwise it is noted for the quads after it.
+  bool repeatsEarlierQuad(const Quad& quad, const QuadDraw& d);
+  // Whether the quad goes in runs of cells or whole (a packed region uploaded whole again
+  // for the latter; false when that fails), its sampling and texture coordinates.
+  bool chooseCut(const Quad& quad, QuadDraw& d);
+  void drawWhole(const Quad& quad, QuadDraw& d);
+  void drawCellRuns(const Quad& quad, const QuadDraw& d);
+  // The picture's white shape added over it (a struck fighter).
+  void drawFlash(const Quad& quad, const QuadDraw& d);
+
   SDL_Renderer* target_;
   Size design_;
   bool presents_ = true;

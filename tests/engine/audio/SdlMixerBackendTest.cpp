@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,8 +19,30 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MB_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MB_TEST_ASAN 1
+#endif
+#ifdef MB_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace mb {
 namespace {
+
+// The bytes the process's heap holds in live blocks now.
+long liveHeapBytes() {
+#ifdef MB_TEST_ASAN
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.uordblks + info.hblkhd);
+#endif
+}
 
 class SdlMixerBackendTest : public ::testing::Test {
  protected:
@@ -228,6 +251,31 @@ TEST_F(SdlMixerBackendTest, TheDeviceHearsThePannedAndPitchedTone) {
     const int crossings = c.leftHeard ? m.leftCrossings : m.rightCrossings;
     EXPECT_NEAR(crossings / 2.0 / 0.1, c.hertz, c.hertz * 0.1);
   }
+}
+
+// The game varies each effect's pitch by a few percent, and each pitch step plays a copy of
+// the effect resampled to it. Over a long run every effect comes at every step: the copies
+// kept for the next time stay within their budget however many steps were asked for, and
+// one still playing is never freed under it.
+TEST_F(SdlMixerBackendTest, ResampledCopiesStayWithinTheirBudgetOverManyPitches) {
+  audio().preloadEffect("music/Tone.MP3");
+  const long before = liveHeapBytes();
+  const EffectId held = audio().playEffect("music/Tone.MP3", true, 0.6f);  // loops to the end
+  ASSERT_NE(held, 0u);
+  // 140 steps of a tone of a second: about 20 MB of copies if all were kept.
+  for (int step = 61; step <= 200; ++step) {
+    const EffectId id = audio().playEffect("music/Tone.MP3", false, step / 100.0f);
+    ASSERT_NE(id, 0u) << step;
+    audio().stopEffect(id);
+  }
+  const long grown = liveHeapBytes() - before;
+  EXPECT_LT(grown, static_cast<long>(SdlMixerBackend::kResampledBudget + (1 << 20)))
+      << "the copies hold " << grown << " bytes";
+  EXPECT_LE(mixer().resampledBytes(), SdlMixerBackend::kResampledBudget);
+  EXPECT_GE(mixer().channelOf(held), 0) << "the copy still playing was freed";
+  // Asked for again, a copy that went is made anew and plays.
+  const EffectId again = audio().playEffect("music/Tone.MP3", false, 0.61f);
+  EXPECT_GE(mixer().channelOf(again), 0);
 }
 
 TEST_F(SdlMixerBackendTest, MissingAndUndecodableFilesLogOncePerPath) {

@@ -3,6 +3,7 @@
 // with nothing over it comes back whole).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -125,6 +126,54 @@ TEST(CoverMaskTest, PartsAreWholeRowsJoinedAndNothingComesBackWhenAllIsCovered) 
   // reset() forgets it all.
   mask.reset(kWidth, kHeight);
   EXPECT_FALSE(mask.covers({0, 0, 1, 1}));
+}
+
+// Rectangles with no pixel on the output: off each side (by less than a word of the mask and by
+// more), ending right at its edge, of no width or height, turned inside out, at the ends of
+// the int range. None covers anything, none is uncovered anywhere, and each is covered
+// already. A frame's pieces off the screen or of no size ask the mask these questions.
+TEST(CoverMaskTest, RectanglesWithNoPixelOnTheOutputTouchNothing) {
+  const std::vector<PixelRect> outside = {
+      {-40, 10, -5, 50},  // off the left, ending within the first word's reach
+      {-64, 10, -1, 50},
+      {-200, 10, -64, 50},            // a whole word and more off the left
+      {-5, 10, 0, 50},                // ending at the left edge
+      {kWidth, 10, kWidth + 64, 50},  // starting at the right edge
+      {kWidth + 30, 10, kWidth + 300, 50},
+      {10, -30, 50, -1},  // above
+      {10, -30, 50, 0},
+      {10, kHeight, 50, kHeight + 70},  // below
+      {50, 10, 50, 50},                 // no width
+      {50, 10, 90, 10},                 // no height
+      {70, 10, 5, 50},                  // inside out, across words
+      {10, 50, 50, 10},
+      {-10, 50, -70, 90},  // inside out and off the left
+      {INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 1},
+      {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+      {INT_MIN, 10, -1, 50},
+      {INT_MIN, INT_MIN, INT_MAX, -1},
+  };
+  for (const PixelRect& r : outside) {
+    SCOPED_TRACE(testing::Message() << r.x0 << "," << r.y0 << " .. " << r.x1 << "," << r.y1);
+    CoverMask mask;
+    mask.reset(kWidth, kHeight);
+    EXPECT_TRUE(mask.covers(r));
+    std::vector<PixelRect> parts = {{1, 2, 3, 4}};
+    mask.uncovered(r, parts);
+    EXPECT_TRUE(parts.empty());
+    mask.cover(r);
+    // Covering it left every pixel of the output open.
+    mask.uncovered({0, 0, kWidth, kHeight}, parts);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0], (PixelRect{0, 0, kWidth, kHeight}));
+    // And the same questions of a mask over no output at all.
+    CoverMask none;
+    none.reset(0, 0);
+    EXPECT_TRUE(none.covers(r));
+    none.cover(r);
+    none.uncovered(r, parts);
+    EXPECT_TRUE(parts.empty());
+  }
 }
 
 }  // namespace

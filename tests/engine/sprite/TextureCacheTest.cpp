@@ -7,6 +7,7 @@
 #include "PictureFixture.h"
 #include "engine/sprite/Picture.h"
 #include "engine/sprite/SheetWriter.h"
+#include "tests/support/SolidPng.h"
 
 namespace mb {
 namespace {
@@ -225,6 +226,62 @@ TEST_F(TextureCacheTest, DeferredPixelsThatFailToDecodeLeaveASizeOnlyTexture) {
   EXPECT_TRUE(t->pixels().empty());
   EXPECT_FALSE(t->hasPixels());
   EXPECT_EQ(TextureCache::shared().addImageDeferred("missing.pvr.ccz", true), nullptr);
+}
+
+// The peak of the process's resident memory so far, in bytes.
+long peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) * 1024;
+  return -1;
+}
+
+// The renderer frees a texture's decoded pixels once uploaded, and reads them from the file
+// again when it needs them back. A file changed meanwhile is read again only at the size the
+// budget let it in at: the same size comes back with its new pixels; any other is refused
+// before its pixels are decoded, with a line naming the file, and the texture shows nothing.
+TEST_F(TextureCacheTest, APictureReadAgainMustKeepItsSizeAndIsNeverDecodedPastIt) {
+  struct Swap {
+    const char* name;
+    int width, height;
+    bool comesBack;
+  } swaps[] = {
+      {"the same size", 64, 48, true},
+      {"smaller", 32, 48, false},
+      {"wider", 65, 48, false},
+      {"a picture of 1 GiB decoded", 16384, 16384, false},
+  };
+  for (const Swap& swap : swaps) {
+    SCOPED_TRACE(swap.name);
+    TextureCache::shared().removeAll();
+    writePicture("swapped.png", 64, 48, patternPixels(64, 48));
+    RefPtr<Texture> t(TextureCache::shared().addImage("swapped.png"));
+    ASSERT_NE(t.get(), nullptr);
+    ASSERT_EQ(t->pixels(), patternPixels(64, 48));
+    t->releasePixels();
+
+    std::vector<std::uint8_t> now;
+    if (swap.width * swap.height < 1 << 20) {
+      now = patternPixels(swap.width, swap.height);
+      for (size_t i = 0; i < now.size(); i += 4) now[i] ^= 0xFF;  // other colours
+      writePicture("swapped.png", swap.width, swap.height, now);
+    } else {
+      ASSERT_TRUE(mbtest::writeSolidPng(pathOf("swapped.png"), swap.width, swap.height,
+                                        {200, 40, 40, 255}));
+    }
+    LogCapture log;
+    const long peakBefore = peakResidentBytes();
+    const std::vector<std::uint8_t>& again = t->pixels();
+    if (swap.comesBack) {
+      EXPECT_EQ(again, now);
+    } else {
+      EXPECT_TRUE(again.empty());
+      EXPECT_TRUE(log.contains("swapped.png")) << "no line names the file";
+    }
+    // Nothing near the large picture's gibibyte was decoded.
+    EXPECT_LT(peakResidentBytes() - peakBefore, 64L << 20);
+    EXPECT_EQ(t->size(), Size(64, 48));
+  }
 }
 
 // A texture made in code has nothing to decode from: releasing keeps its pixels.
