@@ -19,7 +19,7 @@ class GameServices : public mb::ServicesPart {
   // The game's part of the services in use, made on the first call.
   static GameServices& current();
   GameServices() = default;
-  // Releases the Global and the ToolJni and clears their static pointers.
+  // Releases the Global and the ToolJni.
   ~GameServices() override;
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
