@@ -265,6 +265,9 @@ bool WebLoop::step() {
   controls_.update();
   keepHintsSeen();
   Director::shared().mainLoop();
+  // A screen that has just appeared holds back the keys held as it came, from its first
+  // frame (as the window's loop does), not from the next key event.
+  router_.watchScreen();
   ++frame_;
   if (!Director::shared().stoppedBecause().empty()) {
     log("moonblade: the game cannot go on: %s", Director::shared().stoppedBecause().c_str());
