@@ -230,6 +230,8 @@ def check_story(session):
     first = session.dump_now()["scene"]
     assert first == "StoryScene", f"a first visit opened {first}, not the story"
     asked = session.browser.evaluate("Module.options || ''")
+    # A screen takes key presses only once it has been up about 0.4 s (the held-key guard).
+    session.wait_frames(session.frames() + 30)
     key(session, "Escape", "Escape", 27)
     wait_scene(session, "SoulGainScene")
     # The keyboard alone: the ring starts on Classic; Right, then Enter, picks Relaxed.
@@ -301,6 +303,8 @@ def check_options(session, shots):
     with open(os.path.join(shots, "web-options.png"), "wb") as f:
         f.write(session.browser.screenshot())
     session.wait_flushed()
+    # Past the held-key guard of anything the full screen's change brought up.
+    session.wait_frames(session.frames() + 30)
     key(session, "Escape", "Escape", 27)
     wait_scene(session, "MainMenu")
     # After a reload: the volume as it was left; F10 opens the screen again, and closes it.
@@ -311,6 +315,7 @@ def check_options(session, shots):
     assert kept.get("on-screen-controls") == "always", f"options after the reload: {kept}"
     key(session, "F10", "F10", 121)
     wait_scene(session, "OptionsScreen")
+    session.wait_frames(session.frames() + 30)
     key(session, "F10", "F10", 121)
     wait_scene(session, "MainMenu")
     return f"music volume {kept['music-volume']} and on-screen controls {kept['on-screen-controls']} " \
