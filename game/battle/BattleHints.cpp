@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/FilledRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/app/Global.h"
@@ -29,17 +30,6 @@ bool overlaps(const mb::Rect& a, const mb::Rect& b) {
 
 mb::Rect grown(mb::Rect r, float by) {
   return {r.minX() - by, r.minY() - by, r.size.width + 2 * by, r.size.height + 2 * by};
-}
-
-void fill(mb::Renderer& renderer, const mb::Transform& world, mb::Rect r, mb::Color c,
-          float opacity) {
-  mb::Quad q;
-  q.color = c;
-  q.color.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * opacity);
-  const mb::Vec2 corners[4] = {
-      {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
-  for (int i = 0; i < 4; ++i) q.corners[i] = world.apply(corners[i]);
-  renderer.drawQuad(q);
 }
 
 bool skillCooling(const GameScene& battle) {
@@ -175,6 +165,6 @@ void BattleHints::refresh(float dt, const GameScene& battle) {
 }
 
 void BattleHints::draw(mb::Renderer& renderer, const mb::Transform& world, float opacity) {
-  fill(renderer, world, grown(plate_, 1), kRimColour, opacity);
-  fill(renderer, world, plate_, kPlateColour, opacity);
+  mb::drawFilledRect(renderer, world, grown(plate_, 1), kRimColour, opacity);
+  mb::drawFilledRect(renderer, world, plate_, kPlateColour, opacity);
 }

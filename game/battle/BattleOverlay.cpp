@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/render/FilledRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelAtlas.h"
@@ -61,17 +62,6 @@ ShadowedText shadowedText(mb::Node& parent, float size, mb::Vec2 at) {
     parent.addChild(t.label);
   }
   return t;
-}
-
-void drawRect(mb::Renderer& renderer, const mb::Transform& world, mb::Rect r, mb::Color c,
-              float opacity) {
-  mb::Quad q;
-  q.color = c;
-  q.color.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * opacity);
-  const mb::Vec2 corners[4] = {
-      {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
-  for (int i = 0; i < 4; ++i) q.corners[i] = world.apply(corners[i]);
-  renderer.drawQuad(q);
 }
 
 // The first boss among the battle's enemies (alive or falling), or null.
@@ -209,9 +199,9 @@ void BattleOverlay::draw(mb::Renderer& renderer, const mb::Transform& world, flo
   if (bossShare_ < 0) return;
   const mb::Rect rim{kBossBar.minX() - 2, kBossBar.minY() - 2, kBossBar.size.width + 4,
                      kBossBar.size.height + 4};
-  drawRect(renderer, world, rim, kBarRim, opacity);
-  drawRect(renderer, world, kBossBar, kBarBack, opacity);
+  mb::drawFilledRect(renderer, world, rim, kBarRim, opacity);
+  mb::drawFilledRect(renderer, world, kBossBar, kBarBack, opacity);
   mb::Rect life = kBossBar;
   life.size.width *= bossShare_;
-  if (life.size.width > 0) drawRect(renderer, world, life, kBarLife, opacity);
+  if (life.size.width > 0) mb::drawFilledRect(renderer, world, life, kBarLife, opacity);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/FilledRect.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -25,17 +26,6 @@ constexpr mb::Color kCoolBar{120, 220, 255, 255};
 constexpr mb::Color kCostColour{140, 190, 255, 255};
 constexpr mb::Color kKeyColour{255, 236, 180, 255};
 constexpr float kCoolBarHeight = 3;
-
-void fill(mb::Renderer& renderer, const mb::Transform& world, mb::Rect r, mb::Color c,
-          float opacity) {
-  mb::Quad q;
-  q.color = c;
-  q.color.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * opacity);
-  const mb::Vec2 corners[4] = {
-      {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
-  for (int i = 0; i < 4; ++i) q.corners[i] = world.apply(corners[i]);
-  renderer.drawQuad(q);
-}
 
 mb::Transform scaleAbout(mb::Vec2 at, float scale) { return {scale, 0, 0, scale, at.x, at.y}; }
 
@@ -160,7 +150,7 @@ void CompactControls::drawButton(mb::Renderer& renderer, const mb::Transform& wo
                                  int tag) {
   mb::Button* button = controller_ ? controller_->buttonFor(tag) : nullptr;
   const mb::Rect slot = slotRect(tag);
-  fill(renderer, world, slot, kPlate, opacity);
+  mb::drawFilledRect(renderer, world, slot, kPlate, opacity);
   if (button) {
     const mb::Size size = button->getContentSize();
     const float longest = std::max(size.width, size.height);
@@ -169,18 +159,18 @@ void CompactControls::drawButton(mb::Renderer& renderer, const mb::Transform& wo
   }
   // The key on a dark badge in the corner, readable over any picture.
   if (!keyText(tag).empty())
-    fill(renderer, world,
-         {slot.minX(), slot.maxY() - kKeyBadgeSize.height, kKeyBadgeSize.width,
-          kKeyBadgeSize.height},
-         kKeyBadge, opacity);
+    mb::drawFilledRect(renderer, world,
+                       {slot.minX(), slot.maxY() - kKeyBadgeSize.height, kKeyBadgeSize.width,
+                        kKeyBadgeSize.height},
+                       kKeyBadge, opacity);
   const float left = coolingLeft(tag);
   if (left <= 0) return;
   // The part still cooling is shaded from the top, and a bar under the slot fills up.
   mb::Rect cover = slot;
   cover.origin.y = slot.maxY() - slot.size.height * left;
   cover.size.height = slot.size.height * left;
-  fill(renderer, world, cover, kCoolCover, opacity);
-  fill(
+  mb::drawFilledRect(renderer, world, cover, kCoolCover, opacity);
+  mb::drawFilledRect(
       renderer, world,
       {slot.minX(), slot.minY() - kCoolBarHeight - 1, slot.size.width * (1 - left), kCoolBarHeight},
       kCoolBar, opacity);
