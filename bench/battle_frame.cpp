@@ -1,7 +1,8 @@
 // One frame of a real battle on tollgate 1, on the generated content, headless: the frame
 // loop, physics, the enemies' AI, collisions and the HUD, drawn to the null renderer.
 // Also reports how many times faster than real time the battle runs. The same on tollgate 44
-// with its six enemies on stage, the hero given life enough to stand through the count.
+// with its six enemies on stage, and on tollgate 9 (the first boss), the hero given life enough
+// to stand through the count.
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
@@ -59,9 +60,12 @@ void BM_BattleFrameTollgate1(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrameTollgate1)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
-void BM_BattleFrameTollgate44(benchmark::State& state) {
+// A battle of TOLLGATE with the hero given life enough to stand through the count, so every
+// frame counted is a frame of that tollgate's own fight (a hero who falls early would leave
+// the rest of the count to the early tollgates the bot climbs next).
+void battleFrameWithStandingHero(benchmark::State& state, int tollgate) {
   mb::NullRenderer renderer;
-  if (!startBattle(renderer, 44, 10'000'000)) {
+  if (!startBattle(renderer, tollgate, 10'000'000)) {
     state.SkipWithError("the battle did not start (is the content generated?)");
     return;
   }
@@ -69,9 +73,16 @@ void BM_BattleFrameTollgate44(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) director.mainLoop();
   for (auto _ : state) director.mainLoop();
   state.counters["frames"] = static_cast<double>(state.iterations());
+  mb::Scene* s = director.getRunningScene();
+  state.counters["still_in_battle"] = (s && s->layerClassName() == "GameScene") ? 1 : 0;
   director.setRenderer(nullptr);
   director.reset();
 }
+
+void BM_BattleFrameTollgate9(benchmark::State& state) { battleFrameWithStandingHero(state, 9); }
+BENCHMARK(BM_BattleFrameTollgate9)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+void BM_BattleFrameTollgate44(benchmark::State& state) { battleFrameWithStandingHero(state, 44); }
 BENCHMARK(BM_BattleFrameTollgate44)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 }  // namespace
