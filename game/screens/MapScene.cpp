@@ -133,6 +133,19 @@ void addNumber(mb::Node& map, int tollgate, mb::Vec2 at) {
   }
 }
 
+// The locked tollgates are drawn by kind, all their pictures, then all their numbers, then
+// all their padlocks, so that each kind is one batch of one texture; they never overlap, so
+// the picture is the same as drawn tollgate by tollgate.
+constexpr int kPictureLayer = 1;
+constexpr int kLabelLayer = 2;
+constexpr int kLockLayer = 3;
+
+// The spot's picture and its number (the layout's label under it) in their layers.
+void drawByKind(mb::Node& spot) {
+  spot.setDrawLayer(kPictureLayer);
+  for (mb::Node* child : spot.getChildren()) child->setDrawLayer(kLabelLayer);
+}
+
 // A sprite of a sheet frame, named for what it shows; a missing frame (logged by the cache)
 // leaves it empty, so the map is laid out the same either way.
 mb::Sprite* stateSprite(const char* frame, const char* name) {
@@ -146,6 +159,7 @@ mb::Sprite* stateSprite(const char* frame, const char* name) {
 
 void MapScene::showTollgateStates(mb::Widget* root) {
   if (!map) return;
+  map->setDrawsByLayer(true);
   Global* global = Global::init();
   int next = 0;  // the tollgate to play next: the furthest one open and not yet won
   for (int n : openTollgates_)
@@ -157,9 +171,11 @@ void MapScene::showTollgateStates(mb::Widget* root) {
     if (global->isTollgateUnLock(n)) {
       // Locked: dimmed under a padlock; a tap says so (a shake and a dull click).
       spot->setOpacity(kLockedOpacity);
+      drawByKind(*spot);
       if (mb::Sprite* lock = stateSprite(Content::kLockFrame, "lock")) {
         lock->setPosition(spot->getContentSize().width - 7, 8);
         lock->setScale(0.85f);
+        lock->setDrawLayer(kLockLayer);
         spot->addChild(lock, 3);
       }
       lockedSpots_.push_back(spot);
