@@ -51,7 +51,9 @@ void Text::remeasure() {
   stale_ = true;
   texture_.reset();
   sheet_.reset();
-  if (drawn_) changes_ = true;
+  // Changed once drawn, or again after the text a screen gave it on top of its layout's:
+  // a changing label (a counter), whose lines would only fill sheets.
+  if (drawn_ || placements_ >= 2) changes_ = true;
   TTF_Font* font = uidetail::FontCache::shared().font(font_, pixelSize(fontSize_));
   if (!font) {
     setContentSize({0, 0});
@@ -91,6 +93,7 @@ void Text::rasterise(bool ownPicture) {
     if (place.sheet) {
       sheet_ = place.sheet;
       rect_ = place.rect;
+      ++placements_;
     } else {
       texture_ = Texture::create(rgba->w, rgba->h, std::move(pixels));
     }

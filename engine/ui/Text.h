@@ -4,8 +4,8 @@
 // them with (picture decoding on), and only again after the text or the font changes.
 // A short line goes on the text sheet of the labels made with it (TextSheet), rasterised at
 // once, so the labels of a screen draw from one texture; a line too large for a sheet, or
-// that of a label whose text changes once it has been drawn (a counter), is rasterised at
-// its draw onto a picture of its own.
+// that of a label whose text changes once it has been drawn or more than once before (a
+// counter), is rasterised at its draw onto a picture of its own.
 #include <string>
 
 #include "engine/render/Renderer.h"
@@ -63,6 +63,7 @@ class Text : public Widget {
   Rect rect_;
   bool stale_ = true;     // the texture does not show the current text
   bool drawn_ = false;    // a line of this label has been drawn
+  int placements_ = 0;    // lines placed on sheets
   bool changes_ = false;  // its text changed after a draw: its lines get pictures of their own
 };
 
