@@ -44,6 +44,7 @@ constexpr int kPageWidth = 512;
 struct RegionPage {
   SDL_Texture* texture = nullptr;
   long bytes = 0;
+  int regions = 0;  // on it now
   ~RegionPage() {
     if (texture) SDL_DestroyTexture(texture);
   }
@@ -92,14 +93,24 @@ struct SdlRenderer::Uploads {
     long lastDrawn = 0;    // the renderer's frame that last drew it
     bool evicted = false;  // its texture left the driver while unused: upload it again
 
+    // Takes the region off its page; the page goes with the last region on it (at the end
+    // of the next frame, as the last frame may have drawn from it). Returns the bytes freed.
+    long leavePage() {
+      long freed = 0;
+      if (--page->regions == 0) {
+        freed = page->bytes;
+        if (owner) owner->retiringPages.push_back(page);
+      }
+      page.reset();
+      return freed;
+    }
+
     // Frees its textures and its regions'; returns the bytes they held.
     long destroyTextures() {
       long freed = driverBytes;
       if (page) {
-        // The page goes with the last region on it.
-        if (page.use_count() == 1) freed += page->bytes;
-        page.reset();
         texture = nullptr;
+        freed += leavePage();
       }
       if (texture) SDL_DestroyTexture(texture);
       if (silhouette) SDL_DestroyTexture(silhouette);
@@ -393,21 +404,21 @@ struct SdlRenderer::Uploads {
       const SDL_Rect to{at[i].x, at[i].y, w, h};
       if (!px.empty() && SDL_UpdateTexture(page->texture, &to, px.data(), w * 4) == 0) {
         // Its own texture, or its place on an earlier page, which goes with its last region.
-        if (region.page) {
-          driverBytes -= region.page.use_count() == 1 ? region.page->bytes : 0;
-          retiringPages.push_back(region.page);
-        } else {
+        if (region.page)
+          driverBytes -= region.leavePage();
+        else
           retiring.push_back(region.texture);
-        }
         driverBytes -= region.driverBytes;
         region.driverBytes = 0;
         region.texture = page->texture;
         region.page = page;
+        ++page->regions;
         region.pageAt = {static_cast<float>(at[i].x), static_cast<float>(at[i].y)};
         region.textureWidth = width;
         region.textureHeight = height;
       }
     }
+    if (page->regions == 0) driverBytes -= page->bytes;  // none could be read again
     const_cast<TextureImage*>(slot.picture)->releasePixels();
   }
 

@@ -132,4 +132,26 @@ TEST_F(RegionPagesTest, APageLeavesTheDriverWithTheLastFrameOnIt) {
   EXPECT_EQ(r.stats().batches, 6);
 }
 
+TEST_F(RegionPagesTest, ARegionMovesOffAnEarlierPageWhichLeavesWithItsLastRegion) {
+  SdlRenderer& r = canvas->renderer();
+  const long base = r.stats().bytesUploaded;
+  const std::vector<Quad> first = screen();
+  r.screenReplaced();
+  draw(first);
+  draw(first);
+  // The next screen draws two of the paged frames and a new one: the three go onto a new
+  // page, and the earlier page leaves with the two frames no longer drawn.
+  const std::vector<Quad> next = {first[0], first[1],
+                                  frameQuad(sheet.get(), {3500, 100, 40, 30, 300, 400, 1})};
+  r.screenReplaced();
+  const FramePixels shown = draw(next);
+  EXPECT_EQ(draw(next).rgba, shown.rgba);
+  EXPECT_EQ(r.stats().batches, 1);
+  // Three regions of 42 x 32 texels on one shelf: the page holds what they held.
+  EXPECT_EQ(r.stats().bytesUploaded - base, 3L * 42 * 32 * 4);
+  r.screenReplaced();
+  draw({mbtest::quadAt(other.get(), 600, 300)});
+  EXPECT_EQ(r.stats().bytesUploaded - base, 8L * 8 * 4) << "every page has gone";
+}
+
 }  // namespace
