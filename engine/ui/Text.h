@@ -64,7 +64,7 @@ class Text : public Widget {
   bool stale_ = true;     // the texture does not show the current text
   bool drawn_ = false;    // a line of this label has been drawn
   int placements_ = 0;    // lines placed on sheets
-  bool changes_ = false;  // its text changed after a draw: its lines get pictures of their own
+  bool changes_ = false;  // a changing label: its lines get pictures of their own
 };
 
 }  // namespace mb
