@@ -10,6 +10,7 @@
 #include "engine/actions/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/LayeredRenderer.h"
 #include "engine/services/Services.h"
 
 #if defined(__GNUG__)
@@ -362,6 +363,17 @@ void Node::visit(Renderer& renderer, const Transform& parentWorld, float parentO
   if (!visible_) return;
   Transform world = parentWorld * nodeToParentTransform();
   float opacity = parentOpacity * (opacity_ / 255.0f);
+  if (drawsByLayer_) {
+    LayeredRenderer layered(renderer);
+    visitInOrder(layered, world, opacity);
+    layered.flush();
+  } else {
+    visitInOrder(renderer, world, opacity);
+  }
+}
+
+void Node::visitInOrder(Renderer& renderer, const Transform& world, float opacity) {
+  const int outer = drawLayer_ != 0 ? renderer.setDrawLayer(drawLayer_) : 0;
   // Children may be removed by nothing during drawing, but hold them anyway so a draw
   // override that changes the tree cannot pull a node out from under the loop.
   std::vector<Node*> list = children_;
@@ -369,6 +381,7 @@ void Node::visit(Renderer& renderer, const Transform& parentWorld, float parentO
   for (; i < list.size() && list[i]->zOrder_ < 0; ++i) list[i]->visit(renderer, world, opacity);
   draw(renderer, world, opacity);
   for (; i < list.size(); ++i) list[i]->visit(renderer, world, opacity);
+  if (drawLayer_ != 0) renderer.setDrawLayer(outer);
 }
 
 void Node::forEachInDrawOrder(const std::function<void(Node*)>& fn) {

@@ -152,9 +152,21 @@ class Node : public Ref {
   virtual void draw(Renderer& /*renderer*/, const Transform& /*world*/, float /*opacity*/) {}
   // Calls fn on this node and every descendant in drawing order.
   void forEachInDrawOrder(const std::function<void(Node*)>& fn);
+  // Draw layers, to draw many like items by kind (all their pictures, then all their labels)
+  // so that the renderer can join each kind into one batch; the tree and its order stay as
+  // they are. A node that draws by layer holds what its descendants draw in a layer: the
+  // quads of a run of them, up to the next quad in no layer, go lowest layer first, in tree
+  // order within a layer (LayeredRenderer). A node's layer holds its own quads and those of
+  // descendants that set none; 0, the default, is no layer. Only for items that do not
+  // overlap, or the picture changes.
+  void setDrawLayer(int layer) { drawLayer_ = layer; }
+  int getDrawLayer() const { return drawLayer_; }
+  void setDrawsByLayer(bool byLayer) { drawsByLayer_ = byLayer; }
+  bool drawsByLayer() const { return drawsByLayer_; }
 
  private:
   void insertChild(Node* child, int zOrder);
+  void visitInOrder(Renderer& renderer, const Transform& world, float opacity);
   void detachChild(Node* child, bool cleanup);
   void sortChildren();
   // Where this node schedules; null (after one log line) for a node made before any
@@ -181,6 +193,8 @@ class Node : public Ref {
   float rotation_ = 0;
   bool visible_ = true;
   std::uint8_t opacity_ = 255;
+  int drawLayer_ = 0;
+  bool drawsByLayer_ = false;
   bool running_ = false;
 };
 

@@ -58,6 +58,9 @@ class Renderer {
   // The scene shown was replaced (not covered): what only the old one drew can be let go
   // now rather than after it has gone unused for a while.
   virtual void screenReplaced() {}
+  // The draw layer the quads from now on belong to (0: none); returns the one before. Only a
+  // LayeredRenderer keeps layers; everywhere else quads go on in the order they come.
+  virtual int setDrawLayer(int /*layer*/) { return 0; }
 };
 
 // Passes everything on to `inner`: the base of the renderers that add to each frame (an
@@ -71,6 +74,7 @@ class ForwardingRenderer : public Renderer {
   bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
   bool drawsScene() const override { return inner_.drawsScene(); }
   void screenReplaced() override { inner_.screenReplaced(); }
+  int setDrawLayer(int layer) override { return inner_.setDrawLayer(layer); }
 
  protected:
   Renderer& inner_;

@@ -120,6 +120,16 @@ constexpr float kStarScale = 0.3f;
 constexpr float kStarSpacing = 18;
 constexpr float kStarsBelowPoint = 11;
 
+// The locked tollgates are drawn by kind, all their pictures, then all their numbers, then
+// all their padlocks, so that each kind is one batch of one texture; they never overlap, so
+// the picture is the same as drawn tollgate by tollgate.
+constexpr int kPictureLayer = 1;
+constexpr int kLabelLayer = 2;
+constexpr int kLockLayer = 3;
+// The open tollgates' numbers, drawn after their markers: shadows, then numbers.
+constexpr int kShadowLayer = 1;
+constexpr int kNumberLayer = 2;
+
 // The number of an open tollgate, under its marker: dark copy behind, moonlight in front.
 void addNumber(mb::Node& map, int tollgate, mb::Vec2 at) {
   for (int layer = 0; layer < 2; ++layer) {
@@ -129,8 +139,17 @@ void addNumber(mb::Node& map, int tollgate, mb::Vec2 at) {
     label->setTextColor(layer == 0 ? mb::Color{0, 0, 0, 230} : mb::Color{255, 240, 190, 255});
     label->setPosition(layer == 0 ? at + mb::Vec2{1.5f, -1.5f} : at);
     label->setName(layer == 0 ? "" : "tollgateNumber" + std::to_string(tollgate));
+    // All the dark copies, then all the bright ones: one batch each, as the shadows sit
+    // half a pixel off (sampled linearly) and the numbers on whole pixels (nearest).
+    label->setDrawLayer(layer == 0 ? kShadowLayer : kNumberLayer);
     map.addChild(label, 2);
   }
+}
+
+// The spot's picture and its number (the layout's label under it) in their layers.
+void drawByKind(mb::Node& spot) {
+  spot.setDrawLayer(kPictureLayer);
+  for (mb::Node* child : spot.getChildren()) child->setDrawLayer(kLabelLayer);
 }
 
 // A sprite of a sheet frame, named for what it shows; a missing frame (logged by the cache)
@@ -146,6 +165,7 @@ mb::Sprite* stateSprite(const char* frame, const char* name) {
 
 void MapScene::showTollgateStates(mb::Widget* root) {
   if (!map) return;
+  map->setDrawsByLayer(true);
   Global* global = Global::init();
   int next = 0;  // the tollgate to play next: the furthest one open and not yet won
   for (int n : openTollgates_)
@@ -157,9 +177,11 @@ void MapScene::showTollgateStates(mb::Widget* root) {
     if (global->isTollgateUnLock(n)) {
       // Locked: dimmed under a padlock; a tap says so (a shake and a dull click).
       spot->setOpacity(kLockedOpacity);
+      drawByKind(*spot);
       if (mb::Sprite* lock = stateSprite(Content::kLockFrame, "lock")) {
         lock->setPosition(spot->getContentSize().width - 7, 8);
         lock->setScale(0.85f);
+        lock->setDrawLayer(kLockLayer);
         spot->addChild(lock, 3);
       }
       lockedSpots_.push_back(spot);

@@ -31,11 +31,14 @@ set(engine_tiers
   "particles:5" "armature:5" "ui:5" "automation:5"
   "services:6")
 # The edges against the tiers (file, then the headers it may include): a node keeps its
-# timers, actions and listeners in the scheduler and dispatcher, which know nodes in turn; and
+# timers, actions and listeners in the scheduler and dispatcher, which know nodes in turn; a
+# node that draws by layer holds its descendants' quads back through the renderer's
+# interface, which knows no nodes; and
 # every service's `shared()` reaches it through the services object, whose header only names
 # the services (it includes none of them; its source, on the top tier, builds them).
 set(engine_tier_exceptions
   "^engine/core/Node\\.cpp$" "^engine/(actions/(Scheduler|Action)|input/EventDispatcher)\\.h$"
+  "^engine/core/Node\\.cpp$" "^engine/render/LayeredRenderer\\.h$"
   "^engine/" "^engine/services/Services\\.h$")
 function(engine_tier folder out)
   set(tier "")

@@ -35,6 +35,21 @@ namespace {
 // Pictures of more decoded bytes than this are uploaded in regions (see Slot).
 constexpr size_t kRegionalBytes = size_t{32} << 20;
 
+// The regions of one picture a screen's first frame draws that are no larger than this on
+// either side go onto one page (see Uploads::pageRegions), at most kPageWidth texels wide.
+constexpr int kPagedRegionSide = 256;
+constexpr int kPageWidth = 512;
+
+// A texture several regions of one picture share, freed with the last of them.
+struct RegionPage {
+  SDL_Texture* texture = nullptr;
+  long bytes = 0;
+  int regions = 0;  // on it now
+  ~RegionPage() {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+};
+
 }  // namespace
 
 // What a texture's renderer slot points at. The slot outlives the renderer when the texture
@@ -61,6 +76,13 @@ struct SdlRenderer::Uploads {
     // drawn only in pieces of cells; any other draw of it uploads it whole again.
     std::vector<CellShift> shift{};
     int textureWidth = 0, textureHeight = 0;  // of its own texture, in texels
+    // A small region drawn in the first frame of a screen is moved onto a page its picture's
+    // other such regions share, so that they batch: `texture` is then the page's, `pageAt`
+    // where the region's texels start on it, and its texture size the page's.
+    std::shared_ptr<RegionPage> page{};
+    Vec2 pageAt{};
+    bool mayPage = false;                   // small, with picture texels all round (see regionFor)
+    const TextureImage* picture = nullptr;  // a regional picture's own (it owns the slot)
 
     bool packed() const { return !shift.empty(); }
     const CellShift& shiftAt(int cx, int cy) const {
@@ -71,12 +93,28 @@ struct SdlRenderer::Uploads {
     long lastDrawn = 0;    // the renderer's frame that last drew it
     bool evicted = false;  // its texture left the driver while unused: upload it again
 
+    // Takes the region off its page; the page goes with the last region on it (at the end
+    // of the next frame, as the last frame may have drawn from it). Returns the bytes freed.
+    long leavePage() {
+      long freed = 0;
+      if (--page->regions == 0) {
+        freed = page->bytes;
+        if (owner) owner->retiringPages.push_back(page);
+      }
+      page.reset();
+      return freed;
+    }
+
     // Frees its textures and its regions'; returns the bytes they held.
     long destroyTextures() {
+      long freed = driverBytes;
+      if (page) {
+        texture = nullptr;
+        freed += leavePage();
+      }
       if (texture) SDL_DestroyTexture(texture);
       if (silhouette) SDL_DestroyTexture(silhouette);
       texture = silhouette = nullptr;
-      long freed = driverBytes;
       driverBytes = 0;
       for (auto& region : regions) freed += region->destroyTextures();
       return freed;
@@ -109,6 +147,25 @@ struct SdlRenderer::Uploads {
       slot->destroyTextures();
       slot->owner = nullptr;
     }
+    destroyRetired(retired);
+    destroyRetired(retiring);
+    retiredPages.clear();
+    retiringPages.clear();
+  }
+
+  // Textures of regions moved onto a page: the last frame's batches may still draw from
+  // them (a screenshot draws it again), so they go at the end of the next frame.
+  std::vector<SDL_Texture*> retiring, retired;
+  std::vector<std::shared_ptr<RegionPage>> retiringPages, retiredPages;
+  static void destroyRetired(std::vector<SDL_Texture*>& textures) {
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    textures.clear();
+  }
+  void rotateRetired() {
+    destroyRetired(retired);
+    retired.swap(retiring);
+    retiredPages.clear();
+    retiredPages.swap(retiringPages);
   }
 
   static void releaseSlot(void* handle) {
@@ -191,6 +248,7 @@ struct SdlRenderer::Uploads {
     // A picture read in parts (the large sheets) is uploaded in regions too.
     fresh->regional = picture.readsInParts() ||
                       static_cast<size_t>(picture.width()) * picture.height() * 4 > kRegionalBytes;
+    fresh->picture = &picture;
     if (!fresh->regional) uploadWhole(*fresh, picture);
     slots.insert(fresh);
     // The slot is a cache of how the picture is drawn, not part of what it shows, so a
@@ -223,11 +281,14 @@ struct SdlRenderer::Uploads {
   static constexpr long kFlashIdleFrames = 60;
   long replacedAt = -1;  // the first frame after the scene was replaced, until swept
   void endFrame() {
+    rotateRetired();
     const long drawn = frame++;
     long stale = frame - kIdleFrames;  // a texture last drawn before this frame goes
     if (replacedAt >= 0 && drawn >= replacedAt) {
       stale = std::max(stale, replacedAt);
       replacedAt = -1;
+      for (Slot* slot : slots)
+        if (slot->regional) pageRegions(*slot, drawn);
     } else if (frame % 30 != 0) {
       return;
     }
@@ -277,11 +338,88 @@ struct SdlRenderer::Uploads {
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
     if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture, mayPack)) return nullptr;
+    // A small region with picture texels all round it (so that a page neighbour is never
+    // sampled) may go onto a page at the end of a screen's first frame.
+    const bool bordered = x0 == static_cast<int>(std::floor(source.minX())) - 1 &&
+                          y0 == static_cast<int>(std::floor(source.minY())) - 1 &&
+                          x1 == static_cast<int>(std::ceil(source.maxX())) + 1 &&
+                          y1 == static_cast<int>(std::ceil(source.maxY())) + 1;
+    region->mayPage =
+        bordered && !region->packed() && x1 - x0 <= kPagedRegionSide && y1 - y0 <= kPagedRegionSide;
     // Decoded whole pixels (or what reading regions needs) go at the end of the frame, once
     // every region the frame needs is in.
     releaseAtFrameEnd(picture);
     slot.regions.push_back(std::move(region));
     return slot.regions.back().get();
+  }
+
+  // The small regions of `slot` the screen's first frame (`drawn`) drew go onto one page,
+  // packed in shelves, read again from the picture, their own textures retired: the frames
+  // of one sheet a screen shows then reach the driver as one texture, and batch. The page
+  // is as large as they need, so it holds what they held. Nothing moves when they are on
+  // one page already.
+  void pageRegions(Slot& slot, long drawn) {
+    std::vector<Slot*> moving;
+    bool onePage = true;
+    for (auto& region : slot.regions) {
+      if (!region->mayPage || !region->texture || region->lastDrawn < drawn) continue;
+      onePage = onePage && region->page && (moving.empty() || moving[0]->page == region->page);
+      moving.push_back(region.get());
+    }
+    if (moving.size() < 2 || onePage) return;
+    std::stable_sort(moving.begin(), moving.end(), [](const Slot* a, const Slot* b) {
+      return a->origin.size.height > b->origin.size.height;
+    });
+    std::vector<SDL_Point> at(moving.size());
+    int x = 0, y = 0, shelf = 0, width = 0;
+    for (size_t i = 0; i < moving.size(); ++i) {
+      const int w = static_cast<int>(moving[i]->origin.size.width);
+      const int h = static_cast<int>(moving[i]->origin.size.height);
+      if (x + w > kPageWidth) {
+        x = 0;
+        y += shelf;
+        shelf = 0;
+      }
+      at[i] = {x, y};
+      x += w;
+      shelf = std::max(shelf, h);
+      width = std::max(width, x);
+    }
+    const int height = y + shelf;
+    auto page = std::make_shared<RegionPage>();
+    page->texture =
+        SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (page->texture) {
+      SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
+      page->bytes = static_cast<long>(width) * height * 4;
+      driverBytes += page->bytes;
+      ++uploads;
+    }
+    for (size_t i = 0; i < moving.size() && page->texture; ++i) {
+      Slot& region = *moving[i];
+      const int w = static_cast<int>(region.origin.size.width);
+      const int h = static_cast<int>(region.origin.size.height);
+      const std::vector<std::uint8_t> px = slot.picture->regionPixels(
+          static_cast<int>(region.origin.minX()), static_cast<int>(region.origin.minY()), w, h);
+      const SDL_Rect to{at[i].x, at[i].y, w, h};
+      if (!px.empty() && SDL_UpdateTexture(page->texture, &to, px.data(), w * 4) == 0) {
+        // Its own texture, or its place on an earlier page, which goes with its last region.
+        if (region.page)
+          driverBytes -= region.leavePage();
+        else
+          retiring.push_back(region.texture);
+        driverBytes -= region.driverBytes;
+        region.driverBytes = 0;
+        region.texture = page->texture;
+        region.page = page;
+        ++page->regions;
+        region.pageAt = {static_cast<float>(at[i].x), static_cast<float>(at[i].y)};
+        region.textureWidth = width;
+        region.textureHeight = height;
+      }
+    }
+    if (page->regions == 0) driverBytes -= page->bytes;  // none could be read again
+    const_cast<TextureImage*>(slot.picture)->releasePixels();
   }
 
   // Pictures whose regions were uploaded this frame; their pixels are freed at its end.
@@ -642,7 +780,9 @@ bool SdlRenderer::chooseCut(const Quad& quad, QuadDraw& d) {
   // The texture's size in texels: a region's own, packed or not.
   d.tw = d.slot ? static_cast<float>(d.slot->textureWidth) : 1;
   d.th = d.slot ? static_cast<float>(d.slot->textureHeight) : 1;
-  setTextureCoordinates(d.whole.corner, d.src, d.texture != nullptr, d.tw, d.th);
+  Rect onTexture = d.src;  // a region on a page lies where the page put it
+  if (d.slot) onTexture.origin = onTexture.origin + d.slot->pageAt;
+  setTextureCoordinates(d.whole.corner, onTexture, d.texture != nullptr, d.tw, d.th);
   return true;
 }
 
@@ -676,8 +816,9 @@ void SdlRenderer::drawCellRuns(const Quad& quad, const QuadDraw& d) {
     const float py0 = o.y + (run.y0 - sy0) * ay, py1 = o.y + (run.y1 - sy0) * ay;
     const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
     // A piece lies in one run of non-empty cells, which a packed texture keeps together.
-    const float t0 = (x0 + run.shift.dx) / d.tw, t1 = (x1 + run.shift.dx) / d.tw;
-    const float r0 = (run.y0 + run.shift.dy) / d.th, r1 = (run.y1 + run.shift.dy) / d.th;
+    const float dx = run.shift.dx + d.slot->pageAt.x, dy = run.shift.dy + d.slot->pageAt.y;
+    const float t0 = (x0 + dx) / d.tw, t1 = (x1 + dx) / d.tw;
+    const float r0 = (run.y0 + dy) / d.th, r1 = (run.y1 + dy) / d.th;
     const SDL_FPoint tex[4] = {{t0, r1}, {t1, r1}, {t1, r0}, {t0, r0}};
     for (int i = 0; i < 4; ++i) {
       p.corner[i].position = at[i];

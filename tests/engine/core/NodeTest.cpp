@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RecordingRenderer.h"
 
 using mb::Node;
 using mb::Rect;
@@ -237,3 +241,74 @@ TEST_F(NodeTest, ClassNameIsTheUnqualifiedDynamicClass) {
 }
 
 }  // namespace
+
+// Draw layers: a node that draws by layer sends the quads of a run of layered descendants
+// lowest layer first, tree order within a layer; a quad in no layer ends the run, so
+// nothing moves across it. Without the node drawing by layer, layers change nothing.
+namespace layers {
+
+class Mark : public Node {
+ public:
+  static Mark* create(int id) {
+    Mark* m = mb::makeAutoreleased<Mark>();
+    m->id = id;
+    return m;
+  }
+  void draw(mb::Renderer& renderer, const mb::Transform&, float) override {
+    mb::Quad q;
+    q.color.r = static_cast<std::uint8_t>(id);
+    renderer.drawQuad(q);
+  }
+  int id = 0;
+};
+
+std::vector<int> order(Node* root) {
+  mbtest::RecordingRenderer renderer;
+  renderer.beginFrame();
+  root->visit(renderer, mb::Transform::identity(), 1.0f);
+  std::vector<int> ids;
+  for (const mb::Quad& q : renderer.quads) ids.push_back(q.color.r);
+  return ids;
+}
+
+// An item: its picture in layer 1, its label in 2 and its badge in 3.
+Mark* item(int id, bool badge = true) {
+  Mark* picture = Mark::create(id);
+  picture->setDrawLayer(1);
+  Mark* label = Mark::create(id + 1);
+  label->setDrawLayer(2);
+  picture->addChild(label);
+  if (badge) {
+    Mark* b = Mark::create(id + 2);
+    b->setDrawLayer(3);
+    picture->addChild(b, 3);
+  }
+  return picture;
+}
+
+}  // namespace layers
+
+TEST_F(NodeTest, ADrawByLayerNodeDrawsRunsOfLayeredItemsKindByKind) {
+  using layers::Mark;
+  Node* root = Mark::create(1);
+  root->addChild(layers::item(10));
+  root->addChild(layers::item(20));
+  root->addChild(Mark::create(30));  // in no layer: the run before it goes first
+  Mark* last = layers::item(40, false);
+  last->addChild(Mark::create(45));  // no layer of its own: its parent's
+  root->addChild(last);
+  root->addChild(layers::item(50, false));
+  const std::vector<int> treeOrder = {1, 10, 11, 12, 20, 21, 22, 30, 40, 41, 45, 50, 51};
+  EXPECT_EQ(layers::order(root), treeOrder) << "layers alone change nothing";
+
+  root->setDrawsByLayer(true);
+  EXPECT_EQ(layers::order(root),
+            (std::vector<int>{1, 10, 20, 11, 21, 12, 22, 30, 40, 45, 50, 41, 51}));
+  // The tree itself is as it was.
+  EXPECT_EQ(root->getChildren().size(), 5u);
+  EXPECT_EQ(static_cast<Mark*>(root->getChildren()[2])->id, 30);
+
+  // Hidden items draw nothing and hold nothing back.
+  root->getChildren()[0]->setVisible(false);
+  EXPECT_EQ(layers::order(root), (std::vector<int>{1, 20, 21, 22, 30, 40, 45, 50, 41, 51}));
+}

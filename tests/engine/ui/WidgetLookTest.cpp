@@ -232,12 +232,16 @@ TEST_F(UiTest, TextIsMeasuredWithoutPixelsAndRasterisedWhenDrawn) {
   ASSERT_EQ(quads.size(), 1u);
   ASSERT_NE(text->texture(), nullptr);
   EXPECT_TRUE(text->texture()->hasPixels());
-  EXPECT_EQ(text->texture()->size(), text->getContentSize());
+  EXPECT_EQ(text->textureRect().size, text->getContentSize());
+  EXPECT_EQ(quads[0].source, text->textureRect());
   EXPECT_EQ(quads[0].color, (Color{255, 0, 0, 255}));
   // Some pixels of the line are inked.
   const auto& px = text->texture()->pixels();
+  const Rect& r = text->textureRect();
   bool inked = false;
-  for (size_t i = 3; i < px.size() && !inked; i += 4) inked = px[i] > 128;
+  for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()) && !inked; ++y)
+    for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()) && !inked; ++x)
+      inked = px[(static_cast<size_t>(y) * text->texture()->width() + x) * 4 + 3] > 128;
   EXPECT_TRUE(inked);
 }
 
