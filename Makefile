@@ -11,7 +11,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev l
   clang-14 libclang-rt-14-dev fonts-dejavu-core xauth x11-utils gnuplot-nox clang-tidy-14 clang-format-14 \
   imagemagick time pmccabe
 
-.PHONY: deps configure build play test install clean bench bench-window screenshots balance soak monkey \
+.PHONY: deps configure build play test install clean bench bench-window bench-peers screenshots balance soak monkey \
   tidy format format-check \
   web-deps web web-serve web-test
 
@@ -51,6 +51,13 @@ bench: build
 # filling the same pixels, and start-up, of the windowed game under Xvfb.
 bench-window: build
 	bench/window/bench_window.sh $(BUILD)
+
+# The windowed battle's CPU per frame and peak memory beside two unrelated games from Debian's
+# packages, run the same way on the same cores (bench/window/bench_peers.sh); not in `make test`.
+PEER_DEB_PACKAGES := supertux pekka-kana-2 xdotool
+bench-peers: build
+	$(MAKE) deps DEB_PACKAGES="$(PEER_DEB_PACKAGES)"
+	bench/window/bench_peers.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

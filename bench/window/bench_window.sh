@@ -18,6 +18,10 @@
 # drawn by SDL alone on two textures in a window of the same size, paced the same; measured
 # the same way, each of its rounds next to a round of the game's.
 #
+# The floor: the same program with two textures of 16 x 16 and a twentieth of a screen drawn,
+# the least memory a window of this renderer and driver takes; every screen's peak is that
+# and what the game adds.
+#
 # With MB_BENCH_FACTORS=1 the yardstick is then taken apart, one factor at a time, round by
 # round: the same pixels in whole quads (one piece a batch), sampled linearly, tinted, blended
 # with premultiplied alpha.
@@ -121,7 +125,7 @@ fill_args=("$opaque" "$blended" "$nbatches" "$npieces")
 per_frame() { awk -v a="$1" -v b="$2" -v s="$short" -v l="$long" 'BEGIN{printf "%.2f", (b - a) * 1000 / (l - s)}'; }
 mb() { awk -v k="$1" 'BEGIN{printf "%.1f", k / 1024}'; }
 
-cpu=() plain=() plain_hwm=() ratio=() first=() menu=()
+cpu=() plain=() plain_hwm=() floor_hwm=() ratio=() first=() menu=()
 declare -A hwm walked
 for ((i = 0; i < repeat; ++i)); do
   read -r g1 _ < <(game 0 "$short" --tollgate 44)
@@ -129,6 +133,9 @@ for ((i = 0; i < repeat; ++i)); do
   read -r g2 _ < <(game 0 "$long" --tollgate 44)
   read -r p2 pm < <(measure 0 "$fill" "$long" "${fill_args[@]}")
   plain_hwm+=("$(mb "$pm")")
+  # The floor: the same window with two 16 x 16 textures and a twentieth of a screen drawn.
+  read -r _ fm _ < <(measure 0 "$fill" "$short" 0 0.05 1 1 small)
+  floor_hwm+=("$(mb "$fm")")
   c=$(per_frame "$g1" "$g2") p=$(per_frame "$p1" "$p2")
   cpu+=("$c") plain+=("$p")
   ratio+=("$(awk -v c="$c" -v p="$p" 'BEGIN{printf "%.2f", (p > 0 ? c / p : 0)}')")
@@ -155,6 +162,7 @@ for name in "${screen_names[@]}"; do
     "$(range ${hwm[$name]})" "$(range ${walked[$name]})"
 done
 echo "  the bare SDL2 program (the driver's own share) VmHWM $(range "${plain_hwm[@]}") MB"
+echo "  the same with two 16 x 16 textures, a twentieth of a screen drawn (the floor) VmHWM $(range "${floor_hwm[@]}") MB"
 echo "  first frame after start: $(range "${first[@]}") ms; main menu: $(range "${menu[@]}") ms"
 
 [ "${MB_BENCH_FACTORS:-0}" = 1 ] || exit 0

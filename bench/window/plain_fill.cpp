@@ -5,10 +5,12 @@
 // then presents, paced to 60 frames a second as the game is. The pieces are sampled 1:1 at
 // whole pixels, as most of a battle's are.
 //
-// usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear] [tint] [premultiplied]
+// usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear] [tint] [premultiplied] [small]
 //   linear         sample linearly instead of nearest
 //   tint           vertex colours that modulate (a grey tint, alpha 230) instead of white
 //   premultiplied  blend with premultiplied alpha (one, one minus source alpha)
+//   small          textures of 16 x 16 instead of 1024 x 1024: with a small mix, the least
+//                  memory a window drawn by this renderer and driver takes
 #include <SDL.h>
 
 #include <algorithm>
@@ -31,24 +33,27 @@ struct Mix {
   long frames = 0;
   double opaque = 0, blended = 0;  // screens of pixels
   int batches = 2, pieces = 2;
-  bool linear = false, tint = false, premultiplied = false;
+  bool linear = false, tint = false, premultiplied = false, small = false;
 };
 
+constexpr int kSmallTextureSize = 16;
+
 // A picture of `shade`, opaque or with alpha rising across it (128 to 255).
-SDL_Texture* makeTexture(SDL_Renderer* target, int shade, bool opaque) {
-  std::vector<Uint8> px(static_cast<size_t>(kTextureSize) * kTextureSize * 4);
-  for (int y = 0; y < kTextureSize; ++y)
-    for (int x = 0; x < kTextureSize; ++x) {
-      Uint8* p = &px[(static_cast<size_t>(y) * kTextureSize + x) * 4];
+// A picture of `size` x `size` pixels.
+SDL_Texture* makeTexture(SDL_Renderer* target, int shade, bool opaque, int size) {
+  std::vector<Uint8> px(static_cast<size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      Uint8* p = &px[(static_cast<size_t>(y) * size + x) * 4];
       p[0] = static_cast<Uint8>(shade + x % 7);
       p[1] = static_cast<Uint8>((x + y) % 251);
       p[2] = static_cast<Uint8>(shade);
-      p[3] = opaque ? 255 : static_cast<Uint8>(128 + (x * 127) / kTextureSize);
+      p[3] = opaque ? 255 : static_cast<Uint8>(128 + (x * 127) / size);
     }
-  SDL_Texture* t = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                     kTextureSize, kTextureSize);
+  SDL_Texture* t =
+      SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, px.data(), kTextureSize * 4);
+  SDL_UpdateTexture(t, nullptr, px.data(), size * 4);
   return t;
 }
 
@@ -138,6 +143,8 @@ bool parse(int argc, char** argv, Mix& mix) {
       mix.tint = true;
     else if (a == "premultiplied")
       mix.premultiplied = true;
+    else if (a == "small")
+      mix.small = true;
     else
       return false;
   }
@@ -149,10 +156,11 @@ bool parse(int argc, char** argv, Mix& mix) {
 int main(int argc, char** argv) {
   Mix mix;
   if (!parse(argc, argv, mix)) {
-    std::fprintf(stderr,
-                 "usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear] [tint] "
-                 "[premultiplied]\n  (FRAMES, BATCHES and PIECES above 0; screens of pixels "
-                 "OPAQUE and BLENDED 0 or more)\n");
+    std::fprintf(
+        stderr,
+        "usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear] [tint] "
+        "[premultiplied] [small]\n  (FRAMES, BATCHES and PIECES above 0; screens of pixels "
+        "OPAQUE and BLENDED 0 or more)\n");
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -173,7 +181,9 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  SDL_Texture* textures[2] = {makeTexture(target, 40, true), makeTexture(target, 160, false)};
+  const int size = mix.small ? kSmallTextureSize : kTextureSize;
+  SDL_Texture* textures[2] = {makeTexture(target, 40, true, size),
+                              makeTexture(target, 160, false, size)};
   if (!textures[0] || !textures[1]) {
     std::fprintf(stderr, "plain_fill: cannot make its textures: %s\n", SDL_GetError());
     SDL_Quit();

@@ -92,6 +92,12 @@ void TransitionFade::drawScenes(Renderer& renderer, const Transform& world, floa
   // First half: the old scene darkens; second half: the new one comes out of black.
   Scene* shown = t < 0.5f ? outScene() : inScene();
   float black = t < 0.5f ? t * 2 : (1 - t) * 2;
+  // From the middle on the old scene is never drawn again: its pictures may go before the
+  // new scene's are uploaded.
+  if (t >= 0.5f && !outGone_) {
+    outGone_ = true;
+    renderer.screenReplaced();
+  }
   if (shown) shown->visit(renderer, world, opacity);
   auto alpha = static_cast<std::uint8_t>(std::lround(std::clamp(black, 0.0f, 1.0f) * 255.0f));
   drawCurtain(renderer, world, {0, 0, size.width, size.height}, {0, 0, 0, alpha});

@@ -39,7 +39,8 @@ class TransitionScene : public Scene {
   bool finished_ = false;
 };
 
-// The old scene fades to black, then the new one fades in from black.
+// The old scene fades to black, then the new one fades in from black. At the middle the
+// renderer hears that the scene shown was replaced, as the old one is not drawn again.
 class TransitionFade : public TransitionScene {
  public:
   static TransitionFade* create(float seconds, Scene* scene) {
@@ -50,6 +51,9 @@ class TransitionFade : public TransitionScene {
 
  protected:
   void drawScenes(Renderer& renderer, const Transform& world, float opacity, float t) override;
+
+ private:
+  bool outGone_ = false;  // the renderer heard that the old scene is no longer drawn
 };
 
 // The old scene is turned away like a page, folding toward the left edge, uncovering the new

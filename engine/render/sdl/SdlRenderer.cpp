@@ -139,6 +139,7 @@ struct SdlRenderer::Uploads {
   std::unordered_set<Slot*> slots;
   long uploads = 0;
   long driverBytes = 0;  // held in the driver by every slot's textures
+  long mostHeld = 0;     // the most driverBytes reached in the frame being drawn
   long frame = 0;        // frames ended so far
 
   explicit Uploads(SDL_Renderer* t) : target(t) {}
@@ -179,9 +180,12 @@ struct SdlRenderer::Uploads {
 
   // Uploads `rgba` (w x h, rows of `pitch` pixels) into `slot` and classifies its cells;
   // false when the driver refuses it. A region (`mayPack`) mostly transparent goes up with
-  // only its non-empty cells.
+  // only its non-empty cells. `decoded`, when given, holds `rgba` and is the caller's to
+  // lose: once its cells are packed it is freed before the driver's copy is made, so the
+  // region decoded whole, its packed copy and the driver's never take room at once.
   bool upload(Slot& slot, const std::uint8_t* rgba, int w, int h, int pitch,
-              const TextureImage& picture, bool mayPack = false) {
+              const TextureImage& picture, bool mayPack = false,
+              std::vector<std::uint8_t>* decoded = nullptr) {
     std::vector<std::uint8_t> packedRows;
     if (pitch != w) {
       packedRows.resize(static_cast<size_t>(w) * h * 4);
@@ -204,6 +208,7 @@ struct SdlRenderer::Uploads {
     if (mayPack && !opaque && !slot.cells.empty())
       packed = packNonEmptyCells(rgba, w, h, slot.cellsX, slot.cellsY, slot.cells);
     const int tw = packed ? packed->width : w, th = packed ? packed->height : h;
+    if (packed && decoded) std::vector<std::uint8_t>().swap(*decoded);
     slot.texture =
         SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!slot.texture) {
@@ -218,6 +223,7 @@ struct SdlRenderer::Uploads {
     ++uploads;
     slot.driverBytes += static_cast<long>(tw) * th * 4;
     driverBytes += static_cast<long>(tw) * th * 4;
+    mostHeld = std::max(mostHeld, driverBytes);
     return true;
   }
 
@@ -260,6 +266,7 @@ struct SdlRenderer::Uploads {
   void uploadWhole(Slot& slot, const TextureImage& picture) {
     slot.evicted = false;
     if (!picture.hasPixels()) return;
+    makeRoom();
     const auto& px = picture.pixels();
     // The renderer has its own copy now; the decoded one is freed when it can be decoded
     // again from its file.
@@ -279,7 +286,8 @@ struct SdlRenderer::Uploads {
   // A flash lasts a few frames: its silhouette (a whole copy of the sheet) goes after a
   // second without one, and is made again, decoding the sheet anew, at the next.
   static constexpr long kFlashIdleFrames = 60;
-  long replacedAt = -1;  // the first frame after the scene was replaced, until swept
+  long replacedAt = -1;   // the first frame after the scene was replaced, until swept
+  long roomMadeFor = -1;  // the replacement the frame's first upload already made room for
   void endFrame() {
     rotateRetired();
     const long drawn = frame++;
@@ -292,6 +300,22 @@ struct SdlRenderer::Uploads {
     } else if (frame % 30 != 0) {
       return;
     }
+    sweep(stale);
+  }
+
+  // The first picture uploaded after the scene shown was replaced waits for what this frame
+  // has not drawn so far to leave the driver: the old screen's pictures make room for the new
+  // one's instead of sharing the driver with them for a frame. A picture both screens show
+  // that the frame draws after it goes up again, once.
+  void makeRoom() {
+    if (replacedAt < 0 || roomMadeFor == replacedAt) return;
+    roomMadeFor = replacedAt;
+    sweep(frame);
+  }
+
+  // Textures last drawn before the frame `stale` leave the driver; a silhouette goes after a
+  // second without a flash.
+  void sweep(long stale) {
     for (Slot* slot : slots) {
       std::erase_if(slot->regions, [&](const std::unique_ptr<Slot>& region) {
         if (region->lastDrawn >= stale) return false;
@@ -329,15 +353,17 @@ struct SdlRenderer::Uploads {
     const int x1 = std::min(picture.width(), static_cast<int>(std::ceil(source.maxX())) + 1);
     const int y1 = std::min(picture.height(), static_cast<int>(std::ceil(source.maxY())) + 1);
     if (x1 <= x0 || y1 <= y0) return nullptr;
+    makeRoom();
     // A picture read in parts decodes only this region; others copy it out of their pixels.
-    const std::vector<std::uint8_t> px = picture.regionPixels(x0, y0, x1 - x0, y1 - y0);
+    std::vector<std::uint8_t> px = picture.regionPixels(x0, y0, x1 - x0, y1 - y0);
     if (px.empty()) return nullptr;
     auto region = std::make_unique<Slot>();
     region->owner = this;
     region->lastDrawn = frame;
     region->origin = Rect(static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
-    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture, mayPack)) return nullptr;
+    if (!upload(*region, px.data(), x1 - x0, y1 - y0, x1 - x0, picture, mayPack, &px))
+      return nullptr;
     // A small region with picture texels all round it (so that a page neighbour is never
     // sampled) may go onto a page at the end of a screen's first frame.
     const bool bordered = x0 == static_cast<int>(std::floor(source.minX())) - 1 &&
@@ -449,6 +475,7 @@ struct SdlRenderer::Uploads {
       ++uploads;
       slot.driverBytes += static_cast<long>(picture.width()) * picture.height() * 4;
       driverBytes += static_cast<long>(picture.width()) * picture.height() * 4;
+      mostHeld = std::max(mostHeld, driverBytes);
     }
     const_cast<TextureImage&>(picture).releasePixels();
     return slot.silhouette;
@@ -1031,6 +1058,8 @@ void SdlRenderer::endFrame() {
   stats_.pieces = static_cast<int>(frame_->vertices.size() / 4);
   stats_.uploads = uploads_->uploads;
   stats_.bytesUploaded = uploads_->driverBytes;
+  stats_.mostBytesHeld = std::max(uploads_->mostHeld, uploads_->driverBytes);
+  uploads_->mostHeld = uploads_->driverBytes;
   stats_.skipped = frame_->skipped;
   stats_.pixelsFilled = frame_->filled;
   stats_.pixelsBlended = frame_->blended;

@@ -70,6 +70,7 @@ class SdlRenderer : public Renderer {
     int pieces = 0;          // quads or parts of quads the last frame submitted
     long uploads = 0;        // textures uploaded since the renderer was made
     long bytesUploaded = 0;  // what its textures hold in the driver now, 4 bytes a texel
+    long mostBytesHeld = 0;  // the most they held at any moment of the last frame
     int skipped = 0;         // quads of the last frame left out as exact repeats
     long pixelsFilled = 0;   // output pixels covered by the last frame's quads
     long pixelsBlended = 0;  // of which drawn with blending

@@ -169,7 +169,9 @@ struct ReplacementRecorder : NullRenderer {
 };
 
 // A replaced scene is gone for good, so the renderer hears of it; a covered one comes back,
-// so a push or a pop says nothing, and a transition speaks once, as it hands over.
+// so a push or a pop says nothing. A fade speaks at its middle, from where the old scene is
+// no longer drawn, and again as it hands over; a page turn, which draws both to its end,
+// only as it hands over.
 TEST_F(DirectorTest, TheRendererHearsWhenTheSceneShownIsReplacedForGood) {
   Director& d = Director::shared();
   runScene();
@@ -184,14 +186,24 @@ TEST_F(DirectorTest, TheRendererHearsWhenTheSceneShownIsReplacedForGood) {
   frames(2);
   EXPECT_EQ(rec.at.size(), 1u) << "covering and uncovering replace nothing";
   Scene* next = Scene::create();
+  const int fadeFrom = rec.frame;
   d.replaceScene(TransitionFade::create(0.5f, next));
   frames(10);
-  EXPECT_EQ(rec.at.size(), 1u) << "both scenes are still drawn";
+  EXPECT_EQ(rec.at.size(), 1u) << "the old scene is still drawn";
   frames(25);
-  d.setRenderer(nullptr);
   ASSERT_EQ(d.getRunningScene(), next);
-  ASSERT_EQ(rec.at.size(), 2u);
-  EXPECT_GT(rec.at[1], 5 + 10);
+  ASSERT_EQ(rec.at.size(), 3u);
+  EXPECT_EQ(rec.at[1], fadeFrom + 15) << "the 15th of its 30 frames, the first at its middle";
+  EXPECT_GT(rec.at[2], rec.at[1]) << "and again as it hands over";
+
+  Scene* turned = Scene::create();
+  d.replaceScene(TransitionPageTurn::create(0.5f, turned));
+  frames(20);
+  EXPECT_EQ(rec.at.size(), 3u) << "a page turn draws both scenes to its end";
+  frames(15);
+  d.setRenderer(nullptr);
+  ASSERT_EQ(d.getRunningScene(), turned);
+  EXPECT_EQ(rec.at.size(), 4u);
 }
 
 TEST_F(DirectorTest, PageTurnHandsOverAfterItsDuration) {

@@ -287,6 +287,8 @@ TEST_F(DrawShortcutsTest, PicturesOnlyTheReplacedScreenDrewLeaveAtOnce) {
   r.screenReplaced();
   draw(DrawShortcuts{}, {at(kept.get(), 400, 50), at(fresh.get(), 100, 300)});
   EXPECT_EQ(r.stats().bytesUploaded - base, 2 * one) << "the old screen's picture is gone";
+  EXPECT_EQ(r.stats().mostBytesHeld - base, 2 * one)
+      << "it left before the new screen's picture went up";
   EXPECT_EQ(r.stats().uploads, uploads + 1) << "the picture on both screens stayed up";
   draw(DrawShortcuts{}, {at(kept.get(), 400, 50), at(fresh.get(), 100, 300)});
   EXPECT_EQ(r.stats().bytesUploaded - base, 2 * one) << "what the new screen draws stays";
@@ -294,6 +296,33 @@ TEST_F(DrawShortcutsTest, PicturesOnlyTheReplacedScreenDrewLeaveAtOnce) {
   const FramePixels back = draw(DrawShortcuts{}, {at(old.get(), 100, 50), at(kept.get(), 400, 50)});
   EXPECT_EQ(r.stats().uploads, uploads + 2);
   EXPECT_EQ(back.rgba, before.rgba);
+}
+
+// A picture both screens show that the new screen's first frame draws only after a picture
+// of its own goes up again after it, and looks as it did; without a replacement the old
+// screen's picture waits out the idle time.
+TEST_F(DrawShortcutsTest, APictureBothScreensShowDrawnAfterANewOneGoesUpAgain) {
+  RefPtr<Texture> old(layer()), kept(layer()), fresh(layer());
+  SdlRenderer& r = canvas->renderer();
+  const long base = r.stats().bytesUploaded;
+  const long one = 256L * 128 * 4;
+  const FramePixels before =
+      draw(DrawShortcuts{}, {at(old.get(), 100, 50), at(kept.get(), 400, 50)});
+  const long uploads = r.stats().uploads;
+
+  draw(DrawShortcuts{}, {at(fresh.get(), 100, 300), at(kept.get(), 400, 50)});
+  EXPECT_EQ(r.stats().mostBytesHeld - base, 3 * one) << "not replaced: the old one stays";
+  EXPECT_EQ(r.stats().bytesUploaded - base, 3 * one);
+
+  r.screenReplaced();
+  RefPtr<Texture> other(layer());
+  const FramePixels after =
+      draw(DrawShortcuts{}, {at(other.get(), 100, 50), at(kept.get(), 400, 50)});
+  EXPECT_EQ(r.stats().bytesUploaded - base, 2 * one);
+  EXPECT_EQ(r.stats().mostBytesHeld - base, 3 * one)
+      << "no more than it started with: all three left as the new picture went up";
+  EXPECT_EQ(r.stats().uploads, uploads + 3) << "fresh, then the new one and the shared one";
+  EXPECT_EQ(after.rgba, before.rgba) << "the same layer in the same places";
 }
 
 // A packed region of a sheet read in parts that cannot be uploaded whole again (its file
