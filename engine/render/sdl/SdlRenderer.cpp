@@ -494,7 +494,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   const char* alpha = std::getenv("MB_RENDER_ALPHA");
-  premultiplied_ = !software_ && !(alpha && std::string(alpha) == "straight") &&
+  premultiplied_ = !software_ && alpha && std::string(alpha) == "premultiplied" &&
                    takesPremultipliedBlends(target);
   uploads_->premultiplied = premultiplied_;
 }

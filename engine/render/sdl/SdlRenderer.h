@@ -61,11 +61,11 @@ class SdlRenderer : public Renderer {
   const DrawShortcuts& shortcuts() const { return shortcuts_; }
 
   // Whether textures hold their colours times their alpha and blend so (ONE, ONE MINUS SOURCE
-  // ALPHA; added, ONE, ONE), vertex colours premultiplied with them: Mesa's llvmpipe fills
-  // such blends for about a fifth less CPU than straight alpha's, and linear filtering no
-  // longer darkens soft edges with the colour of the transparent texels around them. On
-  // by default where the target takes such blends; not on SDL's software renderer (which
-  // takes none) nor with MB_RENDER_ALPHA=straight in the environment.
+  // ALPHA; added, ONE, ONE), vertex colours premultiplied with them. Linear filtering then no
+  // longer darkens soft edges with the colour of the transparent texels around them, but on
+  // Mesa's llvmpipe a battle costs no less CPU than with straight alpha, so it is off unless
+  // MB_RENDER_ALPHA=premultiplied is in the environment, and only where the target takes
+  // such blends (not on SDL's software renderer).
   bool premultiplied() const { return premultiplied_; }
   // Whether `target` takes the custom blends premultiplied colours need.
   static bool takesPremultipliedBlends(SDL_Renderer* target);

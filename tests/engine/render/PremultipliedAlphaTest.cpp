@@ -1,8 +1,8 @@
-// Premultiplied alpha in the SDL renderer: textures hold their colours times their alpha and
-// blend so, vertex colours premultiplied with them. Drawn through SDL's OpenGL renderer on a
-// hidden window of the offscreen video driver (Mesa's llvmpipe through EGL), each case is
-// checked against the blend worked out by hand and against the same frame drawn with
-// straight alpha (MB_RENDER_ALPHA=straight).
+// Premultiplied alpha in the SDL renderer (MB_RENDER_ALPHA=premultiplied): textures hold their
+// colours times their alpha and blend so, vertex colours premultiplied with them. Drawn
+// through SDL's OpenGL renderer on a hidden window of the offscreen video driver (Mesa's
+// llvmpipe through EGL), each case is checked against the blend worked out by hand and
+// against the same frame drawn with straight alpha, the default.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -86,9 +86,9 @@ class PremultipliedAlphaTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(target_, nullptr) << "no OpenGL renderer offscreen: " << why_;
     unsetenv("MB_RENDER_ALPHA");
-    premultiplied_ = std::make_unique<SdlRenderer>(target_);
-    setenv("MB_RENDER_ALPHA", "straight", 1);
     straight_ = std::make_unique<SdlRenderer>(target_);
+    setenv("MB_RENDER_ALPHA", "premultiplied", 1);
+    premultiplied_ = std::make_unique<SdlRenderer>(target_);
     unsetenv("MB_RENDER_ALPHA");
     premultiplied_->setPresents(false);
     straight_->setPresents(false);
@@ -118,7 +118,7 @@ Color at(const FramePixels& f, float x, float y) {
   return f.at(static_cast<int>(x), static_cast<int>(480 - y));
 }
 
-TEST_F(PremultipliedAlphaTest, TheGLRendererDrawsPremultiplied) {
+TEST_F(PremultipliedAlphaTest, StraightUnlessAskedForAndThenOnTheGLRenderer) {
   EXPECT_TRUE(premultiplied_->premultiplied());
   EXPECT_FALSE(straight_->premultiplied());
 }
