@@ -129,6 +129,9 @@ struct SdlRenderer::Uploads {
   SDL_Renderer* target;
   // Textures hold their colours times their alpha (see SdlRenderer::premultiplied).
   bool premultiplied = false;
+  // Textures go up blue first (see SdlRenderer::bgra).
+  bool bgra = false;
+  std::uint32_t format() const { return bgra ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32; }
   std::unordered_set<Slot*> slots;
   long uploads = 0;
   long driverBytes = 0;  // held in the driver by every slot's textures
@@ -154,7 +157,7 @@ struct SdlRenderer::Uploads {
   // Puts w x h straight RGBA8 pixels into `texture`, premultiplied when the renderer blends
   // so: a band of rows at a time, so that no second copy of a whole picture is ever held.
   void putPixels(SDL_Texture* texture, const std::uint8_t* rgba, int w, int h) {
-    if (!premultiplied) {
+    if (!premultiplied && !bgra) {
       SDL_UpdateTexture(texture, nullptr, rgba, w * 4);
       return;
     }
@@ -164,7 +167,9 @@ struct SdlRenderer::Uploads {
       const int rows = std::min(kBand, h - y);
       const std::uint8_t* from = rgba + static_cast<size_t>(y) * w * 4;
       band.assign(from, from + static_cast<size_t>(rows) * w * 4);
-      premultiply(band);
+      if (premultiplied) premultiply(band);
+      if (bgra)
+        for (size_t i = 0; i + 3 < band.size(); i += 4) std::swap(band[i], band[i + 2]);
       const SDL_Rect part{0, y, w, rows};
       SDL_UpdateTexture(texture, &part, band.data(), w * 4);
     }
@@ -197,8 +202,7 @@ struct SdlRenderer::Uploads {
     if (mayPack && !opaque && !slot.cells.empty())
       packed = packNonEmptyCells(rgba, w, h, slot.cellsX, slot.cellsY, slot.cells);
     const int tw = packed ? packed->width : w, th = packed ? packed->height : h;
-    slot.texture =
-        SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tw, th);
+    slot.texture = SDL_CreateTexture(target, format(), SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!slot.texture) {
       log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), tw, th, SDL_GetError());
       return false;
@@ -491,12 +495,17 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
     if (off.find("nearest") != std::string::npos) shortcuts_.nearest = false;
     if (off.find("hidden") != std::string::npos) shortcuts_.hidden = false;
   }
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_RendererInfo info{};
+  const bool known = SDL_GetRendererInfo(target, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   const char* alpha = std::getenv("MB_RENDER_ALPHA");
   premultiplied_ = !software_ && alpha && std::string(alpha) == "premultiplied" &&
                    takesPremultipliedBlends(target);
   uploads_->premultiplied = premultiplied_;
+  const char* order = std::getenv("MB_RENDER_FORMAT");
+  uploads_->bgra = known && info.name && std::string(info.name) == "opengl" &&
+                   !(order && std::string(order) == "rgba");
+  bgra_ = uploads_->bgra;
 }
 
 bool SdlRenderer::takesPremultipliedBlends(SDL_Renderer* target) {

@@ -67,6 +67,11 @@ class SdlRenderer : public Renderer {
   // MB_RENDER_ALPHA=premultiplied is in the environment, and only where the target takes
   // such blends (not on SDL's software renderer).
   bool premultiplied() const { return premultiplied_; }
+  // Whether textures go up blue first (SDL_PIXELFORMAT_ARGB8888, GL_BGRA in the driver)
+  // rather than red first (RGBA32): on SDL's desktop OpenGL renderer, where Mesa's llvmpipe
+  // then fills a battle for about a fifth less CPU, unless MB_RENDER_FORMAT=rgba is in the
+  // environment. The pixels drawn are the same.
+  bool bgra() const { return bgra_; }
   // Whether `target` takes the custom blends premultiplied colours need.
   static bool takesPremultipliedBlends(SDL_Renderer* target);
 
@@ -123,6 +128,7 @@ class SdlRenderer : public Renderer {
   bool presents_ = true;
   bool software_ = false;  // SDL's software renderer, which needs its own path (see .cpp)
   bool premultiplied_ = false;
+  bool bgra_ = false;
   DrawShortcuts shortcuts_;
   std::unique_ptr<Frame> frame_;
   std::unique_ptr<Uploads> uploads_;

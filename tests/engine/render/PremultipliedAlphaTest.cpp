@@ -90,12 +90,17 @@ class PremultipliedAlphaTest : public ::testing::Test {
     setenv("MB_RENDER_ALPHA", "premultiplied", 1);
     premultiplied_ = std::make_unique<SdlRenderer>(target_);
     unsetenv("MB_RENDER_ALPHA");
+    setenv("MB_RENDER_FORMAT", "rgba", 1);
+    redFirst_ = std::make_unique<SdlRenderer>(target_);
+    unsetenv("MB_RENDER_FORMAT");
+    redFirst_->setPresents(false);
     premultiplied_->setPresents(false);
     straight_->setPresents(false);
   }
   void TearDown() override {
     premultiplied_.reset();
     straight_.reset();
+    redFirst_.reset();
   }
 
   static FramePixels draw(SdlRenderer& r, const std::vector<Quad>& quads) {
@@ -110,7 +115,7 @@ class PremultipliedAlphaTest : public ::testing::Test {
   static inline SDL_Window* window_ = nullptr;
   static inline SDL_Renderer* target_ = nullptr;
   static inline std::string why_;
-  std::unique_ptr<SdlRenderer> premultiplied_, straight_;
+  std::unique_ptr<SdlRenderer> premultiplied_, straight_, redFirst_;
 };
 
 // The pixel at design point (x, y), y up, of an 800 x 480 frame.
@@ -121,6 +126,30 @@ Color at(const FramePixels& f, float x, float y) {
 TEST_F(PremultipliedAlphaTest, StraightUnlessAskedForAndThenOnTheGLRenderer) {
   EXPECT_TRUE(premultiplied_->premultiplied());
   EXPECT_FALSE(straight_->premultiplied());
+}
+
+// On the OpenGL renderer textures go up blue first unless asked otherwise, and the frame is
+// the same to the last bit either way: every channel lands where it belongs.
+TEST_F(PremultipliedAlphaTest, TexturesGoUpBlueFirstAndDrawTheSameAsRedFirst) {
+  EXPECT_TRUE(straight_->bgra());
+  EXPECT_FALSE(redFirst_->bgra());
+  RefPtr<Texture> back(backdrop());
+  RefPtr<Texture> edge(softEdge());
+  RefPtr<Texture> colours(picture(48, 40, [](int x, int y) {
+    return Color{static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 6),
+                 static_cast<std::uint8_t>(255 - x * 5), static_cast<std::uint8_t>(128 + y * 3)};
+  }));
+  Quad glow = mbtest::quadAt(colours.get(), 300, 100, 1.5f);
+  glow.additive = true;
+  const std::vector<Quad> quads = {mbtest::quadAt(back.get(), 0, 0),
+                                   mbtest::quadAt(colours.get(), 100, 200),
+                                   mbtest::quadAt(edge.get(), 120.5f, 40.25f, 2), glow};
+  const FramePixels blueFirst = draw(*straight_, quads);
+  const FramePixels redFirst = draw(*redFirst_, quads);
+  EXPECT_EQ(blueFirst.rgba, redFirst.rgba);
+  const Color c = at(blueFirst, 100.5f + 40, 200.5f + 0);  // texel (40, 39): red high, blue low
+  EXPECT_GT(c.r, 150);
+  EXPECT_LT(c.b, 120);
 }
 
 // A soft edge at 1:1, faded, tinted, added: each pixel as the blend worked out by hand, and as
