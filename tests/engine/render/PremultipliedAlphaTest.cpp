@@ -86,6 +86,7 @@ class PremultipliedAlphaTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(target_, nullptr) << "no OpenGL renderer offscreen: " << why_;
     unsetenv("MB_RENDER_ALPHA");
+    unsetenv("MB_RENDER_FORMAT");
     straight_ = std::make_unique<SdlRenderer>(target_);
     setenv("MB_RENDER_ALPHA", "premultiplied", 1);
     premultiplied_ = std::make_unique<SdlRenderer>(target_);
