@@ -48,8 +48,11 @@ bench: build
 	for b in $(BUILD)/bin/bench_*; do $$b; done
 
 # Peak memory of every first screen, a battle's CPU per frame against a bare SDL2 program
-# filling the same pixels, and start-up, of the windowed game under Xvfb.
+# filling the same pixels, and start-up, of the windowed game under Xvfb. linux-perf is the
+# sampling profiler the breakdowns in docs/performance.md were taken with (perf record).
+BENCH_DEB_PACKAGES := linux-perf
 bench-window: build
+	$(MAKE) deps DEB_PACKAGES="$(BENCH_DEB_PACKAGES)"
 	bench/window/bench_window.sh $(BUILD)
 
 # The windowed battle's CPU per frame and peak memory beside two unrelated games from Debian's

@@ -14,8 +14,10 @@
 # run's CPU is not counted.) Each figure is measured REPEAT times and given as a range.
 #
 # The yardstick (bench_plain_fill): what the battle's renderer drew per frame, read from a
-# verbose run's "render:" line (screens filled, how many of them blended, batches, pieces),
-# drawn by SDL alone on two textures in a window of the same size, paced the same; measured
+# verbose run's "render:" line (screens filled, how many of them blended, and of those how
+# many sampled linearly and how many plain colour, batches, pieces), drawn by SDL alone with
+# its own blend mode on two textures sampled nearest (two more linearly) in a window of the
+# same size, paced the same; measured
 # the same way, each of its rounds next to a round of the game's.
 #
 # The floor: the same program with two textures of 16 x 16 and a twentieth of a screen drawn,
@@ -23,8 +25,8 @@
 # and what the game adds.
 #
 # With MB_BENCH_FACTORS=1 the yardstick is then taken apart, one factor at a time, round by
-# round: the same pixels in whole quads (one piece a batch), sampled linearly, tinted, blended
-# with premultiplied alpha.
+# round: every textured pixel sampled nearest, the same pixels in whole quads (one piece a
+# batch), all sampled linearly, tinted, blended with premultiplied alpha.
 #
 # usage: bench_window.sh BUILD_DIR [REPEAT]
 set -euo pipefail
@@ -108,18 +110,19 @@ mix=$(awk '/^render: GameScene/ {
     if ($(i + 1) == "quads,") q = $i; if ($(i + 1) == "pieces") p = $i
     if ($(i + 1) == "batches,") b = $i; if ($(i + 1) == "screens") f = $i
     if ($(i + 1) == "blended;") bl = $i
+    if ($(i + 1) == "linear" && $(i + 2) == "blended,") lb = $i; if ($(i + 1) == "plain;") pl = $i
   }
-  m = q " " p " " b " " f " " bl } END { print m }' "$work/err")
+  m = q " " p " " b " " f " " bl " " lb " " pl } END { print m }' "$work/err")
 threads=$(sed -n 's/.*software rasterizer threads \([0-9]*\).*/\1/p' "$work/err" | head -1)
-read -r quads pieces batches filled blended <<<"$mix"
-if [ -z "${blended:-}" ]; then
+read -r quads pieces batches filled blended linear plain_colour <<<"$mix"
+if [ -z "${plain_colour:-}" ]; then
   echo "bench_window: the verbose battle run printed no \"render: GameScene\" line" >&2
   exit 1
 fi
 opaque=$(awk -v f="$filled" -v b="$blended" 'BEGIN{printf "%.3f", f - b}')
 nbatches=$(awk -v b="$batches" 'BEGIN{printf "%d", b + 0.5}')
 npieces=$(awk -v p="$pieces" 'BEGIN{printf "%d", p + 0.5}')
-fill_args=("$opaque" "$blended" "$nbatches" "$npieces")
+fill_args=("$opaque" "$blended" "$nbatches" "$npieces" "linear=$linear" "plain=$plain_colour")
 [ -n "$threads" ] && export LP_NUM_THREADS="$threads"
 
 per_frame() { awk -v a="$1" -v b="$2" -v s="$short" -v l="$long" 'BEGIN{printf "%.2f", (b - a) * 1000 / (l - s)}'; }
@@ -151,9 +154,9 @@ done
 
 range() { printf '%s\n' "$@" | sort -g | sed -n '1p;$p' | paste -sd- ; }
 echo "windowed battle, tollgate 44, $((long - short)) frames counted, $repeat runs:"
-echo "  drawn per frame: $quads quads, $pieces pieces in $batches batches, $filled screens filled, $blended blended"
+echo "  drawn per frame: $quads quads, $pieces pieces in $batches batches, $filled screens filled, $blended blended (of them $linear sampled linearly, $plain_colour plain colour)"
 echo "  CPU per frame (all threads): $(range "${cpu[@]}") ms"
-echo "  the same mix drawn by bare SDL2 ($opaque screens opaque, $blended blended, $nbatches batches, $npieces pieces, ${LP_NUM_THREADS:-default} rasterizer threads): $(range "${plain[@]}") ms"
+echo "  the same mix drawn by bare SDL2 ($opaque screens opaque, $blended blended of which $linear linear and $plain_colour plain, $nbatches batches, $npieces pieces, ${LP_NUM_THREADS:-default} rasterizer threads): $(range "${plain[@]}") ms"
 echo "  battle / bare SDL2, round by round: $(range "${ratio[@]}")x (budget 1.15x)"
 echo "peak resident memory per screen, fresh save, $repeat runs (budget 110 MB):"
 for name in "${screen_names[@]}"; do
@@ -166,10 +169,12 @@ echo "  the same with two 16 x 16 textures, a twentieth of a screen drawn (the f
 echo "  first frame after start: $(range "${first[@]}") ms; main menu: $(range "${menu[@]}") ms"
 
 [ "${MB_BENCH_FACTORS:-0}" = 1 ] || exit 0
-variants=("as measured" "whole quads" "linear" "tint" "premultiplied")
-variant_args=("$opaque $blended $nbatches $npieces" "$opaque $blended $nbatches $nbatches"
-  "$opaque $blended $nbatches $npieces linear" "$opaque $blended $nbatches $npieces tint"
-  "$opaque $blended $nbatches $npieces premultiplied")
+mixed="linear=$linear plain=$plain_colour"
+variants=("as measured" "all nearest" "whole quads" "all linear" "tint" "premultiplied")
+variant_args=("$opaque $blended $nbatches $npieces $mixed" "$opaque $blended $nbatches $npieces"
+  "$opaque $blended $nbatches $nbatches $mixed" "$opaque $blended $nbatches $npieces linear $mixed"
+  "$opaque $blended $nbatches $npieces tint $mixed"
+  "$opaque $blended $nbatches $npieces premultiplied $mixed")
 declare -A factor
 for ((i = 0; i < repeat; ++i)); do
   for v in "${!variants[@]}"; do

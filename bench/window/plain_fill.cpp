@@ -3,10 +3,15 @@
 // clears, draws OPAQUE screens of pixels without blending and BLENDED screens with it, cut
 // into PIECES rectangles sent in BATCHES draw calls that alternate between two textures,
 // then presents, paced to 60 frames a second as the game is. The pieces are sampled 1:1 at
-// whole pixels, as most of a battle's are.
+// whole pixels, as most of a battle's are; of the blended screens, `linear=S` are drawn
+// from two more textures sampled linearly, and `plain=S` in plain colour with no texture, as
+// the battle's own counts say. Colours blend as SDL's own blend mode does (straight alpha).
 //
-// usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear] [tint] [premultiplied] [small]
-//   linear         sample linearly instead of nearest
+// usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear=S] [plain=S] [linear] [tint]
+//                   [premultiplied] [small]
+//   linear=S       S screens of the blended ones sampled linearly
+//   plain=S        S screens of the blended ones in plain colour
+//   linear         sample every textured piece linearly instead of nearest
 //   tint           vertex colours that modulate (a grey tint, alpha 230) instead of white
 //   premultiplied  blend with premultiplied alpha (one, one minus source alpha)
 //   small          textures of 16 x 16 instead of 1024 x 1024: with a small mix, the least
@@ -31,12 +36,15 @@ constexpr int kTextureSize = 1024;
 
 struct Mix {
   long frames = 0;
-  double opaque = 0, blended = 0;  // screens of pixels
+  double opaque = 0, blended = 0;              // screens of pixels
+  double linearBlended = 0, plainBlended = 0;  // of the blended ones
   int batches = 2, pieces = 2;
   bool linear = false, tint = false, premultiplied = false, small = false;
 };
 
 constexpr int kSmallTextureSize = 16;
+// The textures: two sampled nearest, two more sampled linearly; a plain piece has none.
+constexpr int kNoTexture = -1;
 
 // A picture of `shade`, opaque or with alpha rising across it (128 to 255).
 // A picture of `size` x `size` pixels.
@@ -58,7 +66,7 @@ SDL_Texture* makeTexture(SDL_Renderer* target, int shade, bool opaque, int size)
 }
 
 struct Batch {
-  int texture;  // 0 or 1
+  int texture;  // 0 or 1 nearest, 2 or 3 linear, kNoTexture
   bool blended;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
@@ -103,28 +111,56 @@ void layOut(double area, int count, std::vector<Batch*>& batches, SDL_Color colo
   }
 }
 
-// The opaque pixels first, in their share of the batches, then the blended ones; the batches
-// alternate textures, so no two in a row could be one.
-std::vector<Batch> buildFrame(const Mix& mix) {
-  const double total = mix.opaque + mix.blended;
-  const int batches = std::max(mix.batches, (mix.opaque > 0) + (mix.blended > 0));
-  int opaqueBatches = total > 0 ? static_cast<int>(std::lround(batches * mix.opaque / total)) : 0;
-  if (mix.opaque > 0) opaqueBatches = std::clamp(opaqueBatches, 1, batches - (mix.blended > 0));
-  int opaquePieces = total > 0 ? static_cast<int>(std::lround(mix.pieces * mix.opaque / total)) : 0;
-  opaquePieces = std::max(opaquePieces, opaqueBatches);
-  const int blendedPieces = std::max(mix.pieces - opaquePieces, batches - opaqueBatches);
-  std::vector<Batch> frame(static_cast<size_t>(batches));
-  std::vector<Batch*> opaque, blended;
-  for (int i = 0; i < batches; ++i) {
-    frame[static_cast<size_t>(i)].texture = i % 2;
-    frame[static_cast<size_t>(i)].blended = i >= opaqueBatches;
-    (i < opaqueBatches ? opaque : blended).push_back(&frame[static_cast<size_t>(i)]);
+// One kind of pixels of the frame: its screens, and the textures its batches alternate.
+struct Share {
+  double screens;
+  bool blended;
+  int firstTexture;  // its batches alternate this one and the next; kNoTexture for plain
+  int batches = 0, pieces = 0;
+};
+
+// Deals `total` out to the shares by their screens, each share of any pixels at least one.
+template <typename Field>
+void dealOut(std::vector<Share>& shares, int total, Field field) {
+  double all = 0;
+  for (const Share& s : shares) all += s.screens;
+  int left = total;
+  for (Share& s : shares) {
+    s.*field = std::max(1, static_cast<int>(std::floor(total * s.screens / all)));
+    left -= s.*field;
   }
+  for (size_t i = 0; left > 0; i = (i + 1) % shares.size(), --left) ++(shares[i].*field);
+}
+
+// The opaque pixels first, then the blended ones (nearest, linear, plain), each in its share
+// of the batches and pieces; the batches alternate textures, so no two in a row could be one.
+std::vector<Batch> buildFrame(const Mix& mix) {
+  const double linear = std::min(mix.linearBlended, mix.blended);
+  const double plain = std::min(mix.plainBlended, mix.blended - linear);
+  const double nearest = mix.blended - linear - plain;
+  std::vector<Share> shares;
+  const int textured = mix.linear ? 2 : 0;
+  for (const Share& s : {Share{mix.opaque, false, textured}, Share{nearest, true, textured},
+                         Share{linear, true, 2}, Share{plain, true, kNoTexture}})
+    if (s.screens > 0) shares.push_back(s);
+  std::vector<Batch> frame;
+  if (shares.empty()) return frame;
+  dealOut(shares, std::max(mix.batches, static_cast<int>(shares.size())), &Share::batches);
+  dealOut(shares, std::max(mix.pieces, mix.batches), &Share::pieces);
   const SDL_Color white{255, 255, 255, 255};
-  const SDL_Color colour = mix.tint ? SDL_Color{230, 220, 210, 230} : white;
-  layOut(mix.opaque * kWidth * kHeight, opaquePieces, opaque,
-         mix.tint ? SDL_Color{230, 220, 210, 255} : white);
-  layOut(mix.blended * kWidth * kHeight, blendedPieces, blended, colour);
+  for (const Share& s : shares) {
+    const size_t first = frame.size();
+    for (int i = 0; i < s.batches; ++i)
+      frame.push_back(
+          {s.firstTexture == kNoTexture ? kNoTexture : s.firstTexture + i % 2, s.blended, {}, {}});
+    std::vector<Batch*> own;
+    for (size_t i = first; i < frame.size(); ++i) own.push_back(&frame[i]);
+    SDL_Color colour = mix.tint ? SDL_Color{230, 220, 210, 230} : white;
+    if (!s.blended) colour.a = 255;
+    // A plain piece: a colour of its own, see-through as the blended textures are on average.
+    if (s.firstTexture == kNoTexture) colour = {30, 30, 40, 192};
+    layOut(s.screens * kWidth * kHeight, std::max(s.pieces, s.batches), own, colour);
+  }
   return frame;
 }
 
@@ -145,6 +181,10 @@ bool parse(int argc, char** argv, Mix& mix) {
       mix.premultiplied = true;
     else if (a == "small")
       mix.small = true;
+    else if (a.rfind("linear=", 0) == 0)
+      mix.linearBlended = std::atof(a.c_str() + 7);
+    else if (a.rfind("plain=", 0) == 0)
+      mix.plainBlended = std::atof(a.c_str() + 6);
     else
       return false;
   }
@@ -156,11 +196,11 @@ bool parse(int argc, char** argv, Mix& mix) {
 int main(int argc, char** argv) {
   Mix mix;
   if (!parse(argc, argv, mix)) {
-    std::fprintf(
-        stderr,
-        "usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear] [tint] "
-        "[premultiplied] [small]\n  (FRAMES, BATCHES and PIECES above 0; screens of pixels "
-        "OPAQUE and BLENDED 0 or more)\n");
+    std::fprintf(stderr,
+                 "usage: plain_fill FRAMES OPAQUE BLENDED BATCHES PIECES [linear=S] [plain=S] "
+                 "[linear] [tint] [premultiplied] [small]\n  (FRAMES, BATCHES and PIECES above 0; "
+                 "screens of pixels "
+                 "OPAQUE and BLENDED 0 or more)\n");
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -182,9 +222,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int size = mix.small ? kSmallTextureSize : kTextureSize;
-  SDL_Texture* textures[2] = {makeTexture(target, 40, true, size),
-                              makeTexture(target, 160, false, size)};
-  if (!textures[0] || !textures[1]) {
+  const std::vector<Batch> frame = buildFrame(mix);
+  // Only the textures the frame draws from are made: the program's memory is the driver's.
+  SDL_Texture* textures[4] = {};
+  bool made = true;
+  for (const Batch& b : frame)
+    if (b.texture != kNoTexture && !textures[b.texture]) {
+      textures[b.texture] = makeTexture(target, b.texture % 2 ? 160 : 40, b.texture % 2 == 0, size);
+      made = made && textures[b.texture];
+    }
+  if (!made) {
     std::fprintf(stderr, "plain_fill: cannot make its textures: %s\n", SDL_GetError());
     SDL_Quit();
     return 1;
@@ -192,9 +239,9 @@ int main(int argc, char** argv) {
   const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-  for (SDL_Texture* t : textures)
-    SDL_SetTextureScaleMode(t, mix.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  const std::vector<Batch> frame = buildFrame(mix);
+  for (int i = 0; i < 4; ++i)
+    if (textures[i])
+      SDL_SetTextureScaleMode(textures[i], i >= 2 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 
   using Clock = std::chrono::steady_clock;
   const auto tick = std::chrono::microseconds(16667);
@@ -210,16 +257,21 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
     SDL_RenderClear(target);
     for (const Batch& b : frame) {
-      SDL_Texture* t = textures[b.texture];
-      SDL_SetTextureBlendMode(t, !b.blended          ? SDL_BLENDMODE_NONE
-                                 : mix.premultiplied ? premultiplied
-                                                     : SDL_BLENDMODE_BLEND);
+      SDL_Texture* t = b.texture == kNoTexture ? nullptr : textures[b.texture];
+      const SDL_BlendMode blend = !b.blended          ? SDL_BLENDMODE_NONE
+                                  : mix.premultiplied ? premultiplied
+                                                      : SDL_BLENDMODE_BLEND;
+      if (t)
+        SDL_SetTextureBlendMode(t, blend);
+      else
+        SDL_SetRenderDrawBlendMode(target, blend);
       SDL_RenderGeometry(target, t, b.vertices.data(), static_cast<int>(b.vertices.size()),
                          b.indices.data(), static_cast<int>(b.indices.size()));
     }
     SDL_RenderPresent(target);
   }
-  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+  for (SDL_Texture* t : textures)
+    if (t) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(target);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -21,11 +21,16 @@ class RenderTally {
   double pieces() const { return mean(pieces_); }
   double pixelsFilled() const { return mean(filled_); }
   double pixelsBlended() const { return mean(blended_); }
+  // Of the pixels filled: those sampled linearly, those of them blended, those of plain colour.
+  double pixelsLinear() const { return mean(linear_); }
+  double pixelsLinearBlended() const { return mean(linearBlended_); }
+  double pixelsPlain() const { return mean(plain_); }
   // The most the renderer's textures held in the driver at the end of any of the frames.
   long peakBytesUploaded() const { return peakUploaded_; }
 
   // One line: "render: MapScene, 120 frames, per frame 157.0 quads, 145.0 pieces in 145.0
-  // batches, 1.02 screens filled, 0.35 blended; textures in the driver up to 12.3 MB", the
+  // batches, 1.02 screens filled, 0.35 blended; 0.20 linear, 0.15 linear blended, 0.01 plain;
+  // textures in the driver up to 12.3 MB", the
   // screens counted in `screenPixels` pixels (the window's output). Empty with no frames.
   std::string line(const std::string& screen, double screenPixels) const;
 
@@ -33,6 +38,7 @@ class RenderTally {
   double mean(double sum) const { return frames_ > 0 ? sum / frames_ : 0; }
   int frames_ = 0;
   double quads_ = 0, batches_ = 0, pieces_ = 0, filled_ = 0, blended_ = 0;
+  double linear_ = 0, linearBlended_ = 0, plain_ = 0;
   long peakUploaded_ = 0;
 };
 

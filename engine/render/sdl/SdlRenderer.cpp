@@ -50,6 +50,35 @@ struct RegionPage {
   }
 };
 
+// A channel times an alpha, both 0..255, rounded to the nearest.
+std::uint8_t timesAlpha(int channel, int alpha) {
+  return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
+}
+
+// Blending of premultiplied colours: the source as it is over the destination let through by
+// the source's alpha; added, the source as it is. Alpha as SDL's own blend and add keep it.
+SDL_BlendMode premultipliedBlend() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+SDL_BlendMode premultipliedAdd() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
+                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                    SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+// Straight RGBA8 to premultiplied, in place: each colour times its own alpha.
+void premultiply(std::vector<std::uint8_t>& rgba) {
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const int a = rgba[i + 3];
+    if (a == 255) continue;
+    rgba[i] = timesAlpha(rgba[i], a);
+    rgba[i + 1] = timesAlpha(rgba[i + 1], a);
+    rgba[i + 2] = timesAlpha(rgba[i + 2], a);
+  }
+}
+
 }  // namespace
 
 // What a texture's renderer slot points at. The slot outlives the renderer when the texture
@@ -136,6 +165,11 @@ struct SdlRenderer::Uploads {
   };
 
   SDL_Renderer* target;
+  // Textures hold their colours times their alpha (see SdlRenderer::premultiplied).
+  bool premultiplied = false;
+  // Textures go up blue first (see SdlRenderer::bgra).
+  bool bgra = false;
+  std::uint32_t format() const { return bgra ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32; }
   std::unordered_set<Slot*> slots;
   long uploads = 0;
   long driverBytes = 0;  // held in the driver by every slot's textures
@@ -178,6 +212,31 @@ struct SdlRenderer::Uploads {
     delete slot;
   }
 
+  // Puts w x h straight RGBA8 pixels into `texture` at (x, y), premultiplied and swapped to
+  // the texture's order as the renderer uploads: a band of rows at a time, so that no second
+  // copy of a whole picture is ever held. False when the driver refuses them.
+  bool putPixels(SDL_Texture* texture, const std::uint8_t* rgba, int w, int h, int x = 0,
+                 int y = 0) {
+    if (!premultiplied && !bgra) {
+      const SDL_Rect all{x, y, w, h};
+      return SDL_UpdateTexture(texture, &all, rgba, w * 4) == 0;
+    }
+    constexpr int kBand = 64;
+    std::vector<std::uint8_t> band;
+    bool taken = true;
+    for (int row = 0; row < h; row += kBand) {
+      const int rows = std::min(kBand, h - row);
+      const std::uint8_t* from = rgba + static_cast<size_t>(row) * w * 4;
+      band.assign(from, from + static_cast<size_t>(rows) * w * 4);
+      if (premultiplied) premultiply(band);
+      if (bgra)
+        for (size_t i = 0; i + 3 < band.size(); i += 4) std::swap(band[i], band[i + 2]);
+      const SDL_Rect part{x, y + row, w, rows};
+      taken = SDL_UpdateTexture(texture, &part, band.data(), w * 4) == 0 && taken;
+    }
+    return taken;
+  }
+
   // Uploads `rgba` (w x h, rows of `pitch` pixels) into `slot` and classifies its cells;
   // false when the driver refuses it. A region (`mayPack`) mostly transparent goes up with
   // only its non-empty cells. `decoded`, when given, holds `rgba` and is the caller's to
@@ -209,13 +268,12 @@ struct SdlRenderer::Uploads {
       packed = packNonEmptyCells(rgba, w, h, slot.cellsX, slot.cellsY, slot.cells);
     const int tw = packed ? packed->width : w, th = packed ? packed->height : h;
     if (packed && decoded) std::vector<std::uint8_t>().swap(*decoded);
-    slot.texture =
-        SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tw, th);
+    slot.texture = SDL_CreateTexture(target, format(), SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!slot.texture) {
       log("render: cannot upload %s (%dx%d): %s", picture.path().c_str(), tw, th, SDL_GetError());
       return false;
     }
-    SDL_UpdateTexture(slot.texture, nullptr, packed ? packed->rgba.data() : rgba, tw * 4);
+    putPixels(slot.texture, packed ? packed->rgba.data() : rgba, tw, th);
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeLinear);
     if (packed) slot.shift = std::move(packed->shift);
     slot.textureWidth = tw;
@@ -413,8 +471,7 @@ struct SdlRenderer::Uploads {
     }
     const int height = y + shelf;
     auto page = std::make_shared<RegionPage>();
-    page->texture =
-        SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    page->texture = SDL_CreateTexture(target, format(), SDL_TEXTUREACCESS_STATIC, width, height);
     if (page->texture) {
       SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
       page->bytes = static_cast<long>(width) * height * 4;
@@ -427,8 +484,7 @@ struct SdlRenderer::Uploads {
       const int h = static_cast<int>(region.origin.size.height);
       const std::vector<std::uint8_t> px = slot.picture->regionPixels(
           static_cast<int>(region.origin.minX()), static_cast<int>(region.origin.minY()), w, h);
-      const SDL_Rect to{at[i].x, at[i].y, w, h};
-      if (!px.empty() && SDL_UpdateTexture(page->texture, &to, px.data(), w * 4) == 0) {
+      if (!px.empty() && putPixels(page->texture, px.data(), w, h, at[i].x, at[i].y)) {
         // Its own texture, or its place on an earlier page, which goes with its last region.
         if (region.page)
           driverBytes -= region.leavePage();
@@ -466,7 +522,8 @@ struct SdlRenderer::Uploads {
     slot.silhouetteDrawn = frame;
     if (slot.silhouette || !slot.texture) return slot.silhouette;
     std::vector<std::uint8_t> white = picture.pixels();
-    for (size_t i = 0; i + 3 < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+    for (size_t i = 0; i + 3 < white.size(); i += 4)
+      white[i] = white[i + 1] = white[i + 2] = premultiplied ? white[i + 3] : 255;
     slot.silhouette = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                         picture.width(), picture.height());
     if (slot.silhouette) {
@@ -536,6 +593,19 @@ struct SdlRenderer::Frame {
   int quads = 0;
   int skipped = 0;
   long filled = 0, blended = 0, hidden = 0;
+  long linear = 0, linearBlended = 0, plain = 0;
+  // Counts a piece of `area` pixels drawn by `b` in the frame's fill.
+  void count(const Batch& b, long area) {
+    filled += area;
+    const bool blends = b.blend != SDL_BLENDMODE_NONE;
+    if (blends) blended += area;
+    if (!b.texture) {
+      plain += area;
+    } else if (!b.nearest) {
+      linear += area;
+      if (blends) linearBlended += area;
+    }
+  }
   CellRuns cellRuns;          // cuts a large quad into runs of cells
   std::vector<CellRun> runs;  // of the quad being drawn
   CoverMask cover;            // what the opaque pieces after the one looked at paint over
@@ -555,6 +625,7 @@ struct SdlRenderer::Frame {
     drawn.clear();
     quads = skipped = 0;
     filled = blended = hidden = 0;
+    linear = linearBlended = plain = 0;
   }
   // True when `q` repeats a quad drawn earlier this frame that nothing drawn since covers
   // any part of: drawing it again would only blend the same texels over themselves.
@@ -591,8 +662,27 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
     if (off.find("nearest") != std::string::npos) shortcuts_.nearest = false;
     if (off.find("hidden") != std::string::npos) shortcuts_.hidden = false;
   }
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_RendererInfo info{};
+  const bool known = SDL_GetRendererInfo(target, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const char* alpha = std::getenv("MB_RENDER_ALPHA");
+  premultiplied_ = !software_ && alpha && std::string(alpha) == "premultiplied" &&
+                   takesPremultipliedBlends(target);
+  uploads_->premultiplied = premultiplied_;
+  const char* order = std::getenv("MB_RENDER_FORMAT");
+  uploads_->bgra = known && info.name && std::string(info.name) == "opengl" &&
+                   !(order && std::string(order) == "rgba");
+  bgra_ = uploads_->bgra;
+}
+
+bool SdlRenderer::takesPremultipliedBlends(SDL_Renderer* target) {
+  SDL_Texture* probe =
+      SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (!probe) return false;
+  const bool takes = SDL_SetTextureBlendMode(probe, premultipliedBlend()) == 0 &&
+                     SDL_SetTextureBlendMode(probe, premultipliedAdd()) == 0;
+  SDL_DestroyTexture(probe);
+  return takes;
 }
 
 void SdlRenderer::askForColourOnlyWindows() {
@@ -886,6 +976,11 @@ void SdlRenderer::emit(const Piece& piece) {
   for (SDL_Vertex& v : corner) {
     v.position.x += f.offset.x;
     v.position.y += f.offset.y;
+    if (premultiplied_ && v.color.a != 255) {
+      v.color.r = timesAlpha(v.color.r, v.color.a);
+      v.color.g = timesAlpha(v.color.g, v.color.a);
+      v.color.b = timesAlpha(v.color.b, v.color.a);
+    }
   }
   if (f.batches.empty() || f.batches.back().texture != piece.texture ||
       f.batches.back().blend != piece.blend || f.batches.back().nearest != piece.nearest) {
@@ -915,12 +1010,11 @@ void SdlRenderer::settleFrame() {
       const size_t piece = static_cast<size_t>(i);
       const long area = std::lround(quadArea(&f.vertices[4 * piece]));
       before += area;
-      if (b.blend != SDL_BLENDMODE_NONE) f.blended += area;
+      f.count(b, area);
       if (!leaveOut) continue;
       s.batchOf[piece] = &b;
       s.opaque[piece] = b.blend == SDL_BLENDMODE_NONE;
     }
-  f.filled = before;
   if (!leaveOut) return;
 
   f.cover.reset(f.outputWidth, f.outputHeight);
@@ -929,7 +1023,7 @@ void SdlRenderer::settleFrame() {
   s.vertices.clear();
   s.indices.clear();
   s.batches.clear();
-  f.filled = f.blended = 0;
+  f.filled = f.blended = f.linear = f.linearBlended = f.plain = 0;
   for (const ShownPiece& piece : s.shown) {
     const Batch& from = *s.batchOf[piece.from];
     if (s.batches.empty() || s.batches.back().texture != from.texture ||
@@ -940,9 +1034,7 @@ void SdlRenderer::settleFrame() {
     for (const SDL_Vertex& c : piece.corner) s.vertices.push_back(c);
     for (int j : {0, 1, 2, 0, 2, 3}) s.indices.push_back(base + j);
     s.batches.back().indexCount += 6;
-    const long area = std::lround(quadArea(piece.corner));
-    f.filled += area;
-    if (from.blend != SDL_BLENDMODE_NONE) f.blended += area;
+    f.count(from, std::lround(quadArea(piece.corner)));
   }
   f.hidden = std::max(0L, before - f.filled);
   f.vertices.swap(s.vertices);
@@ -1035,10 +1127,13 @@ void SdlRenderer::submit() {
         SDL_SetTextureScaleMode(b.texture, want);
       }
     }
+    SDL_BlendMode blend = b.blend;
+    if (premultiplied_ && blend == SDL_BLENDMODE_BLEND) blend = premultipliedBlend();
+    if (premultiplied_ && blend == SDL_BLENDMODE_ADD) blend = premultipliedAdd();
     if (b.texture)
-      SDL_SetTextureBlendMode(b.texture, b.blend);
+      SDL_SetTextureBlendMode(b.texture, blend);
     else
-      SDL_SetRenderDrawBlendMode(target_, b.blend);
+      SDL_SetRenderDrawBlendMode(target_, blend);
     if (software_) {
       submitSoftware(target_, f.vertices, f.indices, b);
       continue;
@@ -1063,6 +1158,9 @@ void SdlRenderer::endFrame() {
   stats_.skipped = frame_->skipped;
   stats_.pixelsFilled = frame_->filled;
   stats_.pixelsBlended = frame_->blended;
+  stats_.pixelsLinear = frame_->linear;
+  stats_.pixelsLinearBlended = frame_->linearBlended;
+  stats_.pixelsPlain = frame_->plain;
   stats_.pixelsHidden = frame_->hidden;
   if (presents_) SDL_RenderPresent(target_);
 }

@@ -60,21 +60,39 @@ class SdlRenderer : public Renderer {
   void setShortcuts(DrawShortcuts shortcuts) { shortcuts_ = shortcuts; }
   const DrawShortcuts& shortcuts() const { return shortcuts_; }
 
+  // Whether textures hold their colours times their alpha and blend so (ONE, ONE MINUS SOURCE
+  // ALPHA; added, ONE, ONE), vertex colours premultiplied with them. Linear filtering then no
+  // longer darkens soft edges with the colour of the transparent texels around them, but on
+  // Mesa's llvmpipe a battle costs no less CPU than with straight alpha, so it is off unless
+  // MB_RENDER_ALPHA=premultiplied is in the environment, and only where the target takes
+  // such blends (not on SDL's software renderer).
+  bool premultiplied() const { return premultiplied_; }
+  // Whether textures go up blue first (SDL_PIXELFORMAT_ARGB8888, GL_BGRA in the driver)
+  // rather than red first (RGBA32): on SDL's desktop OpenGL renderer, where Mesa's llvmpipe
+  // then fills a battle for about a fifth less CPU, unless MB_RENDER_FORMAT=rgba is in the
+  // environment. The pixels drawn are the same.
+  bool bgra() const { return bgra_; }
+  // Whether `target` takes the custom blends premultiplied colours need.
+  static bool takesPremultipliedBlends(SDL_Renderer* target);
+
   // A window shows each frame; an off-screen surface keeps it without presenting.
   void setPresents(bool presents) { presents_ = presents; }
   SDL_Renderer* target() const { return target_; }
 
   struct Stats {
-    int quads = 0;           // in the last frame
-    int batches = 0;         // SDL_RenderGeometry calls of the last frame
-    int pieces = 0;          // quads or parts of quads the last frame submitted
-    long uploads = 0;        // textures uploaded since the renderer was made
-    long bytesUploaded = 0;  // what its textures hold in the driver now, 4 bytes a texel
-    long mostBytesHeld = 0;  // the most they held at any moment of the last frame
-    int skipped = 0;         // quads of the last frame left out as exact repeats
-    long pixelsFilled = 0;   // output pixels covered by the last frame's quads
-    long pixelsBlended = 0;  // of which drawn with blending
-    long pixelsHidden = 0;   // left out where an opaque quad drawn after paints over
+    int quads = 0;                 // in the last frame
+    int batches = 0;               // SDL_RenderGeometry calls of the last frame
+    int pieces = 0;                // quads or parts of quads the last frame submitted
+    long uploads = 0;              // textures uploaded since the renderer was made
+    long bytesUploaded = 0;        // what its textures hold in the driver now, 4 bytes a texel
+    long mostBytesHeld = 0;        // the most they held at any moment of the last frame
+    int skipped = 0;               // quads of the last frame left out as exact repeats
+    long pixelsFilled = 0;         // output pixels covered by the last frame's quads
+    long pixelsBlended = 0;        // of which drawn with blending
+    long pixelsLinear = 0;         // of which sampled linearly (the rest nearest, or plain colour)
+    long pixelsLinearBlended = 0;  // of the linear ones, drawn with blending
+    long pixelsPlain = 0;          // of which plain colour, no texture
+    long pixelsHidden = 0;         // left out where an opaque quad drawn after paints over
   };
   const Stats& stats() const { return stats_; }
 
@@ -110,6 +128,8 @@ class SdlRenderer : public Renderer {
   Size design_;
   bool presents_ = true;
   bool software_ = false;  // SDL's software renderer, which needs its own path (see .cpp)
+  bool premultiplied_ = false;
+  bool bgra_ = false;
   DrawShortcuts shortcuts_;
   std::unique_ptr<Frame> frame_;
   std::unique_ptr<Uploads> uploads_;

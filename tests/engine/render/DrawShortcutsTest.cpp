@@ -152,6 +152,35 @@ TEST_F(DrawShortcutsTest, ScaledAndOffsetLayersLookAsWithoutShortcuts) {
   }
 }
 
+// The fill is counted by how it is sampled: a picture drawn 1:1 at whole pixels nearest, one
+// scaled or at a fraction of a pixel linearly, a quad with no texture as plain colour.
+TEST_F(DrawShortcutsTest, TheFillIsCountedByHowItIsSampled) {
+  RefPtr<Texture> small(Texture::create(40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 200)));
+  Quad plain;
+  plain.corners[0] = {300, 300};
+  plain.corners[1] = {350, 300};
+  plain.corners[2] = {350, 310};
+  plain.corners[3] = {300, 310};
+  plain.color = {10, 20, 30, 128};
+  struct Case {
+    const char* what;
+    Quad quad;
+    long linear, plain;
+  };
+  for (const Case& c : {Case{"1:1 at whole pixels", at(small.get(), 100, 50), 0, 0},
+                        Case{"scaled", at(small.get(), 100, 50, 2), 80 * 40, 0},
+                        Case{"at half a pixel", at(small.get(), 100.5f, 50), 40 * 20, 0},
+                        Case{"plain colour", plain, 0, 50 * 10}}) {
+    SCOPED_TRACE(c.what);
+    draw(DrawShortcuts{}, {c.quad});
+    const SdlRenderer::Stats& s = canvas->renderer().stats();
+    EXPECT_EQ(s.pixelsLinear, c.linear);
+    EXPECT_EQ(s.pixelsLinearBlended, c.linear) << "the picture is see-through";
+    EXPECT_EQ(s.pixelsPlain, c.plain);
+    EXPECT_EQ(s.pixelsFilled, c.linear + c.plain + (c.linear + c.plain == 0 ? 40 * 20 : 0));
+  }
+}
+
 // A picture of more than 32 MiB (the map sheet's five sets) is uploaded a region per source
 // drawn, each with its own texels exactly where the whole picture has them.
 TEST_F(DrawShortcutsTest, AVeryLargePictureIsUploadedOnlyWhereItIsDrawn) {

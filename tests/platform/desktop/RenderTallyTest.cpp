@@ -13,6 +13,9 @@ SdlRenderer::Stats frame(int quads, int batches, int pieces, long filled, long b
   s.pieces = pieces;
   s.pixelsFilled = filled;
   s.pixelsBlended = blended;
+  s.pixelsLinear = blended / 2;
+  s.pixelsLinearBlended = blended / 4;
+  s.pixelsPlain = filled / 10;
   s.bytesUploaded = uploaded;
   return s;
 }
@@ -28,10 +31,14 @@ TEST(RenderTallyTest, MeansPerFrameAndTheLargestUpload) {
   EXPECT_DOUBLE_EQ(tally.pieces(), 40);
   EXPECT_DOUBLE_EQ(tally.pixelsFilled(), 2000);
   EXPECT_DOUBLE_EQ(tally.pixelsBlended(), 500);
+  EXPECT_DOUBLE_EQ(tally.pixelsLinear(), 250);
+  EXPECT_DOUBLE_EQ(tally.pixelsLinearBlended(), 125);
+  EXPECT_DOUBLE_EQ(tally.pixelsPlain(), 200);
   EXPECT_EQ(tally.peakBytesUploaded(), 5 << 20) << "the most held, not the last";
   EXPECT_EQ(tally.line("MapScene", 1000),
             "render: MapScene, 3 frames, per frame 20.0 quads, 40.0 pieces in 6.0 batches, "
-            "2.000 screens filled, 0.500 blended; textures in the driver up to 5.0 MB");
+            "2.000 screens filled, 0.500 blended; 0.250 linear, 0.125 linear blended, 0.200 plain; "
+            "textures in the driver up to 5.0 MB");
 }
 
 TEST(RenderTallyTest, NothingToSayBeforeAFrameOrAfterAReset) {
