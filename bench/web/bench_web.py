@@ -195,13 +195,14 @@ def span(values, digits=2):
 
 
 # The game's screens besides the battle, measured alone (no bare page draws them): the same
-# battle paused (P pressed at step 200, the pause overlay over it) and the main menu.
+# battle paused (its pause button tapped at step 200, the pause overlay over it) and the main
+# menu.
 SCREENS = {
     "battle": GAME_QUERY,
     "paused": GAME_QUERY + "&script=pause.txt",
     "menu": "seed=7&clock=1700000000&mute=1&frames=1000000",
 }
-SCRIPTS = {"pause.txt": "at 200 device keyboard down P\nat 202 device keyboard up P\n"}
+SCRIPTS = {"pause.txt": "at 200 tap pauseButton\n"}
 
 
 def make_site(dist):
