@@ -160,7 +160,7 @@ web-test: web build
 
 # The page's CPU per step (all of Chromium's processes) in a tollgate-44 battle, against a bare
 # WebGL page drawing the battle's own mix of pixels in the same headless Chromium
-# (bench/web/bench_web.py: BENCH_WEB_ARGS="--rounds 5 --screens paused,menu --scale 2" ...).
+# (bench/web/bench_web.py: BENCH_WEB_ARGS="--rounds 5 --screens paused,menu,options --scale 2").
 BENCH_WEB_ARGS ?=
 bench-web: web build
 	python3 bench/web/bench_web.py --dist $(WEB_BUILD)/dist --native $(BUILD)/bin/moonblade $(BENCH_WEB_ARGS)

@@ -11,11 +11,15 @@ Each measurement starts a fresh browser with the page, waits WARMUP steps, then 
 user + system time of every process of the browser's tree (/proc/PID/stat) over the next
 STEPS steps by the page's own counter (the game's steps; the bare page's frames). The pages
 are measured in interleaved rounds (game, bare, game, bare...), and every figure is given as
-a range over the rounds, with the ratio round by round and the share of each kind of process
-(browser, GPU, renderer, utility).
+a range over the rounds, with the ratio round by round, the share of each kind of process
+(browser, GPU, renderer, utility) and, for the game, the share of the steps that drew on the
+canvas (a step whose frame shows what the canvas shows draws nothing). --screens adds more of
+the game's screens, each measured alone: the battle paused, the main menu, the options screen
+opened by a click of the mouse.
 
   bench_web.py --dist build-web/dist --native build/bin/moonblade [--rounds 3] [--steps 600]
-  bench_web.py --dist ... --mix "2.638 1.676 59 300" --game-query "mute=1" --bare-query "linear=1"
+  bench_web.py --dist ... --mix "0.962 1.676 59 300" --bare-query "linear=1" --screens paused,options
+  bench_web.py --dist ... --scale 2 --cpus 0-7     a screen of 2 device pixels a CSS pixel, 8 cores
   bench_web.py --dist ... --quick      one short round of each page: the bench itself works
 
 Prints the figures; --json FILE writes them too. Exits non-zero when a page does not run.
@@ -156,6 +160,9 @@ def measure(url, counter, warmup, steps, log, setup=None, init=None, scale=1):
         time.sleep(steps / 60 * 0.9)
         browser.wait_for(f"({counter}) >= {n0 + steps}", steps / 60 * 3 + 30, f"{steps} more steps")
         after, n1, t1 = sample(browser.process.pid), browser.evaluate(counter), time.time()
+        # The game's page tells of each step whether it drew on the canvas.
+        drawn = browser.evaluate(f"window.Module && Module.gameFrames ? Module.gameFrames.slice({n0}, {n1})"
+                                 ".filter((f) => f[3]).length : null")
         canvas = browser.evaluate("(() => { const c = document.getElementById('canvas');"
                                   " return [c.width, c.height]; })()")
     finally:
@@ -167,7 +174,7 @@ def measure(url, counter, warmup, steps, log, setup=None, init=None, scale=1):
         by_kind[k] = by_kind.get(k, 0.0) + (cpu - start) * 1000 / done
     return {"ms_per_step": sum(by_kind.values()), "by_kind": by_kind, "steps": done,
             "steps_per_second": done / (t1 - t0), "cores": sum(by_kind.values()) * done / 1000 / (t1 - t0),
-            "canvas": canvas, "processes_gone": len(set(before) - set(after))}
+            "canvas": canvas, "drawn": drawn, "processes_gone": len(set(before) - set(after))}
 
 
 def bare_query(mix, canvas, more):
@@ -195,13 +202,39 @@ def span(values, digits=2):
 
 
 # The game's screens besides the battle, measured alone (no bare page draws them): the same
-# battle paused (its pause button tapped at step 200, the pause overlay over it) and the main
-# menu.
+# battle paused (its pause button tapped at step 200, the pause overlay over it), the main
+# menu, and the options screen opened from it by a click of the mouse (so without the focus
+# ring, which pulses, the screen stands still).
+MENU_QUERY = "seed=7&clock=1700000000&mute=1&frames=1000000"
 SCREENS = {
     "battle": GAME_QUERY,
     "paused": GAME_QUERY + "&script=pause.txt",
-    "menu": "seed=7&clock=1700000000&mute=1&frames=1000000",
+    "menu": MENU_QUERY,
+    "options": MENU_QUERY,
 }
+OPTIONS_BUTTON = (90, 52)  # the main menu's, in design coordinates (y up)
+
+
+def click(browser, x, y):
+    """A click of the mouse on design coordinates, then two seconds for the screen to settle."""
+    left, top, width = browser.evaluate("(() => { const r = document.getElementById('canvas')"
+                                        ".getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
+    scale = width / 800
+    px, py = left + x * scale, top + (480 - y) * scale
+    browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py)
+    for kind in ("mousePressed", "mouseReleased"):
+        time.sleep(0.1)
+        browser.call("Input.dispatchMouseEvent", type=kind, x=px, y=py, button="left", clickCount=1)
+    time.sleep(2)
+
+
+def open_options(browser):
+    # The main menu is up by step 200 of a fresh page.
+    browser.wait_for("Module.gameFrames.length >= 200", 60, "the main menu")
+    click(browser, *OPTIONS_BUTTON)
+
+
+SETUPS = {"options": open_options}
 SCRIPTS = {"pause.txt": "at 200 tap pauseButton\n"}
 
 
@@ -221,8 +254,10 @@ def report(name, res):
     kinds = sorted({k for m in res for k in m["by_kind"]}, key=lambda k: -res[0]["by_kind"].get(k, 0))
     shares = ", ".join(f"{k} {span([m['by_kind'].get(k, 0) for m in res])}" for k in kinds
                        if max(m["by_kind"].get(k, 0) for m in res) >= 0.05)
+    drawn = [m["drawn"] / m["steps"] for m in res if m.get("drawn") is not None]
     print(f"  {name:14} CPU per step (all processes) {span([m['ms_per_step'] for m in res])} ms, "
-          f"{span([m['cores'] for m in res])} cores, {span([m['steps_per_second'] for m in res], 1)} steps/s")
+          f"{span([m['cores'] for m in res])} cores, {span([m['steps_per_second'] for m in res], 1)} steps/s"
+          + (f", {span([100 * d for d in drawn], 0)} % of the steps drawn" if drawn else ""))
     print(f"  {'':14} of which {shares} ms")
 
 
@@ -271,7 +306,7 @@ def main():
 
     def game(name, query, r):
         return measure(f"{base}/index.html?{query}", "Module.gameFrames.length", args.warmup, args.steps,
-                       os.path.join(logs, f"{name}-{r}.log"), scale=args.scale)
+                       os.path.join(logs, f"{name}-{r}.log"), setup=SETUPS.get(name), scale=args.scale)
 
     try:
         for r in range(args.rounds):
