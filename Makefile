@@ -13,7 +13,7 @@ DEB_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev l
 
 .PHONY: deps configure build play test install clean bench bench-window bench-peers screenshots balance soak monkey \
   tidy format format-check \
-  web-deps web web-serve web-test
+  web-deps web web-serve web-test bench-web
 
 # Installs the missing Debian packages: with apt-get as root, else prints the line to run.
 deps:
@@ -167,3 +167,10 @@ web-serve: web
 web-test: web build
 	python3 tests/web/browser_test.py --dist $(WEB_BUILD)/dist --native $(BUILD)/bin/moonblade \
 	  --out $(WEB_BUILD)/test
+
+# The page's CPU per step (all of Chromium's processes) in a tollgate-44 battle, against a bare
+# WebGL page drawing the battle's own mix of pixels in the same headless Chromium
+# (bench/web/bench_web.py: BENCH_WEB_ARGS="--rounds 5 --screens paused,menu,options --scale 2").
+BENCH_WEB_ARGS ?=
+bench-web: web build
+	python3 bench/web/bench_web.py --dist $(WEB_BUILD)/dist --native $(BUILD)/bin/moonblade $(BENCH_WEB_ARGS)

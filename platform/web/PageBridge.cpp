@@ -52,4 +52,12 @@ void tellPageBattleRunning(bool running) {
       running ? 1 : 0);
 }
 
+bool canvasMayBeCleared() {
+  return EM_ASM_INT({
+           const cleared = Module.canvasMayBeCleared ? 1 : 0;
+           Module.canvasMayBeCleared = false;
+           return cleared;
+         }) != 0;
+}
+
 }  // namespace mb::web

@@ -28,5 +28,9 @@ void tellPageOptions(const std::string& settingsText);
 PageDevices pageDevices();
 // A battle started or stopped running (paused, over, left for a menu).
 void tellPageBattleRunning(bool running);
+// Whether the canvas may have lost its picture since the last call: the browser's window was
+// resized (SDL sets the canvas's size again, which clears it), it went full screen or back, or
+// the page was hidden and shown again.
+bool canvasMayBeCleared();
 
 }  // namespace mb::web

@@ -57,6 +57,9 @@ WebLoop::WebLoop(const desktop::Options& options, ParsedScript script, desktop::
       lookShown_(config.settings.onScreenControls),
       onEnd_(std::move(onEnd)) {
   Director::shared().setRenderer(&overlay_);
+  // The canvas keeps showing its last frame: a frame that would show the same (a pause, a
+  // menu waiting for the player) is not drawn again, and the browser then composites nothing.
+  view_.renderer().setSkipsUnchangedFrames(true);
   player_.setDeviceHandler([this](const std::string& text) { return deviceInput_.run(text); });
   router_.setMenu(&menu_);
   makeOptionsHooks();
@@ -205,7 +208,9 @@ void WebLoop::frame(double nowMs) {
   SDL_Event event;
   bool quit = false;
   followPage();
+  if (canvasMayBeCleared()) view_.renderer().redrawNext();
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT) view_.renderer().redrawNext();
     // While the page is away, the canvas regaining focus does not bring the game back.
     if (pageAway_ && isFocusGained(event)) continue;
     if (focus_.handle(event) == desktop::FocusChange::ToBackground) router_.releaseAll();
@@ -239,15 +244,18 @@ void WebLoop::frame(double nowMs) {
     return;
   }
   for (int n = clock_.stepsDue(nowMs); n > 0 && !ended_; --n) {
+    const long unchanged = view_.renderer().stats().unchanged;
     double started = emscripten_get_now();
     if (!step()) return;
     double workMs = emscripten_get_now() - started;
-    // The page keeps the frame times (its own clock) for the frame-rate figures.
+    const bool drawn = view_.renderer().stats().unchanged == unchanged;
+    // The page keeps the frame times (its own clock) for the frame-rate figures, and whether
+    // the step drew on the canvas.
     EM_ASM(
         {
-          if (Module.onGameFrame) Module.onGameFrame($0, $1, $2);
+          if (Module.onGameFrame) Module.onGameFrame($0, $1, $2, $3 != 0);
         },
-        frame_, nowMs, workMs);
+        frame_, nowMs, workMs, drawn ? 1 : 0);
   }
 }
 

@@ -14,7 +14,7 @@
   address  hostile script= addresses (other origins, data:, backslashes, leading spaces) are
            refused on the page, nothing is fetched from them; an out-of-range number says why
   portrait a phone held upright shows the "turn your phone" picture and the game's frames stop
-           until it is turned back
+           until it is turned back, when the battle shows on the (resized) canvas again
   wakelock the screen's wake lock is held while a battle runs, let go in the pause and while
            the page is hidden (another tab in front), when the game's frames stop too
   battle   a tollgate-1 run recorded by the native build's bot replays in the page to its end,
@@ -26,7 +26,8 @@
   update   a new build served after an old one is used whole on the next visit
   download what a first visit and a later one take from the server
   touch    a finger held right of the joystick's centre moves the hero right
-  perf     frame times by the page's clock in a busy battle (reported, not judged)
+  perf     frame times by the page's clock in a busy battle, and how many steps drew (reported,
+           not judged)
 
 Prints one line per check and "N passed, N failed" at the end; exits non-zero on a failure.
 """
@@ -419,7 +420,13 @@ def check_portrait(session, shots):
     session.wait_frames(paused + 60)
     hidden = session.browser.evaluate("getComputedStyle(document.getElementById('turn')).display")
     assert hidden == "none", f"the picture is still {hidden}"
-    return f"upright: the picture shown, frames held at {paused}; sideways: the game goes on"
+    # Turning the phone resized (and so cleared) the canvas: the game drew on it again.
+    box = session.canvas_box()
+    _, _, rows = read_png(session.browser.screenshot())
+    lit, colours = picture_stats(rows, int(box["left"]), int(box["top"]), int(box["cw"]) - 1, int(box["ch"]) - 1)
+    assert lit > 0.3 and colours > 50, f"the battle looks blank after turning: {lit:.0%} lit, {colours} colours"
+    return f"upright: the picture shown, frames held at {paused}; sideways: the game goes on, " \
+           f"{lit:.0%} of the canvas lit"
 
 
 def check_wake_lock(session):
@@ -633,6 +640,7 @@ def measure_perf(session, tollgate, seconds=20):
     # The page's animation frames (each ran one step or more): their spacing and the work.
     spacing = [b - a for a, b in zip(times, times[1:]) if b > a]
     work = [f[2] for f in frames]
+    drawn = sum(1 for f in frames if f[3])
     steps_per_second = 1000 * (len(frames) - 1) / (times[-1] - times[0])
     return {
         "tollgate": tollgate, "enemies alive at the end": state["aliveEnemyNum"],
@@ -641,6 +649,7 @@ def measure_perf(session, tollgate, seconds=20):
         "frame spacing p99 ms": round(percentile(spacing, 99), 2),
         "step work mean ms": round(sum(work) / len(work), 2),
         "step work p99 ms": round(percentile(work, 99), 2),
+        "steps drawn": f"{drawn} of {len(frames)}",
     }
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include <SDL.h>
@@ -587,6 +588,15 @@ struct SdlRenderer::Frame {
   std::vector<int> indices;
   std::vector<Batch> batches;
   std::vector<Drawn> drawn;
+  // What the target shows: the last frame drawn on it, as submitted, and the uploads made
+  // by then (a texture made since may sit where an old one was).
+  struct Shown {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Batch> batches;
+    int outputWidth = 0, outputHeight = 0;
+    long uploads = 0;
+  } shown;
   float scaleX = 1, scaleY = 1;
   Vec2 offset;  // the picture's top-left corner on the output (the bars' width or height)
   int outputWidth = 0, outputHeight = 0;
@@ -1143,9 +1153,53 @@ void SdlRenderer::submit() {
   }
 }
 
+namespace {
+
+bool sameBatches(const std::vector<Batch>& a, const std::vector<Batch>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Batch& x, const Batch& y) {
+    return x.texture == y.texture && x.blend == y.blend && x.nearest == y.nearest &&
+           x.firstIndex == y.firstIndex && x.indexCount == y.indexCount;
+  });
+}
+
+bool sameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
+  static_assert(sizeof(SDL_Vertex) == 5 * sizeof(float), "SDL_Vertex has no padding");
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SDL_Vertex)) == 0);
+}
+
+}  // namespace
+
+bool SdlRenderer::showsLastFrame() const {
+  const Frame& f = *frame_;
+  const Frame::Shown& shown = f.shown;
+  return shownValid_ && shown.outputWidth == f.outputWidth &&
+         shown.outputHeight == f.outputHeight && shown.uploads == uploads_->uploads &&
+         f.indices == shown.indices && sameVertices(f.vertices, shown.vertices) &&
+         sameBatches(f.batches, shown.batches);
+}
+
+void SdlRenderer::noteShown() {
+  Frame& f = *frame_;
+  Frame::Shown& shown = f.shown;
+  shown.vertices = f.vertices;
+  shown.indices = f.indices;
+  shown.batches = f.batches;
+  shown.outputWidth = f.outputWidth;
+  shown.outputHeight = f.outputHeight;
+  shown.uploads = uploads_->uploads;
+  shownValid_ = true;
+}
+
 void SdlRenderer::endFrame() {
   settleFrame();
-  submit();
+  const bool again = skipsUnchanged_ && showsLastFrame();
+  if (again) {
+    ++stats_.unchanged;
+  } else {
+    submit();
+    if (skipsUnchanged_) noteShown();
+  }
   uploads_->releaseUploaded();
   uploads_->endFrame();
   stats_.quads = frame_->quads;
@@ -1162,7 +1216,7 @@ void SdlRenderer::endFrame() {
   stats_.pixelsLinearBlended = frame_->linearBlended;
   stats_.pixelsPlain = frame_->plain;
   stats_.pixelsHidden = frame_->hidden;
-  if (presents_) SDL_RenderPresent(target_);
+  if (presents_ && !again) SDL_RenderPresent(target_);
 }
 
 void SdlRenderer::screenReplaced() { uploads_->replacedAt = uploads_->frame; }

@@ -77,6 +77,13 @@ class SdlRenderer : public Renderer {
 
   // A window shows each frame; an off-screen surface keeps it without presenting.
   void setPresents(bool presents) { presents_ = presents; }
+  // A frame that would draw just what the target shows already (the same pieces of the same
+  // textures, none uploaded since, on an output of the same size) is then neither drawn nor
+  // presented again. For a target that keeps showing its last frame by itself: a browser's
+  // canvas, which costs the browser nothing while it is not drawn on. Off by default.
+  void setSkipsUnchangedFrames(bool skips) { skipsUnchanged_ = skips; }
+  // The target lost what it showed (a resized canvas is cleared): the next frame is drawn.
+  void redrawNext() { shownValid_ = false; }
   SDL_Renderer* target() const { return target_; }
 
   struct Stats {
@@ -93,6 +100,7 @@ class SdlRenderer : public Renderer {
     long pixelsLinearBlended = 0;  // of the linear ones, drawn with blending
     long pixelsPlain = 0;          // of which plain colour, no texture
     long pixelsHidden = 0;         // left out where an opaque quad drawn after paints over
+    long unchanged = 0;            // frames not drawn again since the renderer was made (see above)
   };
   const Stats& stats() const { return stats_; }
 
@@ -102,6 +110,10 @@ class SdlRenderer : public Renderer {
   // Leaves out what the frame's opaque pieces paint over, and counts what is left to fill.
   void settleFrame();
   void submit();
+  // Whether the settled frame draws just what the target shows; noteShown() records it as
+  // what the target shows once drawn.
+  bool showsLastFrame() const;
+  void noteShown();
   struct Piece;
   // Adds one piece of a quad, in output pixels, to the frame's batches.
   void emit(const Piece& piece);
@@ -127,7 +139,9 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* target_;
   Size design_;
   bool presents_ = true;
-  bool software_ = false;  // SDL's software renderer, which needs its own path (see .cpp)
+  bool skipsUnchanged_ = false;
+  bool shownValid_ = false;  // the target shows the frame noted by noteShown()
+  bool software_ = false;    // SDL's software renderer, which needs its own path (see .cpp)
   bool premultiplied_ = false;
   bool bgra_ = false;
   DrawShortcuts shortcuts_;

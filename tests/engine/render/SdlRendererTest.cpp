@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -304,5 +305,102 @@ TEST_F(SdlRendererTest, ASceneOfSpritesDrawsInZOrderWithOpacityAndScreenshotsAsP
   SDL_FreeSurface(png);
   std::filesystem::remove(path);
 }
+
+// What the target holds at a design point, read without drawing the last frame again.
+Color targetPixel(SdlRenderer& r, float x, float y) {
+  std::uint8_t p[4] = {0, 0, 0, 0};
+  const SDL_Rect at{static_cast<int>(x), static_cast<int>(480 - y), 1, 1};
+  SDL_RenderReadPixels(r.target(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// A second frame after a first of a red box and a blue picture, with the target painted green
+// in between (as if it had lost its picture): whether the renderer drew the second frame.
+struct SecondFrame {
+  const char* what;
+  bool skipsUnchanged;
+  bool redrawAsked;
+  float moveX;        // the red box moved by this much
+  Color tint;         // the picture's tint
+  bool otherTexture;  // the picture drawn from another texture of the same pixels
+  bool oneQuadMore;   // a third quad
+  bool drawn;
+};
+
+class SecondFrameTest : public SdlRendererTest,
+                        public ::testing::WithParamInterface<SecondFrame> {};
+
+TEST_P(SecondFrameTest, IsDrawnUnlessItShowsWhatTheTargetShows) {
+  const SecondFrame& c = GetParam();
+  Texture* blue = solid(8, 8, {0, 0, 255, 255});
+  Texture* blueAgain = solid(8, 8, {0, 0, 255, 255});
+  SdlRenderer& r = canvas->renderer();
+  r.setSkipsUnchangedFrames(c.skipsUnchanged);
+  auto frame = [&](float moveX, Color tint, const Texture* picture, bool more) {
+    r.beginFrame();
+    r.drawQuad(box(100 + moveX, 100, 100, 100, {255, 0, 0, 255}));
+    r.drawQuad(box(400, 100, 100, 100, tint, picture));
+    if (more) r.drawQuad(box(600, 300, 50, 50, {255, 255, 0, 255}));
+    r.endFrame();
+  };
+  const Color white{255, 255, 255, 255};
+  frame(0, white, blue, false);
+  SDL_SetRenderDrawColor(r.target(), 0, 255, 0, 255);
+  SDL_RenderClear(r.target());
+  if (c.redrawAsked) r.redrawNext();
+  const long before = r.stats().unchanged;
+  frame(c.moveX, c.tint, c.otherTexture ? blueAgain : blue, c.oneQuadMore);
+
+  const Color green{0, 255, 0, 255};
+  if (c.drawn) {
+    EXPECT_EQ(r.stats().unchanged, before);
+    expectNear(targetPixel(r, 150 + c.moveX, 150), {255, 0, 0, 255});
+    expectNear(targetPixel(r, 450, 150), {0, 0, c.tint.b, 255});
+    expectNear(targetPixel(r, 300, 400), {0, 0, 0, 255});  // cleared, not green
+  } else {
+    EXPECT_EQ(r.stats().unchanged, before + 1);
+    expectNear(targetPixel(r, 150, 150), green);
+    expectNear(targetPixel(r, 450, 150), green);
+  }
+  // Whatever the second frame was, the next different one is drawn whole.
+  frame(50, white, blue, false);
+  expectNear(targetPixel(r, 230, 150), {255, 0, 0, 255});
+  expectNear(targetPixel(r, 120, 150), {0, 0, 0, 255});
+  expectNear(targetPixel(r, 450, 150), {0, 0, 255, 255});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, SecondFrameTest,
+    ::testing::Values(
+        SecondFrame{
+            "the same, skipping on", true, false, 0, {255, 255, 255, 255}, false, false, false},
+        SecondFrame{
+            "the same, skipping off", false, false, 0, {255, 255, 255, 255}, false, false, true},
+        SecondFrame{"the same, after a redraw was asked",
+                    true,
+                    true,
+                    0,
+                    {255, 255, 255, 255},
+                    false,
+                    false,
+                    true},
+        SecondFrame{
+            "a quad a pixel further", true, false, 1, {255, 255, 255, 255}, false, false, true},
+        SecondFrame{"a picture tinted", true, false, 0, {255, 255, 128, 255}, false, false, true},
+        SecondFrame{"a picture from another texture",
+                    true,
+                    false,
+                    0,
+                    {255, 255, 255, 255},
+                    true,
+                    false,
+                    true},
+        SecondFrame{"a quad more", true, false, 0, {255, 255, 255, 255}, false, true, true}),
+    [](const ::testing::TestParamInfo<SecondFrame>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 }  // namespace
