@@ -76,11 +76,11 @@ define screenshot_tour
 	rm -rf $(BUILD)/screenshot-save $(BUILD)/screenshot-config && mkdir -p $(BUILD)/screenshot-save
 	$(if $(2),cp $(2) $(BUILD)/screenshot-save/settings.txt)
 	if command -v xvfb-run >/dev/null; then \
-	  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$(BUILD)/screenshot-config \
+	  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$(abspath $(BUILD))/screenshot-config \
 	    xvfb-run -a -s "-screen 0 1024x768x24" ./$(BUILD)/bin/moonblade \
 	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	else \
-	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen XDG_CONFIG_HOME=$(BUILD)/screenshot-config \
+	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen XDG_CONFIG_HOME=$(abspath $(BUILD))/screenshot-config \
 	    ./$(BUILD)/bin/moonblade \
 	    --script $(1) --data-dir $(BUILD)/screenshot-save $(3); \
 	fi
