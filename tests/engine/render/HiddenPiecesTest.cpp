@@ -16,6 +16,7 @@
 #include "engine/render/sdl/HiddenPieces.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/sprite/Texture.h"
+#include "tests/engine/render/OffscreenGl.h"
 #include "tests/engine/render/QuadAt.h"
 
 using namespace mb;
@@ -60,24 +61,12 @@ Quad at(const Texture* t, float x, float y, float scale = 1, std::uint8_t alpha 
 
 class HiddenPiecesTest : public ::testing::Test {
  protected:
-  // One window and GL renderer for the whole program, never closed: unloading Mesa would
-  // leave what it keeps to the end looking like leaks, with no library name to match.
+  // One window and GL renderer for the whole program, never closed (see OffscreenGl.h).
   static void SetUpTestSuite() {
-    // The test programs' environment names SDL's dummy video driver, which has no OpenGL.
-    std::string driver;
-    if (const char* d = std::getenv("SDL_VIDEODRIVER")) driver = d;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-      SdlRenderer::askForColourOnlyWindows();
-      window_ = SDL_CreateWindow("hidden pieces", 0, 0, 800, 480, SDL_WINDOW_HIDDEN);
-      if (window_) target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    }
-    if (!target_) why_ = SDL_GetError();
-    if (driver.empty())
-      unsetenv("SDL_VIDEODRIVER");
-    else
-      setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    mbtest::OffscreenGl gl = mbtest::openOffscreenGl("hidden pieces");
+    window_ = gl.window;
+    target_ = gl.target;
+    why_ = gl.why;
   }
   void SetUp() override {
     ASSERT_NE(target_, nullptr) << "no OpenGL renderer offscreen: " << why_;
