@@ -157,8 +157,15 @@ class Session:
                                      " return {w: c.width, h: c.height, left: r.left, top: r.top,"
                                      " cw: r.width, ch: r.height, vw: window.innerWidth, vh: window.innerHeight}; })()")
 
-    def wait_flushed(self, timeout=30):
-        self.browser.wait_for("(Module.savesFlushed || 0) > 0", timeout, "the saves written to IndexedDB")
+    def flushes(self):
+        """How many times the page has written its save folder back to IndexedDB so far."""
+        return self.browser.evaluate("Module.savesFlushed || 0")
+
+    def wait_flushed(self, since=0, timeout=30):
+        """Waits for a write of the save folder after the first `since` ones: pass the count
+        taken before a change, or an earlier write (the fresh save's) passes for its own."""
+        self.browser.wait_for(f"(Module.savesFlushed || 0) > {since}", timeout,
+                              "the saves written to IndexedDB")
 
 
 def design_to_page(box, x, y):
@@ -239,10 +246,11 @@ def check_story(session):
     session.wait_frames(session.frames() + 60)
     key(session, "ArrowRight", "ArrowRight", 39)
     session.wait_frames(session.frames() + 5)
+    flushed = session.flushes()
     key(session, "Enter", "Enter", 13)
     wait_scene(session, "MainMenu")
     assert page_options(session).get("soul-gain") == "relaxed", f"options: {page_options(session)}"
-    session.wait_flushed()
+    session.wait_flushed(flushed)
     # A reload: the answer is kept, and the question is not asked again (nor the story told).
     session.open(f"seed={SEED}&clock={CLOCK}")
     session.wait_frames(60)
