@@ -207,10 +207,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plain_fill: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  // As the game's window: a colour buffer only, SDL's batching, the accelerated renderer.
+  // As the game's window: a colour buffer only, SDL's batching, GL's fixed-function pipeline,
+  // the accelerated renderer.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
   SDL_Window* window = SDL_CreateWindow("plain fill", SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
   SDL_Renderer* target =

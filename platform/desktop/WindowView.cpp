@@ -43,6 +43,7 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title,
   }
   SDL_SetWindowMinimumSize(view->window_, kDesignWidth / 4, kDesignHeight / 4);
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SdlRenderer::askForFixedFunctionDrawing();
   view->target_ =
       SDL_CreateRenderer(view->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!view->target_) {

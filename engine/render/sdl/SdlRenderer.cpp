@@ -700,6 +700,11 @@ void SdlRenderer::askForColourOnlyWindows() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+void SdlRenderer::askForFixedFunctionDrawing() {
+  // A hint of default priority: the environment's SDL_RENDER_OPENGL_SHADERS wins over it.
+  SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
+}
+
 SdlRenderer::~SdlRenderer() {
   // The batches hold textures; dropping them may run release hooks that reach uploads_.
   frame_->clear();

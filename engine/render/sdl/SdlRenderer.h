@@ -35,6 +35,13 @@ class SdlRenderer : public Renderer {
   // plain-colour quads only without them: an opaque screen of pixels then costs about a
   // quarter as much CPU, and the buffers' memory is saved.
   static void askForColourOnlyWindows();
+  // Asks SDL's OpenGL renderer, before it is made, to draw with GL's fixed-function pipeline
+  // rather than the GLSL programs it otherwise compiles at start-up for every kind of texture
+  // it knows (YUV ones included). What is drawn here (RGBA textures tinted by vertex colours,
+  // and the blend modes) comes out pixel for pixel the same, and Mesa never starts its GLSL
+  // compiler, whose built-in function library and the programs stay resident: about 8 MB on
+  // every screen. SDL_RENDER_OPENGL_SHADERS=1 in the environment keeps the programs.
+  static void askForFixedFunctionDrawing();
 
   // Draws on `target`, which it does not own and which must outlive it. `design` is the
   // coordinate space the quads use.

@@ -1,9 +1,13 @@
-// The renderer's fill-saving shortcuts (repeats left out, opaque texels unblended, empty
-// cells left out, nearest sampling at 1:1, what opaque pictures drawn later paint over left
-// out) must not change what a player sees. The real program runs one scripted tour twice in
-// a real window under Xvfb, once with the shortcuts and once with MB_RENDER_REFERENCE=1, and
-// the screenshots of the main menu, the map and a battle are compared pixel by pixel. Only
-// the edges of anti-aliased pictures that the skipped repeat used to blend twice may differ.
+// What the window shows must not depend on how the renderer gets there. The real program runs
+// one scripted tour in a real window under Xvfb as a player gets it, then again in each other
+// way below, and the screenshots of the main menu, the map and a battle are compared pixel by
+// pixel:
+// - without the renderer's fill-saving shortcuts (repeats left out, opaque texels unblended,
+//   empty cells left out, nearest sampling at 1:1, what opaque pictures drawn later paint over
+//   left out; MB_RENDER_REFERENCE=1), where only the edges of anti-aliased pictures that the
+//   skipped repeat used to blend twice may differ;
+// - with SDL's GLSL programs instead of GL's fixed-function pipeline, which must give the very
+//   same pixels.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -46,14 +50,15 @@ std::string tourScript(const fs::path& dir) {
   return s;
 }
 
-// Runs the tour in a window; false (with the log) when the program fails.
-bool runTour(const fs::path& dir, bool reference, std::string& log) {
+// Runs the tour in a window, with `environment` (assignments) added to what the program
+// gets; false (with the log) when the program fails.
+bool runTour(const fs::path& dir, const std::string& environment, std::string& log) {
   fs::create_directories(dir);
   std::ofstream(dir / "tour.txt") << tourScript(dir);
   std::string exe = std::string(MB_BINARY_DIR) + "/bin/moonblade";
   std::string cmd =
-      std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
-      "MB_RENDER_REFERENCE=" + (reference ? "1" : "0") +
+      std::string("env -u SDL_VIDEODRIVER -u MB_RENDER_REFERENCE -u SDL_RENDER_OPENGL_SHADERS ") +
+      "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + environment +
       " XDG_CONFIG_HOME=" + (dir / "config").string() + " xvfb-run -a -s '-screen 0 1024x768x24' " +
       exe + " --mute --clock 1700000000 --seed 4 --script " + (dir / "tour.txt").string() +
       " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() + " 2>&1";
@@ -98,24 +103,40 @@ bool compare(const fs::path& a, const fs::path& b, Difference& out) {
   return ok;
 }
 
-TEST(DrawShortcutsTest, MenuMapAndBattleLookAsWithoutThem) {
+// The other ways of drawing, each with how far its pictures may stray from the player's.
+struct OtherWay {
+  const char* name;
+  const char* environment;
+  double mostDifferingShare;  // of the screen's pixels
+  double leastPsnr;           // dB; infinite: not a pixel differs
+};
+constexpr OtherWay kOtherWays[] = {
+    // Anti-aliased edges only: a few hundredths of the screen, each off by a little.
+    {"reference", "MB_RENDER_REFERENCE=1", 0.04, 38.0},
+    {"glsl", "SDL_RENDER_OPENGL_SHADERS=1", 0.0, INFINITY},
+};
+
+TEST(DrawShortcutsTest, MenuMapAndBattleLookTheSameHoweverTheyAreDrawn) {
   if (!xvfbStarts()) GTEST_SKIP() << "Xvfb cannot start on this machine (xvfb-run -a true failed)";
   char tmpl[] = "/tmp/mb-shortcuts-XXXXXX";
   fs::path dir = mkdtemp(tmpl);
   std::string log;
-  ASSERT_TRUE(runTour(dir / "fast", false, log)) << log;
-  ASSERT_TRUE(runTour(dir / "reference", true, log)) << log;
-  for (const Shot& shot : kShots) {
-    const std::string file = std::string(shot.name) + ".png";
-    Difference d;
-    ASSERT_TRUE(compare(dir / "fast" / file, dir / "reference" / file, d)) << "no pair of " << file;
-    const double share = static_cast<double>(d.pixels) / static_cast<double>(d.total);
-    std::printf("%s: %ld of %ld pixels differ (%.2f %%), PSNR %.1f dB\n", shot.name, d.pixels,
-                d.total, share * 100, d.psnr);
-    RecordProperty(std::string(shot.name) + "_differing_pixels", static_cast<int>(d.pixels));
-    // Anti-aliased edges only: a few hundredths of the screen, each off by a little.
-    EXPECT_LT(share, 0.04) << shot.name;
-    EXPECT_GT(d.psnr, 38.0) << shot.name;
+  ASSERT_TRUE(runTour(dir / "played", "", log)) << log;
+  for (const OtherWay& way : kOtherWays) {
+    ASSERT_TRUE(runTour(dir / way.name, way.environment, log)) << way.name << "\n" << log;
+    for (const Shot& shot : kShots) {
+      const std::string file = std::string(shot.name) + ".png";
+      Difference d;
+      ASSERT_TRUE(compare(dir / "played" / file, dir / way.name / file, d))
+          << "no pair of " << file << " (" << way.name << ")";
+      const double share = static_cast<double>(d.pixels) / static_cast<double>(d.total);
+      std::printf("%s, %s: %ld of %ld pixels differ (%.2f %%), PSNR %.1f dB\n", way.name,
+                  shot.name, d.pixels, d.total, share * 100, d.psnr);
+      RecordProperty(std::string(way.name) + "_" + shot.name + "_differing_pixels",
+                     static_cast<int>(d.pixels));
+      EXPECT_LE(share, way.mostDifferingShare) << way.name << ", " << shot.name;
+      EXPECT_GE(d.psnr, way.leastPsnr) << way.name << ", " << shot.name;
+    }
   }
   fs::remove_all(dir);
 }
