@@ -130,8 +130,8 @@ TEST(DrawShortcutsTest, MenuMapAndBattleLookTheSameHoweverTheyAreDrawn) {
       ASSERT_TRUE(compare(dir / "played" / file, dir / way.name / file, d))
           << "no pair of " << file << " (" << way.name << ")";
       const double share = static_cast<double>(d.pixels) / static_cast<double>(d.total);
-      std::printf("%s, %s: %ld of %ld pixels differ (%.2f %%), PSNR %.1f dB\n", way.name,
-                  shot.name, d.pixels, d.total, share * 100, d.psnr);
+      std::printf("%s, %s: %ld of %ld pixels differ (%.2f %%), PSNR %.1f dB\n", way.name, shot.name,
+                  d.pixels, d.total, share * 100, d.psnr);
       RecordProperty(std::string(way.name) + "_" + shot.name + "_differing_pixels",
                      static_cast<int>(d.pixels));
       EXPECT_LE(share, way.mostDifferingShare) << way.name << ", " << shot.name;
