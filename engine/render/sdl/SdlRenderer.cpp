@@ -680,8 +680,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, Size design)
                    takesPremultipliedBlends(target);
   uploads_->premultiplied = premultiplied_;
   const char* order = std::getenv("MB_RENDER_FORMAT");
-  uploads_->bgra = known && info.name && std::string(info.name) == "opengl" &&
-                   !(order && std::string(order) == "rgba");
+  openGl_ = known && info.name && std::string(info.name) == "opengl";
+  uploads_->bgra = openGl_ && !(order && std::string(order) == "rgba");
   bgra_ = uploads_->bgra;
 }
 
@@ -774,6 +774,13 @@ bool isUpright(const SDL_Vertex* v) {
          near(v[2].position.y, v[3].position.y) && near(v[3].position.x, v[0].position.x);
 }
 
+// Corners 0..3 make a parallelogram: the picture drawn through an affine transform (turned,
+// sheared, scaled), as every node's drawing is.
+bool isParallelogram(const SDL_Vertex* v) {
+  return near(v[0].position.x + v[2].position.x, v[1].position.x + v[3].position.x) &&
+         near(v[0].position.y + v[2].position.y, v[1].position.y + v[3].position.y);
+}
+
 float quadArea(const SDL_Vertex* v) {
   float twice = 0;
   for (int i = 0; i < 4; ++i) {
@@ -793,6 +800,7 @@ struct SdlRenderer::QuadDraw {
   SDL_Texture* texture = nullptr;
   Piece whole{};          // the quad as one piece, on the output
   bool covering = false;  // drawn over what is under it, neither see-through nor added
+  bool upright = false;   // its corners make an axis-aligned rectangle on the output
   bool split = false;     // cut into runs of cells
   float tw = 1, th = 1;   // the texture's size in texels
 };
@@ -901,9 +909,14 @@ bool SdlRenderer::chooseCut(const Quad& quad, QuadDraw& d) {
   d.whole.nearest = shortcuts_.nearest && oneToOne;
   d.covering = !quad.additive && quad.color.a == 255;
   // SDL's software renderer copies each piece as its own rectangle, rounded to whole pixels,
-  // so there only a picture drawn 1:1 is cut without a seam.
-  d.split = shortcuts_.tiles && upright && (oneToOne || !software_) && !d.slot->cells.empty() &&
+  // so there only a picture drawn 1:1 is cut without a seam. A GL target cuts any picture
+  // drawn through an affine transform: its pieces share their corners exactly, and a packed
+  // region drawn turned (the old page of a page turn) needs no whole copy uploaded beside it.
+  const bool cuttable =
+      software_ ? oneToOne : d.texture && (upright || isParallelogram(d.whole.corner));
+  d.split = shortcuts_.tiles && cuttable && !d.slot->cells.empty() &&
             d.src.size.width * d.src.size.height >= 4.0f * kCell * kCell;
+  d.upright = upright;
   if (!d.split && d.slot && d.slot->packed()) {
     if (!uploads_->unpack(*quad.texture, *d.slot)) return false;
     d.texture = d.slot->texture;
@@ -936,24 +949,32 @@ void SdlRenderer::drawCellRuns(const Quad& quad, const QuadDraw& d) {
   const float sx0 = d.src.minX(), sy0 = d.src.minY(), sx1 = d.src.maxX(), sy1 = d.src.maxY();
   const CellGrid grid{d.slot->cellsX, d.slot->cellsY, &d.slot->cells, &d.slot->shift};
   f.cellRuns.find(grid, sx0, sy0, sx1, sy1, d.covering, f.runs);
-  const SDL_FPoint o = d.whole.corner[3].position;  // where texel (sx0, sy0) lands
-  const float ax = (d.whole.corner[1].position.x - d.whole.corner[0].position.x) / (sx1 - sx0);
-  const float ay = (d.whole.corner[0].position.y - d.whole.corner[3].position.y) / (sy1 - sy0);
+  // Where texel (x, y) lands: from corner 3, where texel (sx0, sy0) does, a step of `across`
+  // a texel right and of `down` a texel down (of which, upright, only x and y are taken).
+  const SDL_Vertex* c = d.whole.corner;
+  const SDL_FPoint o = c[3].position;
+  SDL_FPoint across = {(c[1].position.x - c[0].position.x) / (sx1 - sx0),
+                       (c[1].position.y - c[0].position.y) / (sx1 - sx0)};
+  SDL_FPoint down = {(c[0].position.x - c[3].position.x) / (sy1 - sy0),
+                     (c[0].position.y - c[3].position.y) / (sy1 - sy0)};
+  if (d.upright) across.y = down.x = 0;
+  const auto at = [&](float x, float y) {
+    return SDL_FPoint{o.x + (x - sx0) * across.x + (y - sy0) * down.x,
+                      o.y + (x - sx0) * across.y + (y - sy0) * down.y};
+  };
   for (const CellRun& run : f.runs) {
     // The run's texels, its first and last cells cut to the source.
     const float x0 = std::max(sx0, static_cast<float>(run.cx0 * kCell));
     const float x1 = std::min(sx1, static_cast<float>(run.end * kCell));
     Piece p = d.whole;
-    const float px0 = o.x + (x0 - sx0) * ax, px1 = o.x + (x1 - sx0) * ax;
-    const float py0 = o.y + (run.y0 - sy0) * ay, py1 = o.y + (run.y1 - sy0) * ay;
-    const SDL_FPoint at[4] = {{px0, py1}, {px1, py1}, {px1, py0}, {px0, py0}};
+    const SDL_FPoint corners[4] = {at(x0, run.y1), at(x1, run.y1), at(x1, run.y0), at(x0, run.y0)};
     // A piece lies in one run of non-empty cells, which a packed texture keeps together.
     const float dx = run.shift.dx + d.slot->pageAt.x, dy = run.shift.dy + d.slot->pageAt.y;
     const float t0 = (x0 + dx) / d.tw, t1 = (x1 + dx) / d.tw;
     const float r0 = (run.y0 + dy) / d.th, r1 = (run.y1 + dy) / d.th;
     const SDL_FPoint tex[4] = {{t0, r1}, {t1, r1}, {t1, r0}, {t0, r0}};
     for (int i = 0; i < 4; ++i) {
-      p.corner[i].position = at[i];
+      p.corner[i].position = corners[i];
       p.corner[i].tex_coord = tex[i];
     }
     p.blend = blendFor(quad, d.covering, run.kind);
@@ -1130,6 +1151,14 @@ void SdlRenderer::submit() {
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
   SDL_RenderClear(target_);
+  if (openGl_) {
+    // SDL's OpenGL renderer on the fixed-function pipeline turns GL's texturing off when it
+    // makes or fills a texture, yet takes it to be on still: the textured draws after an
+    // upload would come out in their vertex colours alone (white) until a draw without a
+    // texture. This one, of no area, makes it turn texturing on again for the next.
+    static constexpr SDL_Vertex kNothing[3] = {};
+    SDL_RenderGeometry(target_, nullptr, kNothing, 3, nullptr, 0);
+  }
   const Frame& f = *frame_;
   for (const Batch& b : f.batches) {
     if (b.texture) {

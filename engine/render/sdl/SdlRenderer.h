@@ -149,6 +149,7 @@ class SdlRenderer : public Renderer {
   bool skipsUnchanged_ = false;
   bool shownValid_ = false;  // the target shows the frame noted by noteShown()
   bool software_ = false;    // SDL's software renderer, which needs its own path (see .cpp)
+  bool openGl_ = false;      // SDL's desktop OpenGL renderer (see submit)
   bool premultiplied_ = false;
   bool bgra_ = false;
   DrawShortcuts shortcuts_;

@@ -1,9 +1,10 @@
 #pragma once
-// A hidden window with SDL's OpenGL renderer on the offscreen video driver, for tests that
-// draw with the real GL renderer. The test programs' environment names SDL's dummy video
-// driver, which has no OpenGL, so the offscreen driver is asked for while the window is made
-// and the environment put back after. Made once per program and never closed: unloading Mesa
-// would leave what it keeps to the end looking like leaks, with no library name to match.
+// A hidden window with SDL's OpenGL renderer on the offscreen video driver, asked for as the
+// game's window asks for it, for tests that draw with the real GL renderer. The test programs'
+// environment names SDL's dummy video driver, which has no OpenGL, so the offscreen driver is asked
+// for while the window is made and the environment put back after. Made once per program and never
+// closed: unloading Mesa would leave what it keeps to the end looking like leaks, with no library
+// name to match.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -27,6 +28,7 @@ inline OffscreenGl openOffscreenGl(const char* title) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     mb::SdlRenderer::askForColourOnlyWindows();
+    mb::SdlRenderer::askForFixedFunctionDrawing();
     gl.window = SDL_CreateWindow(title, 0, 0, 800, 480, SDL_WINDOW_HIDDEN);
     if (gl.window) gl.target = SDL_CreateRenderer(gl.window, -1, SDL_RENDERER_ACCELERATED);
   }
