@@ -522,13 +522,23 @@ struct SdlRenderer::Uploads {
   SDL_Texture* silhouetteFor(const TextureImage& picture, Slot& slot) {
     slot.silhouetteDrawn = frame;
     if (slot.silhouette || !slot.texture) return slot.silhouette;
-    std::vector<std::uint8_t> white = picture.pixels();
-    for (size_t i = 0; i + 3 < white.size(); i += 4)
-      white[i] = white[i + 1] = white[i + 2] = premultiplied ? white[i + 3] : 255;
-    slot.silhouette = SDL_CreateTexture(target, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                        picture.width(), picture.height());
+    const std::vector<std::uint8_t>& rgba = picture.pixels();
+    const int w = picture.width(), h = picture.height();
+    if (rgba.size() < static_cast<size_t>(w) * h * 4) return nullptr;  // nothing to shape
+    slot.silhouette = SDL_CreateTexture(target, format(), SDL_TEXTUREACCESS_STATIC, w, h);
     if (slot.silhouette) {
-      SDL_UpdateTexture(slot.silhouette, nullptr, white.data(), picture.width() * 4);
+      // A band of rows at a time, as the pictures go up: white, in either colour order.
+      constexpr int kBand = 64;
+      std::vector<std::uint8_t> white;
+      for (int row = 0; row < h; row += kBand) {
+        const int rows = std::min(kBand, h - row);
+        const std::uint8_t* from = rgba.data() + static_cast<size_t>(row) * w * 4;
+        white.assign(from, from + static_cast<size_t>(rows) * w * 4);
+        for (size_t i = 0; i + 3 < white.size(); i += 4)
+          white[i] = white[i + 1] = white[i + 2] = premultiplied ? white[i + 3] : 255;
+        const SDL_Rect band{0, row, w, rows};
+        SDL_UpdateTexture(slot.silhouette, &band, white.data(), w * 4);
+      }
       SDL_SetTextureScaleMode(slot.silhouette, SDL_ScaleModeLinear);
       ++uploads;
       slot.driverBytes += static_cast<long>(picture.width()) * picture.height() * 4;

@@ -129,6 +129,36 @@ TEST_F(SdlRendererTest, AdditiveQuadsAddLight) {
   expectNear(designPixel(px, 500, 240), {0, 120, 0, 255});
 }
 
+// A tall picture's silhouette goes up a band of rows at a time: every band keeps its rows'
+// shape. Stripes of 20 rows, clear and dark blue by turns, 150 rows in all, drawn 1:1.
+TEST_F(SdlRendererTest, ATallPicturesFlashKeepsTheShapeOfEveryRow) {
+  const int w = 16, h = 150;
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((y / 20) % 2 == 1) {
+        std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        p[2] = 90;
+        p[3] = 255;
+      }
+  Texture* picture = Texture::create(w, h, std::move(px));
+  SdlRenderer& r = canvas->renderer();
+  r.beginFrame();
+  r.drawQuad(box(0, 0, 800, 480, {40, 40, 40, 255}));
+  Quad lit = box(100, 100, w, h, {255, 255, 255, 255}, picture);
+  lit.flash = {255, 255, 255, 255};
+  r.drawQuad(lit);
+  r.endFrame();
+  FramePixels shown = canvas->pixels();
+  for (int stripe = 0; stripe < h / 20; ++stripe) {
+    SCOPED_TRACE(testing::Message() << "stripe " << stripe);
+    // The picture's row 20 * stripe + 10 lies at design y 100 + h - that, y up.
+    const float y = 100.0f + static_cast<float>(h - (20 * stripe + 10));
+    const Color want = stripe % 2 == 1 ? Color{255, 255, 255, 255} : Color{40, 40, 40, 255};
+    expectNear(designPixel(shown, 108, y), want);
+  }
+}
+
 TEST_F(SdlRendererTest, AFlashLightsThePicturesShapeEvenlyAndLeavesItsClearPixelsAlone) {
   // Left half clear, right half dark red; the quad over a grey floor.
   Texture* picture = solid(8, 8, {100, 0, 0, 255}, Color{0, 0, 0, 0});
