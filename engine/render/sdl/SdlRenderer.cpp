@@ -919,11 +919,13 @@ bool SdlRenderer::chooseCut(const Quad& quad, QuadDraw& d) {
   d.whole.nearest = shortcuts_.nearest && oneToOne;
   d.covering = !quad.additive && quad.color.a == 255;
   // SDL's software renderer copies each piece as its own rectangle, rounded to whole pixels,
-  // so there only a picture drawn 1:1 is cut without a seam. A GL target cuts any picture
-  // drawn through an affine transform: its pieces share their corners exactly, and a packed
-  // region drawn turned (the old page of a page turn) needs no whole copy uploaded beside it.
+  // so there only a picture drawn 1:1 is cut without a seam. A GL target cuts an upright
+  // picture, and a packed region drawn through any affine transform (the old page of a page
+  // turn), whose pieces share their corners exactly: it then needs no whole copy uploaded
+  // beside it. Other turned pictures (the fighters' bones) are drawn whole, as one quad.
   const bool cuttable =
-      software_ ? oneToOne : d.texture && (upright || isParallelogram(d.whole.corner));
+      software_ ? oneToOne
+                : d.texture && (upright || (d.slot->packed() && isParallelogram(d.whole.corner)));
   d.split = shortcuts_.tiles && cuttable && !d.slot->cells.empty() &&
             d.src.size.width * d.src.size.height >= 4.0f * kCell * kCell;
   d.upright = upright;
