@@ -14,6 +14,7 @@
 #include "engine/sprite/Picture.h"
 #include "engine/sprite/Texture.h"
 #include "engine/sprite/TextureCache.h"
+#include "tests/engine/render/LayerSheet.h"
 #include "tests/engine/render/QuadAt.h"
 
 using namespace mb;
@@ -226,25 +227,11 @@ TEST_F(DrawShortcutsTest, AVeryLargePictureIsUploadedOnlyWhereItIsDrawn) {
 // with only its non-empty cells and draws as the whole region does; a draw not cut into
 // cells (turned) uploads it whole again and still draws as without the shortcuts.
 TEST_F(DrawShortcutsTest, AMostlyEmptyRegionGoesUpPackedAndDrawsTheSame) {
-  const int w = 4096, h = 2080;
-  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
-  auto paint = [&](int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        p[0] = static_cast<std::uint8_t>(x * 3);
-        p[1] = static_cast<std::uint8_t>(y * 5);
-        p[2] = 200;
-        p[3] = static_cast<std::uint8_t>(std::min(255, 40 + (x + y) % 300));
-      }
-  };
-  // The layer is the sheet's rectangle (1000, 1000) 400 x 200: two bushes and a rock.
-  paint(1010, 1150, 1100, 1200);
-  paint(1250, 1160, 1330, 1200);
-  paint(1150, 1020, 1170, 1040);
+  const int w = mbtest::kLayerSheetWidth, h = mbtest::kLayerSheetHeight;
+  std::vector<std::uint8_t> px = mbtest::layerSheetPixels();
   auto layerQuad = [&](const Texture* sheet, float x, float y, float scale) {
     Quad q = at(sheet, x, y);
-    q.source = {1000, 1000, 400, 200};
+    q.source = mbtest::kLayerSource;
     q.corners[1] = {x + 400 * scale, y};
     q.corners[2] = {x + 400 * scale, y + 200 * scale};
     q.corners[3] = {x, y + 200 * scale};

@@ -16,32 +16,12 @@
 #include "engine/core/Ref.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/sprite/Texture.h"
+#include "tests/engine/render/LayerSheet.h"
 #include "tests/engine/render/OffscreenGl.h"
 
 using namespace mb;
 
 namespace {
-
-// A sheet too large to hold whole in the driver (4096 x 2080), empty but for the layer at
-// (1000, 1000), 400 x 200: two bushes and a rock, their alpha ramping.
-std::vector<std::uint8_t> sheetPixels() {
-  const int w = 4096, h = 2080;
-  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
-  auto paint = [&](int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        std::uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        p[0] = static_cast<std::uint8_t>(x * 3);
-        p[1] = static_cast<std::uint8_t>(y * 5);
-        p[2] = 200;
-        p[3] = static_cast<std::uint8_t>(std::min(255, 40 + (x + y) % 300));
-      }
-  };
-  paint(1010, 1150, 1100, 1200);
-  paint(1250, 1160, 1330, 1200);
-  paint(1150, 1020, 1170, 1040);
-  return px;
-}
 
 // The layer's quad: its source rectangle's corners (bottom-left, bottom-right, top-right,
 // top-left) put through x' = a x + c y + tx, y' = b x + d y + ty.
@@ -51,7 +31,7 @@ struct Affine {
 Quad layerQuad(const Texture* sheet, const Affine& m) {
   Quad q;
   q.texture = sheet;
-  q.source = {1000, 1000, 400, 200};
+  q.source = mbtest::kLayerSource;
   const Vec2 local[4] = {{0, 0}, {400, 0}, {400, 200}, {0, 200}};
   for (int i = 0; i < 4; ++i)
     q.corners[i] = {m.a * local[i].x + m.c * local[i].y + m.tx,
@@ -84,7 +64,7 @@ class TurnedRegionsTest : public ::testing::Test {
 };
 
 TEST_F(TurnedRegionsTest, APackedRegionStaysPackedThroughAnyAffineDrawAndLooksTheSame) {
-  const std::vector<std::uint8_t> px = sheetPixels();
+  const std::vector<std::uint8_t> px = mbtest::layerSheetPixels();
   const long region = 402L * 202 * 4;  // the source and a texel around it
   struct Case {
     const char* what;
@@ -101,8 +81,10 @@ TEST_F(TurnedRegionsTest, APackedRegionStaysPackedThroughAnyAffineDrawAndLooksTh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RefPtr<Texture> packed(Texture::create(4096, 2080, std::vector<std::uint8_t>(px)));
-    RefPtr<Texture> whole(Texture::create(4096, 2080, std::vector<std::uint8_t>(px)));
+    RefPtr<Texture> packed(Texture::create(mbtest::kLayerSheetWidth, mbtest::kLayerSheetHeight,
+                                           std::vector<std::uint8_t>(px)));
+    RefPtr<Texture> whole(Texture::create(mbtest::kLayerSheetWidth, mbtest::kLayerSheetHeight,
+                                          std::vector<std::uint8_t>(px)));
     SdlRenderer fast(target_), reference(target_);
     fast.setPresents(false);
     reference.setPresents(false);
